@@ -1,0 +1,94 @@
+# Small helpers so that each subsystem folder only lists its own sources.
+
+# Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.
+function(ravika_add_subdirs dir)
+  file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir}/${child} ${CMAKE_BINARY_DIR}/${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Core libraries never see Qt: they get no Qt include path, and this check refuses a Qt include
+# at configure time so the mistake is caught before anything compiles.
+function(ravika_check_core_is_toolkit_free)
+  file(GLOB_RECURSE core_files ${CMAKE_SOURCE_DIR}/src/core/*.h ${CMAKE_SOURCE_DIR}/src/core/*.cpp)
+  foreach(f ${core_files})
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
+    if(hits)
+      message(FATAL_ERROR "${f} includes Qt; src/core must stay toolkit-free")
+    endif()
+  endforeach()
+endfunction()
+
+# ravika_core_library(NAME SOURCES ... [DEPS ...]): static library ravika_core_NAME.
+function(ravika_core_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(ravika_core_${name} STATIC ${A_SOURCES})
+  target_include_directories(ravika_core_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(ravika_core_${name} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY RAVIKA_CORE_LIBS ravika_core_${name})
+endfunction()
+
+# ravika_ui_library(NAME SOURCES ... [DEPS ...]): static Qt library ravika_ui_NAME.
+function(ravika_ui_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(ravika_ui_${name} STATIC ${A_SOURCES})
+  set_target_properties(ravika_ui_${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(ravika_ui_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(ravika_ui_${name} PUBLIC Qt6::Widgets Qt6::Network ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY RAVIKA_UI_LIBS ravika_ui_${name})
+endfunction()
+
+# ravika_test(NAME SOURCES ... [DEPS ...] [LABELS ...]): a GoogleTest binary registered with CTest.
+# Tests run in the program folder so that they see the shipped data files.
+function(ravika_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  # The thread-sanitizer build carries only the tests that ask for it.
+  if(RAVIKA_MODE STREQUAL "tsan" AND NOT "tsan" IN_LIST A_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${RAVIKA_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RAVIKA_AUDIO=null")
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# ravika_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir]): a libFuzzer target and a short CTest run.
+function(ravika_fuzz name)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus_args)
+  if(A_CORPUS)
+    set(corpus_args ${A_CORPUS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=20 -rss_limit_mb=2048 ${corpus_args}
+           WORKING_DIRECTORY ${RAVIKA_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
+
+# ravika_bench(NAME SOURCES ... DEPS ...): a Google Benchmark binary (run by hand or scripts/bench).
+function(ravika_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# ravika_data(FILES ... [DEST subdir]): copies shipped data files into the program folder.
+function(ravika_data)
+  cmake_parse_arguments(A "" "DEST" "FILES" ${ARGN})
+  foreach(f ${A_FILES})
+    get_filename_component(fname ${f} NAME)
+    configure_file(${f} ${RAVIKA_BIN_DIR}/${A_DEST}/${fname} COPYONLY)
+  endforeach()
+endfunction()

@@ -1,0 +1,17 @@
+// printf-style formatting into owned strings, and the "%1".."%9" inserts of message texts.
+#pragma once
+
+#include <cstdarg>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* fmt, va_list args);
+
+// Replaces %1 .. %9 with the given inserts (UTF-8); "%%" stays a literal '%'.
+std::string FormatInserts(std::string_view text, std::initializer_list<std::string_view> inserts);
+
+}  // namespace rv
