@@ -1,0 +1,175 @@
+// The speech dispatcher: the one object through which the program speaks. It owns at most one
+// engine and runs it on a worker thread of its own; speech requests are queued and return at
+// once, every other operation is a synchronous command carried out by the worker.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/speech/synte.h"
+#include "core/speech/thread_message_queue.h"
+
+namespace rv {
+
+// One queued utterance.
+struct SpeakRequest {
+  std::u16string text;
+  bool raw = false;
+  int priority = 0;  // its absolute value once in the queue
+  ISpeechNotifyTarget* notifyWindow = nullptr;
+  std::uint32_t notifyMessage = 0;
+  bool started = false;
+};
+
+// A command the worker carries out while the caller waits.
+struct SynteCommand {
+  int code = 0;
+  std::int32_t value = 0;
+  std::string* name = nullptr;     // Init2, GetName
+  std::u16string* tag = nullptr;   // GetPauseTag, GetSpeedTag
+  HRESULT result = E_FAIL;
+  std::mutex doneLock;
+  std::condition_variable doneSignal;
+  bool done = false;
+};
+
+// Makes an engine of one kind, reporting to `events`; null when it cannot be made.
+using SynteFactory = std::function<std::unique_ptr<CSynte>(ISynteEvent* events)>;
+
+// Process-wide engine makers by kind (SynteKind). Kind 2 (espeak-ng) is built in; the other
+// kinds are registered by their engines' modules.
+void SetSynteFactory(int kind, SynteFactory factory);
+
+class CSynteHandler : public CSynte, public ISynteEvent {
+ public:
+  // Command codes.
+  enum : int {
+    kCmdCreateMpnt = 0,
+    kCmdCreateSapi4 = 1,
+    kCmdCreateSapi5 = 2,
+    kCmdGetDefaultSpeed = 3,
+    kCmdGetDefaultPitch = 4,
+    kCmdInit2 = 5,
+    kCmdGetName = 6,
+    kCmdSpeedSet = 7,
+    kCmdSpeedGet = 8,
+    kCmdPitchGet = 9,
+    kCmdPitchSet = 10,
+    kCmdGetSpeedRange = 11,
+    kCmdGetPitchRange = 12,
+    kCmdRelease = 13,
+    kCmdInit = 14,
+    kCmdInc = 15,
+    kCmdDec = 16,
+    kCmdGetPauseTag = 17,
+    kCmdGetSpeedTag = 18,
+  };
+  // Worker messages.
+  enum : std::uint32_t {
+    kMsgQuit = 0x0400,
+    kMsgCommand = 0x0401,
+    kMsgStartNext = 0x0402,
+    kMsgTakeIncoming = 0x0403,
+    kMsgEngineEvent = 0x0404,
+  };
+  enum SpeakState : int { EStateIdle = 0, EStateStarting = 1, EStateSpeaking = 2 };
+
+  CSynteHandler();
+  ~CSynteHandler() override;
+  CSynteHandler(const CSynteHandler&) = delete;
+  CSynteHandler& operator=(const CSynteHandler&) = delete;
+
+  // Engine makers for this dispatcher only, ahead of the process-wide ones (tests, tools).
+  void SetEngineFactory(int kind, SynteFactory factory);
+
+  // Carries out one command code on the worker and returns its result; codes 0 to 2 create
+  // an engine of kind 0 ("MPNT"), 1 ("SAPI4") or 2 ("SAPI5").
+  HRESULT DoCommand(int code);
+
+  bool Speak(const std::u16string& text, int priority, bool raw,
+             ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage) override;
+  int GetDefaultSpeed() override;
+  int GetDefaultPitch() override;
+  HRESULT Init() override;
+  HRESULT Init2(const std::string& name) override;
+  HRESULT GetName(std::string& name) override;
+  void Stop(int flag) override;
+  using CSynte::IsSpeaking;
+  HRESULT IsSpeaking(int& speaking) override;
+  HRESULT SpeedSet(int speed) override;
+  HRESULT SpeedGet(int& speed) override;
+  HRESULT PitchGet(int& pitch) override;
+  HRESULT PitchSet(int pitch) override;
+  HRESULT GetSpeedRange(std::int32_t& range) override;
+  HRESULT GetPitchRange(std::int32_t& range) override;
+  HRESULT Release() override;
+  void Inc() override;
+  void Dec() override;
+  void GetPauseTag(std::u16string& tag, int ms) override;
+  void GetSpeedTag(std::u16string& tag, int speed) override;
+  HRESULT SpeakText(const std::u16string& text, bool raw) override;
+
+  void OnSpeechEvent(bool ended) override;
+
+  // Set by the application while it creates or changes the engine; speech is refused meanwhile.
+  void SetBusy(bool busy) { m_bBusy = busy; }
+  bool IsBusy() const { return m_bBusy; }
+  // Cleared while speech is muted; speech is refused meanwhile.
+  void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+  bool IsEnabled() const { return m_bEnabled; }
+  // Whether an engine is held (created, even if not yet opened).
+  bool IsLoaded() const { return m_bLoaded; }
+  // Kind of the engine held (SynteKind), -1 with none.
+  int EngineKind() const { return m_nKind; }
+
+  // Applies the current voice's stored "Speed" and "Pitch" after the engine has been opened.
+  void RestoreSpeedAndPitch();
+
+ private:
+  bool PostToWorker(std::uint32_t message, std::intptr_t wParam = 0, void* lParam = nullptr);
+  HRESULT RunCommand(int code, std::int32_t& value, std::string* name, std::u16string* tag);
+  void EnsureWorker();
+  void WorkerMain();
+  void Execute(SynteCommand& cmd);
+  void CreateEngine(int kind);
+  void ReleaseEngine();
+  void TakeIncoming();
+  bool SpeechAllowed() const;
+  void EnqueueWithPriority(std::unique_ptr<SpeakRequest> request);
+  void Flush();
+  void StartNext();
+  void OnEngineEvent(bool ended);
+  static void NotifyOf(const SpeakRequest& request, int wParam);
+
+  std::unique_ptr<CSynte> m_pSynte;  // touched on the worker only
+  std::atomic<bool> m_bLoaded{false};
+  std::atomic<int> m_nKind{-1};
+  int m_nSpeakState = EStateIdle;    // worker only
+  int m_nDiscardNotify = 0;          // under the queue lock
+  std::atomic<bool> m_bBusy{false};
+  std::atomic<bool> m_bEnabled{true};
+  std::atomic<bool> m_bTransfer{false};
+  bool m_bFlushing = false;
+
+  std::mutex m_queueLock;
+  std::list<std::unique_ptr<SpeakRequest>> m_queue;
+  std::mutex m_incomingLock;
+  // A null entry stands for a stop request.
+  std::list<std::unique_ptr<SpeakRequest>> m_incoming;
+
+  std::mutex m_workerLock;  // guards creating the worker
+  std::thread m_worker;
+  ThreadMessageQueue m_messages;
+
+  std::mutex m_factoryLock;
+  std::function<std::unique_ptr<CSynte>(ISynteEvent*)> m_factories[4];
+};
+
+}  // namespace rv
