@@ -1,0 +1,30 @@
+// The hand-off of a second start to the first instance of the same user: the second start
+// sends its command line as UTF-16 (with its terminating zero) under identifier 46438; the
+// first answers whether it took the line or a modal dialog keeps it from opening anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+constexpr uint32_t kHandoffId = 46438;
+constexpr int kHandoffTimeoutMs = 10000;
+// The main window's own class name; the local server's name is built from it.
+inline constexpr const char* kOwnClassName = "RavikaClassJepEriKuinEdellisessäUnicode";
+
+enum class HandoffReply : char { Accepted = 'K', ModalOpen = 'B' };
+
+// Per-user name: class name + "-" + numeric user id.
+std::string HandoffServerName();
+
+// Identifier (4 bytes LE), data size (4 bytes LE) = (length + 1) * 2, UTF-16LE text + zero.
+std::string EncodeHandoff(std::u16string_view commandLine);
+
+enum class HandoffDecode { NeedMore, Ok, Bad };
+// Decodes one message from the start of `bytes`. A wrong identifier, an odd or oversized size,
+// or data without its terminating zero is Bad.
+HandoffDecode DecodeHandoff(std::string_view bytes, std::u16string& commandLine);
+
+}  // namespace rv
