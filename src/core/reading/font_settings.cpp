@@ -1,0 +1,44 @@
+#include "core/reading/font_settings.h"
+
+#include <algorithm>
+
+#include "core/app/log.h"
+#include "core/settings/setting_handler.h"
+
+namespace rv {
+
+bool FillLogFont(ViewFontDescription& font, const char* shortNameFace) {
+  ISettingHandler* s = Settings();
+  if (!s) {
+    LogLine("GL:FillLogFont failed!");
+    return false;
+  }
+  font.weight = s->GetInt("TOC Font", "Bold", 0) ? 700 : 400;
+  font.italic = s->GetInt("TOC Font", "Italic", 0) != 0;
+  font.underline = s->GetInt("TOC Font", "Underline", 0) != 0;
+  font.face = s->GetString("TOC Font", "FontName", "Arial");
+  if (font.face.size() < 5) font.face = shortNameFace;
+  font.pointSize = std::clamp(s->GetInt("TOC Font", "FontSize", 14), 8, 72);
+  return true;
+}
+
+int FontHeightForResolution(int points, int dpiY) {
+  const long long product = static_cast<long long>(points) * dpiY;
+  return -static_cast<int>((product + 36) / 72);
+}
+
+int CFontSizes::Larger(int size) {
+  for (int candidate : kSizes) {
+    if (candidate > size) return candidate;
+  }
+  return kSizes.back();
+}
+
+int CFontSizes::Smaller(int size) {
+  for (auto it = kSizes.rbegin(); it != kSizes.rend(); ++it) {
+    if (*it < size) return *it;
+  }
+  return kSizes.front();
+}
+
+}  // namespace rv
