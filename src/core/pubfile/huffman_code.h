@@ -27,7 +27,7 @@ class HuffmanCode {
 
  private:
   std::vector<uint16_t> nodes_;            // the reader's node table
-  std::array<uint32_t, 256> code_{};       // code bits, most significant first
+  std::array<uint64_t, 256> code_{};       // code bits, most significant first
   std::array<uint8_t, 256> length_{};      // 0 = no code
 };
 

@@ -91,7 +91,7 @@ class CVsaValReader {
   bool IsLoaded() const { return loaded_; }
 
   const Menu* FindMenu(uint32_t key) const;
-  const std::vector<px_ptr<Menu>>& Menus() const { return menus_; }
+  const std::vector<rv::px_ptr<Menu>>& Menus() const { return menus_; }
   int ArticleCount() const { return static_cast<int>(articles_.size()); }
   const MenuEntry* ArticleAt(int index) const;  // 0-based; nullptr when out of range
 
@@ -148,7 +148,7 @@ class CVsaValReader {
   bool eightBit_ = false;
   int64_t sectionOffset_ = 0;
   PublicationIdentity identity_;
-  std::vector<px_ptr<Menu>> menus_;
+  std::vector<rv::px_ptr<Menu>> menus_;
   std::unordered_map<uint32_t, const Menu*> menuByKey_;
   std::vector<const MenuEntry*> articles_;
   std::string pak2_;
