@@ -56,10 +56,10 @@ bool ParseKeySequence(std::string_view seq, unsigned& modifiers, std::string& ke
 }  // namespace
 
 bool IsLangKeyName(std::string_view name) {
-  static constexpr std::array<std::string_view, 26> kNamed = {
-      "Return", "Enter", "Esc",  "Space", "Tab",    "Backspace", "Del", "Ins", "Home",
-      "End",    "PgUp",  "PgDown", "Left", "Right", "Up",        "Down", "+",  "-",
-      "*",      "/",     ",",    ".",     "Pause",  "Print",     "Menu", "="};
+  static constexpr std::array<std::string_view, 25> kNamed = {
+      "Enter", "Esc",  "Space", "Tab",   "Backspace", "Del",   "Ins",  "Home", "End",
+      "PgUp",  "PgDown", "Left", "Right", "Up",       "Down",  "+",    "-",    "*",
+      "/",     ",",    ".",     "Pause", "Print",     "Menu",  "="};
   if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
     return true;
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {

@@ -67,9 +67,10 @@ enum LangKeyModifier : unsigned {
 };
 
 struct LangAccelerator {
-  // The key's name as a key sequence names it: "A".."Z", "0".."9", "F1".."F24", "Return",
-  // "Enter", "Esc", "Space", "Tab", "Backspace", "Del", "Ins", "Home", "End", "PgUp",
-  // "PgDown", "Left", "Right", "Up", "Down", "+", "-", "*", "/", ",", ".".
+  // The key's name as a key sequence names it: "A".."Z", "0".."9", "F1".."F24", "Enter" (the
+  // main and the keypad Enter alike), "Esc", "Space", "Tab", "Backspace", "Del", "Ins", "Home",
+  // "End", "PgUp", "PgDown", "Left", "Right", "Up", "Down", "Pause", "Print", "Menu", "+", "-",
+  // "*", "/", ",", ".", "=".
   std::string key;
   unsigned modifiers = kLangModNone;  // LangKeyModifier bits
   int commandId = 0;

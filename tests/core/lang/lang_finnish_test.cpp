@@ -1,0 +1,247 @@
+// The shipped Finnish module: every text the program asks for is there, with the inserts its
+// callers format into it, and its menus, keys and dialogs fit the windows that use them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/app/lang_list.h"
+#include "core/app/lang_module.h"
+#include "core/app/lang_resource.h"
+#include "core/base/paths.h"
+
+namespace rv {
+namespace {
+
+// Every string the program shows or speaks by number.
+const int kUsedStringIds[] = {
+    60001, 60006, 60012, 60014, 60017, 60020, 60021, 60025, 60029, 60031, 60037, 60038, 60041,
+    60042, 60043, 60044, 60045, 60046, 60047, 60048, 60049, 60050, 60051, 60052, 60053, 60054,
+    60055, 60056, 60057, 60058, 60060, 60070, 60075, 60078, 60079, 60081, 60082, 60083, 60086,
+    60088, 60089, 60096, 60098, 60100, 60102, 60103, 60114, 60115, 60116, 60120, 60121, 60122,
+    60125, 60126, 60127, 60130, 60131, 60132, 60133, 60138, 60141, 60147, 60148, 60149, 60151,
+    60152, 60153, 60154, 60155, 60156, 60159, 60162, 60163, 60164, 60167, 60169, 60170, 60173,
+    60174, 60175, 60176, 60177, 60179, 60185, 60186, 60187, 60188, 60189, 60190, 60191, 60192,
+    60193, 60195, 60196, 60197, 60202, 60205, 60207, 60208, 60209, 60210, 60211, 60214, 60215,
+    60216, 60217, 60218, 60219, 60220, 60221, 60222, 60223, 60225, 60226, 60227, 60228, 60229,
+    60230, 60231, 60233, 60234, 60237, 60241, 60242, 60243, 60244, 60245, 60246, 60247, 60248,
+    60251, 60252, 60256, 60259, 60260, 60261, 60262, 60263, 60264, 60265, 60266, 60268, 60269,
+    60271, 60272, 60274, 60275, 60276, 60277, 60279, 60281, 60284, 60285, 60288, 60289, 60290,
+    60305, 60308, 60310, 60311, 60312, 60313, 60314, 60316, 60318, 60320, 60322, 60323, 60324,
+    60325, 60326, 60330, 60332, 60344, 60345, 60346, 60347, 60348, 60350, 61216, 61217, 61218,
+    61220, 57642,
+};
+
+// The printf conversions each caller formats into its string, in order. Every other string is
+// shown as it is and must hold no conversion, so that formatting can never read a missing value.
+const std::map<int, std::string> kPrintfInserts = {
+    {60012, "d"},  {60089, "d"},  {60141, "s"},  {60147, "d"},  {60159, "s"},  {60185, "s"},
+    {60202, "s"},  {60205, "s"},  {60207, "d"},  {60208, "s"},  {60209, "s"},  {60210, "d"},
+    {60211, "d"},  {60214, "s"},  {60220, "d"},  {60221, "d"},  {60223, "d"},  {60228, "d"},
+    {60242, "s"},  {60243, "d"},  {60245, "s"},  {60268, "dd"}, {60271, "s"},  {60275, "d"},
+    {60288, "s"},  {60311, "ss"}, {60313, "ds"}, {60318, "s"},  {60330, "dd"}, {60332, "d"},
+    {60348, "ds"}, {61220, "s"},
+};
+// Strings formatted as messages with numbered inserts.
+const std::map<int, std::string> kNumberedInserts = {{61217, "12"}};
+
+// printf conversion letters of a text ("%%" is a literal percent sign, "%1" a numbered insert).
+// A '%' that starts neither gives '?', so a stray percent sign is caught too.
+std::string PrintfConversions(const std::string& text) {
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto in = [](char c, std::string_view set) { return set.find(c) != std::string_view::npos; };
+  std::string found;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    if (j < text.size() && text[j] == '%') {
+      i = j;
+      continue;
+    }
+    while (j < text.size() && in(text[j], "-+ #0")) ++j;
+    while (j < text.size() && isDigit(text[j])) ++j;
+    if (j < text.size() && text[j] == '.') {
+      ++j;
+      while (j < text.size() && isDigit(text[j])) ++j;
+    }
+    while (j < text.size() && in(text[j], "lhz")) ++j;
+    if (j < text.size() && in(text[j], "diouxXscfgeEp")) {
+      found += text[j];
+      i = j;
+    } else if (i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      ++i;
+    } else {
+      found += '?';
+    }
+  }
+  return found;
+}
+
+std::string NumberedInserts(const std::string& text) {
+  std::string found;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') found += text[++i];
+  return found;
+}
+
+class FinnishModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(module.Load(ProgramFolder() + kDefaultLangFileName)) << module.LastError();
+  }
+  LangModule module;
+};
+
+TEST_F(FinnishModule, IsTheProgramsOwnModule) {
+  EXPECT_TRUE(LangMarkerMatches(module));
+  EXPECT_EQ(module.String(kLangMarkerStringId), "RV1.01");
+  EXPECT_EQ(module.String(kLangDisplayNameStringId), "Suomi");
+  EXPECT_EQ(ListLangModules(ProgramFolder()).count("Suomi"), 1u);
+  EXPECT_NE(LangVersionLine(module.Path()), "RVLang: Unavailable");
+}
+
+TEST_F(FinnishModule, HasATextForEveryUsedString) {
+  for (int id : kUsedStringIds) {
+    EXPECT_TRUE(module.HasString(id)) << id;
+    EXPECT_FALSE(module.String(id).empty()) << id;
+  }
+}
+
+TEST_F(FinnishModule, InsertsMatchTheirCallers) {
+  for (const auto& [id, text] : module.Strings()) {
+    auto p = kPrintfInserts.find(id);
+    auto n = kNumberedInserts.find(id);
+    EXPECT_EQ(PrintfConversions(text), p == kPrintfInserts.end() ? "" : p->second) << id;
+    EXPECT_EQ(NumberedInserts(text), n == kNumberedInserts.end() ? "" : n->second) << id;
+  }
+  EXPECT_EQ(PrintfConversions(module.DialogText(144, 1004)), "ssss");
+}
+
+TEST_F(FinnishModule, InsertScannerReadsConversions) {
+  EXPECT_EQ(PrintfConversions("100 %% valmis"), "");
+  EXPECT_EQ(PrintfConversions("%d / %-5s %.100s %ld"), "dssd");
+  EXPECT_EQ(NumberedInserts("%1 / %2"), "12");
+  EXPECT_EQ(PrintfConversions("%1 / %2"), "");
+  EXPECT_EQ(PrintfConversions("50 % valmis"), "?");
+}
+
+TEST_F(FinnishModule, FileFiltersHoldADescriptionAndAPattern) {
+  for (int id : {60195, 60196, 60197, 60153, 60154, 60155, 60156, 60186, 60177}) {
+    const std::string text = module.String(id);
+    size_t bar = text.find('|');
+    ASSERT_NE(bar, std::string::npos) << id;
+    EXPECT_GT(bar, 0u) << id;
+    EXPECT_EQ(text.find('|', bar + 1), std::string::npos) << id;
+    EXPECT_EQ(text.compare(bar + 1, 2, "*."), 0) << id;
+  }
+  EXPECT_NE(module.String(60154).find("*.rvf"), std::string::npos);  // the archive's target type
+  EXPECT_NE(module.String(60155).find("*.rtf"), std::string::npos);  // first Save As choice
+}
+
+void ForEachItem(const std::vector<LangMenuItem>& items,
+                 const std::function<void(const LangMenuItem&)>& visit) {
+  for (const LangMenuItem& item : items) {
+    visit(item);
+    ForEachItem(item.items, visit);
+  }
+}
+
+// Menu bars of the windows and the accelerator table each window uses.
+const std::map<int, int> kMenuBars = {{129, 129}, {132, 132}, {137, 137}, {152, 152}, {155, 155}};
+// Context menus and the window whose keys they show.
+const std::map<int, int> kContextMenus = {{235, 137}, {237, 132}};
+// Keys a window handles itself; a menu may show them without an accelerator.
+const std::set<std::string> kViewKeys = {"Enter"};
+
+TEST_F(FinnishModule, MenuBarsKeepRecentFilesAndFavouritesWhereTheProgramLooks) {
+  for (const auto& [menuId, accelId] : kMenuBars) {
+    const LangMenu* menu = module.Menu(menuId);
+    ASSERT_NE(menu, nullptr) << menuId;
+    ASSERT_GE(menu->items.size(), 2u) << menuId;
+    // The recent files are rebuilt in the second top-level menu.
+    bool recent = false;
+    for (const LangMenuItem& item : menu->items[1].items) recent |= item.commandId == 57616;
+    EXPECT_TRUE(recent) << menuId;
+    // The favourites popup is found by its text; its first four items stay, bookmarks follow.
+    int favourites = 0;
+    for (const LangMenuItem& top : menu->items) {
+      EXPECT_EQ(top.kind, LangMenuItem::Kind::Popup) << menuId;
+      if (top.text != module.String(60261)) continue;
+      ++favourites;
+      EXPECT_EQ(top.items.size(), 4u) << menuId;
+    }
+    EXPECT_EQ(favourites, 1) << menuId;
+  }
+  for (int id : {235, 237, 350}) EXPECT_NE(module.Menu(id), nullptr) << id;
+}
+
+TEST_F(FinnishModule, ShownShortcutsAreTheWindowsAccelerators) {
+  std::map<int, int> menus = kMenuBars;
+  menus.insert(kContextMenus.begin(), kContextMenus.end());
+  for (const auto& [menuId, accelId] : menus) {
+    const LangAcceleratorTable* table = module.Accelerators(accelId);
+    ASSERT_NE(table, nullptr) << accelId;
+    std::map<std::string, int> keys;
+    for (const LangAccelerator& a : table->entries) keys[a.Sequence()] = a.commandId;
+    ForEachItem(module.Menu(menuId)->items, [&](const LangMenuItem& item) {
+      if (item.kind != LangMenuItem::Kind::Command) return;
+      EXPECT_FALSE(item.text.empty()) << menuId << " " << item.commandId;
+      size_t tab = item.text.find('\t');
+      if (tab == std::string::npos) return;
+      const std::string shown = item.text.substr(tab + 1);
+      if (kViewKeys.count(shown)) return;
+      auto it = keys.find(shown);
+      ASSERT_NE(it, keys.end()) << "menu " << menuId << " shows " << shown;
+      EXPECT_EQ(it->second, item.commandId) << "menu " << menuId << " shows " << shown;
+    });
+  }
+  const LangAcceleratorTable* lists = module.Accelerators(354);
+  ASSERT_NE(lists, nullptr);
+  ASSERT_EQ(lists->entries.size(), 1u);
+  EXPECT_EQ(lists->entries[0].Sequence(), "Del");
+  EXPECT_EQ(lists->entries[0].commandId, 3084);
+}
+
+TEST_F(FinnishModule, ToolBarButtonsHaveAPromptAndATip) {
+  const LangToolBar* bar = module.ToolBar(129);
+  ASSERT_NE(bar, nullptr);
+  for (const LangToolBarButton& b : bar->buttons) {
+    if (b.commandId == 0) continue;
+    const std::string text = module.String(b.commandId);
+    size_t lf = text.find('\n');
+    ASSERT_NE(lf, std::string::npos) << b.commandId;
+    EXPECT_GT(lf, 0u) << b.commandId;
+    EXPECT_LT(lf + 1, text.size()) << b.commandId;
+  }
+}
+
+TEST_F(FinnishModule, DialogsLabelTheControlsTheProgramUses) {
+  const std::map<int, std::vector<int>> kDialogs = {
+      {101, {229, 210, 230, 231, 232, 1}},  // about
+      {103, {203, 2}},                      // progress
+      {104, {201, 1}},                      // information
+      {105, {211, 227, 1, 2}},              // program settings
+      {106, {204, 1, 2}},                   // voice chooser
+      {107, {207, 205, 1, 2}},              // folder chooser
+      {108, {208, 209, 1, 2}},              // speech settings
+      {109, {217, 1, 2}},                   // add bookmark
+      {110, {219, 1, 2}},                   // delete bookmarks
+      {111, {202, 216, 218, 1, 2}},         // find
+      {112, {222, 221, 207, 225, 205, 1, 2}},  // archive an article
+      {113, {239, 224, 226, 1, 2}},         // search folders
+      {144, {1004, 1, 2}},                  // update offer
+  };
+  for (const auto& [dialogId, controls] : kDialogs) {
+    const LangDialog* d = module.Dialog(dialogId);
+    ASSERT_NE(d, nullptr) << dialogId;
+    EXPECT_FALSE(d->caption.empty()) << dialogId;
+    for (int control : controls)
+      EXPECT_FALSE(module.DialogText(dialogId, control).empty()) << dialogId << "/" << control;
+  }
+}
+
+}  // namespace
+}  // namespace rv
