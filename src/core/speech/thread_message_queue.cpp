@@ -20,6 +20,14 @@ ThreadMessage ThreadMessageQueue::Get() {
   return m;
 }
 
+bool ThreadMessageQueue::TryGet(ThreadMessage& message) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_messages.empty()) return false;
+  message = m_messages.front();
+  m_messages.pop_front();
+  return true;
+}
+
 void ThreadMessageQueue::Close() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_closed = true;

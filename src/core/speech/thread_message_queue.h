@@ -21,6 +21,8 @@ class ThreadMessageQueue {
   bool Post(std::uint32_t message, std::intptr_t wParam = 0, void* lParam = nullptr);
   // Waits for the next message.
   ThreadMessage Get();
+  // The next message without waiting; false when there is none.
+  bool TryGet(ThreadMessage& message);
   // Later posts fail; messages already queued are still delivered.
   void Close();
 

@@ -1,0 +1,217 @@
+#include "core/speech/sapi5_synte.h"
+
+#include <cmath>
+
+#include "core/app/log.h"
+#include "core/base/format.h"
+#include "core/base/text_case.h"
+#include "core/base/text_convert.h"
+#include "core/speech/audio_output.h"
+#include "core/speech/espeak_runner.h"
+
+namespace rv {
+
+namespace {
+constexpr int kMin = 10;
+constexpr int kMax = 30;
+constexpr int kNeutral = 20;
+// The program's own language is the voice when no other is chosen.
+constexpr const char* kDefaultLanguage = "fi";
+// Pitch step in percent: the ends (−40 %, +40 %) stay natural enough to follow.
+constexpr int kPitchPercentPerStep = 4;
+}  // namespace
+
+std::u16string EscapeXml(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (c == u'&') out += u"&amp;";
+    else if (c == u'<') out += u"&lt;";
+    else if (c == u'>') out += u"&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+CSapi5Synte::CSapi5Synte(ISynteEvent* events, AudioOutput* output)
+    : m_events(events), m_output(output) {
+  m_nSpeedMin = kMin;
+  m_nSpeedMax = kMax;
+  m_nDefaultSpeed = kNeutral;
+  m_nPitchMin = kMin;
+  m_nPitchMax = kMax;
+  m_nDefaultPitch = kNeutral;
+  m_nSpeed = kNeutral;
+  PitchSet(kNeutral);
+}
+
+CSapi5Synte::~CSapi5Synte() { Release(); }
+
+AudioOutput& CSapi5Synte::Output() { return m_output ? *m_output : DefaultAudioOutput(); }
+
+int CSapi5Synte::WordsPerMinute(int speed) {
+  return static_cast<int>(std::lround(175.0 * std::pow(2.0, (speed - kNeutral) / 10.0)));
+}
+
+bool CSapi5Synte::OpenVoice() {
+  if (!EspeakAvailable()) return false;
+  m_voiceId.clear();
+  m_voiceName.clear();
+  for (const EspeakVoice& v : EspeakVoices()) {
+    if (v.language == kDefaultLanguage) {
+      m_voiceId = v.identifier;
+      m_voiceName = v.name;
+      break;
+    }
+  }
+  if (m_voiceId.empty()) {
+    m_voiceId = "en";
+    m_voiceName = "English";
+  }
+  m_open = true;
+  SpeedSet(m_nSpeed);
+  return true;
+}
+
+HRESULT CSapi5Synte::Init() { return OpenVoice() ? S_OK : E_FAIL; }
+
+HRESULT CSapi5Synte::Init2(const std::string& name) {
+  if (!OpenVoice()) return E_FAIL;
+  const std::vector<EspeakVoice> voices = EspeakVoices();
+  if (voices.empty()) {
+    LogLine("Sapi5:Init2, enum failed!");
+    return E_FAIL;
+  }
+  // Every voice is looked at, so the last one with the name wins.
+  for (const EspeakVoice& v : voices) {
+    if (EqualsNoCaseUtf8(v.name, name)) {
+      m_voiceId = v.identifier;
+      m_voiceName = v.name;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::GetName(std::string& name) {
+  if (!m_open) return E_FAIL;
+  name = m_voiceName;
+  return S_OK;
+}
+
+void CSapi5Synte::Stop(int) {
+  if (!m_open) return;
+  Output().Flush();
+}
+
+HRESULT CSapi5Synte::IsSpeaking(int& speaking) {
+  speaking = (m_open && m_pending > 0) ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::SpeedSet(int speed) {
+  const int step = speed - kNeutral;
+  if (step < -10 || step > 10) {
+    LogLine("Sapi5Synte:SpeedSet, invalid argument: %d", step);
+  } else {
+    m_rateStep = step;
+  }
+  m_nSpeed = speed;
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::SpeedGet(int& speed) {
+  if (!m_open) return E_FAIL;
+  speed = m_rateStep + kNeutral;
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::PitchGet(int& pitch) {
+  pitch = m_nPitch;
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::PitchSet(int pitch) {
+  if (pitch < kMin) pitch = kMin;
+  if (pitch > kMax) pitch = kMax;
+  m_nPitch = pitch;
+  m_pitchTag = Format("<prosody pitch=\"%+d%%\">", (pitch - kNeutral) * kPitchPercentPerStep);
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::GetSpeedRange(std::int32_t& range) {
+  range = MakeRange(kMin, kMax);
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::GetPitchRange(std::int32_t& range) {
+  range = MakeRange(kMin, kMax);
+  return S_OK;
+}
+
+HRESULT CSapi5Synte::Release() {
+  if (m_open) {
+    // Flushing delivers the events of everything still queued, so none arrives after this.
+    Stop(0);
+    m_open = false;
+  }
+  return S_OK;
+}
+
+void CSapi5Synte::Inc() {
+  if (!m_open) return;
+  int v = m_nSpeed + 1;
+  if (v <= m_nSpeedMin) v = m_nSpeedMin;
+  if (v >= m_nSpeedMax) v = m_nSpeedMax;
+  SpeedSet(v);
+}
+
+void CSapi5Synte::Dec() {
+  if (!m_open) return;
+  int v = m_nSpeed - 1;
+  if (v <= m_nSpeedMin) v = m_nSpeedMin;
+  if (v >= m_nSpeedMax) v = m_nSpeedMax;
+  SpeedSet(v);
+}
+
+void CSapi5Synte::GetPauseTag(std::u16string& tag, int) { tag = u"\n"; }
+
+void CSapi5Synte::GetSpeedTag(std::u16string& tag, int) { tag.clear(); }
+
+std::string CSapi5Synte::BuildSsml(const std::u16string& text, bool raw) const {
+  return "<speak>" + m_pitchTag + Utf16ToUtf8(raw ? text : EscapeXml(text)) +
+         "</prosody></speak>";
+}
+
+HRESULT CSapi5Synte::SpeakText(const std::u16string& text, bool raw) {
+  if (!m_open) {
+    // Nothing can be heard, but the utterance still has to begin and end, or the dispatcher
+    // would wait for it for ever.
+    if (m_events) {
+      m_events->OnSpeechEvent(false);
+      m_events->OnSpeechEvent(true);
+    }
+    return S_OK;
+  }
+  AudioOutput& output = Output();
+  ++m_pending;
+  const std::uint64_t id = output.BeginUtterance([this](bool ended) {
+    if (ended) --m_pending;
+    if (m_events) m_events->OnSpeechEvent(ended);
+  });
+  const bool ok = EspeakSynthesize(
+      m_voiceId, WordsPerMinute(m_rateStep + kNeutral), BuildSsml(text, raw), true,
+      [&output, id](const std::int16_t* samples, std::size_t count) {
+        return output.Write(id, samples, count);
+      });
+  if (!ok) LogLine("Sapi5Synte:SpeakText, espeak-ng refused the text (%zu chars)", text.size());
+  output.EndUtterance(id);
+  return S_OK;
+}
+
+std::vector<std::string> Sapi5VoiceNames() {
+  std::vector<std::string> names;
+  for (const EspeakVoice& v : EspeakVoices()) names.push_back(v.name);
+  return names;
+}
+
+}  // namespace rv

@@ -1,0 +1,533 @@
+#include "core/speech/synte_handler.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "core/settings/setting_handler.h"
+#include "core/speech/char_names.h"
+#include "core/speech/sapi5_synte.h"
+
+namespace rv {
+
+namespace {
+
+constexpr int kKindCount = 4;
+
+std::mutex g_factoryLock;
+SynteFactory g_factories[kKindCount];
+
+constexpr int kNoEngineValue = 100;
+const std::int32_t kNoEngineRange = MakeRange(16, 256);
+
+// The worker runs one step below its creator so that speech bookkeeping never delays the
+// user interface.
+void LowerThisThreadPriority() {
+  const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  if (errno == 0 && current < 19) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), current + 1);
+}
+
+}  // namespace
+
+void SetSynteFactory(int kind, SynteFactory factory) {
+  if (kind < 0 || kind >= kKindCount) return;
+  std::lock_guard<std::mutex> guard(g_factoryLock);
+  g_factories[kind] = std::move(factory);
+}
+
+CSynteHandler::CSynteHandler() = default;
+
+CSynteHandler::~CSynteHandler() {
+  bool joinable;
+  {
+    std::lock_guard<std::mutex> guard(m_workerLock);
+    joinable = m_worker.joinable();
+  }
+  if (joinable) {
+    // The worker releases the engine as it quits.
+    if (PostToWorker(kMsgQuit)) m_worker.join();
+    else m_worker.detach();
+  }
+  std::lock_guard<std::mutex> queueGuard(m_queueLock);
+  std::lock_guard<std::mutex> incomingGuard(m_incomingLock);
+  m_queue.clear();
+  m_incoming.clear();
+}
+
+void CSynteHandler::SetEngineFactory(int kind, SynteFactory factory) {
+  if (kind < 0 || kind >= kKindCount) return;
+  std::lock_guard<std::mutex> guard(m_factoryLock);
+  m_factories[kind] = std::move(factory);
+}
+
+bool CSynteHandler::PostToWorker(std::uint32_t message, std::intptr_t wParam, void* lParam) {
+  return m_messages.Post(message, wParam, lParam);
+}
+
+void CSynteHandler::EnsureWorker() {
+  std::lock_guard<std::mutex> guard(m_workerLock);
+  if (m_worker.joinable()) return;
+  m_worker = std::thread([this] { WorkerMain(); });
+}
+
+HRESULT CSynteHandler::RunCommand(int code, std::int32_t& value, std::string* name,
+                                  std::u16string* tag) {
+  EnsureWorker();
+  SynteCommand cmd;
+  cmd.code = code;
+  cmd.value = value;
+  cmd.name = name;
+  cmd.tag = tag;
+  if (std::this_thread::get_id() == m_worker.get_id()) {
+    // An engine calling back into the dispatcher: carry the command out at once.
+    Execute(cmd);
+  } else {
+    if (!PostToWorker(kMsgCommand, 0, &cmd)) return E_FAIL;
+    std::unique_lock<std::mutex> guard(cmd.doneLock);
+    cmd.doneSignal.wait(guard, [&cmd] { return cmd.done; });
+  }
+  value = cmd.value;
+  return cmd.result;
+}
+
+HRESULT CSynteHandler::DoCommand(int code) {
+  std::int32_t value = 0;
+  return RunCommand(code, value, nullptr, nullptr);
+}
+
+void CSynteHandler::WorkerMain() {
+  LowerThisThreadPriority();
+  for (;;) {
+    const ThreadMessage m = m_messages.Get();
+    switch (m.message) {
+      case kMsgQuit: {
+        ReleaseEngine();
+        m_messages.Close();
+        // Commands that raced with the quit fail instead of waiting for ever.
+        ThreadMessage rest;
+        while (m_messages.TryGet(rest)) {
+          if (rest.message != kMsgCommand) continue;
+          auto* cmd = static_cast<SynteCommand*>(rest.lParam);
+          std::lock_guard<std::mutex> guard(cmd->doneLock);
+          cmd->result = E_FAIL;
+          cmd->done = true;
+          cmd->doneSignal.notify_all();
+        }
+        return;
+      }
+      case kMsgCommand: {
+        auto* cmd = static_cast<SynteCommand*>(m.lParam);
+        Execute(*cmd);
+        {
+          std::lock_guard<std::mutex> guard(cmd->doneLock);
+          cmd->done = true;
+        }
+        cmd->doneSignal.notify_all();
+        break;
+      }
+      case kMsgStartNext:
+        if (m_nSpeakState != EStateStarting) StartNext();
+        break;
+      case kMsgTakeIncoming:
+        if (m_nSpeakState != EStateStarting) TakeIncoming();
+        break;
+      case kMsgEngineEvent:
+        OnEngineEvent(m.wParam == 1);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CSynteHandler::Execute(SynteCommand& cmd) {
+  cmd.result = E_FAIL;
+  switch (cmd.code) {
+    case kCmdCreateMpnt:
+    case kCmdCreateSapi4:
+    case kCmdCreateSapi5:
+      CreateEngine(cmd.code);
+      cmd.result = m_pSynte ? S_OK : E_FAIL;
+      return;
+    case kCmdRelease:
+      ReleaseEngine();
+      cmd.result = S_OK;
+      return;
+    case kCmdSpeedGet:
+    case kCmdPitchGet:
+      cmd.value = kNoEngineValue;
+      break;
+    case kCmdGetSpeedRange:
+    case kCmdGetPitchRange:
+      cmd.value = kNoEngineRange;
+      break;
+    default:
+      break;
+  }
+  CSynte* e = m_pSynte.get();
+  if (!e) {
+    if (cmd.code == kCmdGetDefaultSpeed || cmd.code == kCmdGetDefaultPitch) {
+      cmd.value = kNoEngineValue;
+    }
+    return;
+  }
+  int v = cmd.value;
+  switch (cmd.code) {
+    case kCmdGetDefaultSpeed: cmd.value = e->GetDefaultSpeed(); cmd.result = S_OK; break;
+    case kCmdGetDefaultPitch: cmd.value = e->GetDefaultPitch(); cmd.result = S_OK; break;
+    case kCmdInit2: cmd.result = e->Init2(cmd.name ? *cmd.name : std::string()); break;
+    case kCmdGetName: {
+      std::string name;
+      cmd.result = e->GetName(name);
+      if (Succeeded(cmd.result) && cmd.name) *cmd.name = name;
+      break;
+    }
+    case kCmdSpeedSet: cmd.result = e->SpeedSet(cmd.value); break;
+    case kCmdPitchSet: cmd.result = e->PitchSet(cmd.value); break;
+    case kCmdSpeedGet: cmd.result = e->SpeedGet(v); cmd.value = v; break;
+    case kCmdPitchGet: cmd.result = e->PitchGet(v); cmd.value = v; break;
+    case kCmdGetSpeedRange: cmd.result = e->GetSpeedRange(cmd.value); break;
+    case kCmdGetPitchRange: cmd.result = e->GetPitchRange(cmd.value); break;
+    case kCmdInit: cmd.result = e->Init(); break;
+    case kCmdInc: e->Inc(); cmd.result = S_OK; break;
+    case kCmdDec: e->Dec(); cmd.result = S_OK; break;
+    case kCmdGetPauseTag:
+      if (cmd.tag) e->GetPauseTag(*cmd.tag, cmd.value);
+      cmd.result = S_OK;
+      break;
+    case kCmdGetSpeedTag:
+      if (cmd.tag) e->GetSpeedTag(*cmd.tag, cmd.value);
+      cmd.result = S_OK;
+      break;
+    default: break;
+  }
+}
+
+void CSynteHandler::CreateEngine(int kind) {
+  ReleaseEngine();
+  auto make = [this](int k) -> std::unique_ptr<CSynte> {
+    SynteFactory factory;
+    {
+      std::lock_guard<std::mutex> guard(m_factoryLock);
+      factory = m_factories[k];
+    }
+    if (!factory) {
+      std::lock_guard<std::mutex> guard(g_factoryLock);
+      factory = g_factories[k];
+    }
+    if (factory) return factory(this);
+    if (k == kSynteSapi5) return std::make_unique<CSapi5Synte>(this);
+    return nullptr;
+  };
+  std::unique_ptr<CSynte> engine = make(kind);
+  int madeKind = kind;
+  if (!engine && kind == kSynteMpnt) {
+    engine = make(kSynteMikropuheLibrary);
+    madeKind = kSynteMikropuheLibrary;
+  }
+  m_pSynte = std::move(engine);
+  m_nKind = m_pSynte ? madeKind : -1;
+  m_bLoaded = m_pSynte != nullptr;
+}
+
+void CSynteHandler::ReleaseEngine() {
+  Flush();
+  {
+    std::lock_guard<std::mutex> guard(m_incomingLock);
+    m_incoming.clear();
+  }
+  if (m_pSynte) {
+    m_bLoaded = false;
+    m_pSynte->Release();
+    m_pSynte.reset();
+  }
+  m_nKind = -1;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_nDiscardNotify = 0;
+  }
+  m_nSpeakState = EStateIdle;
+}
+
+bool CSynteHandler::SpeechAllowed() const { return m_bLoaded && !m_bBusy && m_bEnabled; }
+
+bool CSynteHandler::Speak(const std::u16string& text, int priority, bool raw,
+                          ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage) {
+  if (!SpeechAllowed()) return false;
+  auto request = std::make_unique<SpeakRequest>();
+  request->text = text;
+  if (!raw) SubstituteNames(request->text);
+  request->raw = raw;
+  request->priority = priority;
+  request->notifyWindow = notifyWindow;
+  request->notifyMessage = notifyMessage;
+  {
+    std::lock_guard<std::mutex> guard(m_incomingLock);
+    m_incoming.push_back(std::move(request));
+  }
+  PostToWorker(kMsgTakeIncoming);
+  return true;
+}
+
+void CSynteHandler::Stop(int) {
+  {
+    std::lock_guard<std::mutex> guard(m_incomingLock);
+    m_incoming.push_back(nullptr);
+  }
+  PostToWorker(kMsgTakeIncoming);
+}
+
+HRESULT CSynteHandler::IsSpeaking(int& speaking) {
+  std::lock_guard<std::mutex> queueGuard(m_queueLock);
+  std::lock_guard<std::mutex> incomingGuard(m_incomingLock);
+  speaking = (!m_queue.empty() || m_bTransfer || !m_incoming.empty()) ? 1 : 0;
+  return S_OK;
+}
+
+namespace {
+int LevelOf(int priority) { return priority >= 0 ? std::abs(priority) + 1 : std::abs(priority); }
+}  // namespace
+
+void CSynteHandler::TakeIncoming() {
+  std::list<std::unique_ptr<SpeakRequest>> mine;
+  {
+    std::lock_guard<std::mutex> guard(m_incomingLock);
+    if (m_incoming.empty()) return;
+    auto from = m_incoming.begin();
+    for (auto it = m_incoming.begin(); it != m_incoming.end(); ++it) {
+      if (!*it) from = it;
+    }
+    // Everything before the last stop was superseded by it.
+    mine.splice(mine.begin(), m_incoming, from, m_incoming.end());
+    m_incoming.clear();
+    m_bTransfer = true;
+  }
+  if (!mine.front()) {
+    mine.pop_front();
+    Flush();
+  }
+  // Skip the entries that a later one would cancel anyway; enqueue the rest in order.
+  auto first = mine.begin();
+  for (; first != mine.end(); ++first) {
+    bool cancelled = false;
+    for (auto later = std::next(first); later != mine.end(); ++later) {
+      if (std::abs((*first)->priority) < LevelOf((*later)->priority)) {
+        cancelled = true;
+        break;
+      }
+    }
+    if (!cancelled) break;
+  }
+  for (auto it = first; it != mine.end(); ++it) EnqueueWithPriority(std::move(*it));
+  m_bTransfer = false;
+}
+
+void CSynteHandler::NotifyOf(const SpeakRequest& request, int wParam) {
+  if (request.notifyWindow) request.notifyWindow->PostNotify(request.notifyMessage, wParam);
+}
+
+void CSynteHandler::EnqueueWithPriority(std::unique_ptr<SpeakRequest> request) {
+  if (!SpeechAllowed()) return;
+  const int level = LevelOf(request->priority);
+  request->priority = std::abs(request->priority);
+  bool flushAll = false;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    auto it = m_queue.begin();
+    while (it != m_queue.end() && (*it)->priority >= level) ++it;
+    if (it == m_queue.begin() && it != m_queue.end()) {
+      flushAll = true;
+    } else {
+      while (it != m_queue.end()) {
+        NotifyOf(**it, 1);
+        it = m_queue.erase(it);
+      }
+    }
+  }
+  if (flushAll) Flush();
+  bool startNow;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_queue.push_back(std::move(request));
+    startNow = m_queue.size() == 1;
+  }
+  if (startNow) PostToWorker(kMsgStartNext);
+}
+
+void CSynteHandler::Flush() {
+  if (m_bFlushing) return;
+  m_bFlushing = true;
+  bool stopEngine = false;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (!m_queue.empty()) {
+      if (m_queue.front()->started) {
+        ++m_nDiscardNotify;
+        stopEngine = true;
+      }
+      for (const auto& r : m_queue) NotifyOf(*r, 1);
+      m_queue.clear();
+    }
+  }
+  if (stopEngine && m_pSynte) m_pSynte->Stop(0);
+  m_bFlushing = false;
+}
+
+void CSynteHandler::StartNext() {
+  if (!m_pSynte) return;
+  SpeakRequest* head = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (m_queue.empty() || m_queue.front()->started) return;
+    head = m_queue.front().get();
+    head->started = true;
+  }
+  m_nSpeakState = EStateStarting;
+  // Only the worker removes requests, so the head stays valid while the engine works on it;
+  // callers asking IsSpeaking meanwhile are not held up.
+  if (!Succeeded(m_pSynte->SpeakText(head->text, head->raw))) {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    head->started = false;
+    // No start event will come for a refused utterance: waiting for one would also shut out
+    // the stop or the cutting request that is to flush it.
+    m_nSpeakState = EStateIdle;
+  }
+}
+
+void CSynteHandler::OnSpeechEvent(bool ended) { PostToWorker(kMsgEngineEvent, ended ? 1 : 0); }
+
+void CSynteHandler::OnEngineEvent(bool ended) {
+  if (!ended) {
+    m_nSpeakState = EStateSpeaking;
+    PostToWorker(kMsgTakeIncoming);
+    return;
+  }
+  m_nSpeakState = EStateIdle;
+  bool startNext = false;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (m_nDiscardNotify > 0) {
+      --m_nDiscardNotify;
+      return;
+    }
+    // An end that belongs to no started utterance (left over from a released engine) removes
+    // nothing.
+    if (m_queue.empty() || !m_queue.front()->started) return;
+    NotifyOf(*m_queue.front(), 0);
+    m_queue.pop_front();
+    startNext = !m_queue.empty();
+  }
+  if (startNext) StartNext();
+}
+
+int CSynteHandler::GetDefaultSpeed() {
+  std::int32_t value = kNoEngineValue;
+  RunCommand(kCmdGetDefaultSpeed, value, nullptr, nullptr);
+  return value;
+}
+
+int CSynteHandler::GetDefaultPitch() {
+  std::int32_t value = kNoEngineValue;
+  RunCommand(kCmdGetDefaultPitch, value, nullptr, nullptr);
+  return value;
+}
+
+HRESULT CSynteHandler::Init() { return DoCommand(kCmdInit); }
+
+HRESULT CSynteHandler::Init2(const std::string& name) {
+  std::string copy = name;
+  std::int32_t value = 0;
+  return RunCommand(kCmdInit2, value, &copy, nullptr);
+}
+
+HRESULT CSynteHandler::GetName(std::string& name) {
+  std::string result;
+  std::int32_t value = 0;
+  const HRESULT hr = RunCommand(kCmdGetName, value, &result, nullptr);
+  if (Succeeded(hr)) name = result;
+  return hr;
+}
+
+HRESULT CSynteHandler::SpeedSet(int speed) {
+  std::int32_t value = speed;
+  return RunCommand(kCmdSpeedSet, value, nullptr, nullptr);
+}
+
+HRESULT CSynteHandler::SpeedGet(int& speed) {
+  std::int32_t value = kNoEngineValue;
+  const HRESULT hr = RunCommand(kCmdSpeedGet, value, nullptr, nullptr);
+  speed = value;
+  return hr;
+}
+
+HRESULT CSynteHandler::PitchGet(int& pitch) {
+  std::int32_t value = kNoEngineValue;
+  const HRESULT hr = RunCommand(kCmdPitchGet, value, nullptr, nullptr);
+  pitch = value;
+  return hr;
+}
+
+HRESULT CSynteHandler::PitchSet(int pitch) {
+  std::int32_t value = pitch;
+  return RunCommand(kCmdPitchSet, value, nullptr, nullptr);
+}
+
+HRESULT CSynteHandler::GetSpeedRange(std::int32_t& range) {
+  range = kNoEngineRange;
+  return RunCommand(kCmdGetSpeedRange, range, nullptr, nullptr);
+}
+
+HRESULT CSynteHandler::GetPitchRange(std::int32_t& range) {
+  range = kNoEngineRange;
+  return RunCommand(kCmdGetPitchRange, range, nullptr, nullptr);
+}
+
+HRESULT CSynteHandler::Release() { return DoCommand(kCmdRelease); }
+
+void CSynteHandler::Inc() { DoCommand(kCmdInc); }
+
+void CSynteHandler::Dec() { DoCommand(kCmdDec); }
+
+void CSynteHandler::GetPauseTag(std::u16string& tag, int ms) {
+  std::int32_t value = ms;
+  RunCommand(kCmdGetPauseTag, value, nullptr, &tag);
+}
+
+void CSynteHandler::GetSpeedTag(std::u16string& tag, int speed) {
+  std::int32_t value = speed;
+  RunCommand(kCmdGetSpeedTag, value, nullptr, &tag);
+}
+
+HRESULT CSynteHandler::SpeakText(const std::u16string&, bool) { return E_FAIL; }
+
+void CSynteHandler::RestoreSpeedAndPitch() {
+  ISettingHandler* settings = Settings();
+  const std::string voice =
+      settings ? settings->GetString("Synthesizer", "Name", "") : std::string();
+  const bool mikropuheScale = m_nKind == kSynteMpnt;
+  auto restore = [&](std::int32_t range, int def, int stored) {
+    const int min = RangeMin(range);
+    const int max = RangeMax(range);
+    int value = stored;
+    if (mikropuheScale && value >= 1 && value <= 24) value = min + (max - min) * (value - 1) / 23;
+    if (value < min || value > max) value = def;
+    return value;
+  };
+  std::int32_t range = 0;
+  GetSpeedRange(range);
+  const int speed = restore(range, GetDefaultSpeed(),
+                            settings ? settings->GetInt(voice, "Speed", 0) : 0);
+  SpeedSet(speed);
+  GetPitchRange(range);
+  const int defPitch = GetDefaultPitch();
+  const int pitch = restore(range, defPitch,
+                            settings ? settings->GetInt(voice, "Pitch", defPitch) : defPitch);
+  PitchSet(pitch);
+}
+
+}  // namespace rv
