@@ -92,8 +92,11 @@ std::u16string CMemoryTextControl::GetLine(int line) {
 int CMemoryTextControl::NextWordBreak(int pos) {
   const int n = GetTextLength();
   pos = pos < 0 ? 0 : Clamp(pos);
+  // A word ends at white space or at its paragraph's end; the paragraph end is a stop of its
+  // own, as in the windows' control.
+  if (pos < n && text_[pos] == u'\r') return pos + 1;
   while (pos < n && !IsWordSpace(text_[pos])) ++pos;
-  while (pos < n && IsWordSpace(text_[pos])) ++pos;
+  while (pos < n && IsWordSpace(text_[pos]) && text_[pos] != u'\r') ++pos;
   return pos;
 }
 
@@ -104,19 +107,19 @@ bool CMemoryTextControl::SetParagraphIndents(int leftTwips, int rightTwips) {
   return true;
 }
 
-void CMemoryTextControl::ReplaceSel(const std::u16string& text, bool canUndo) {
+void CMemoryTextControl::ReplaceSel(const std::u16string& text) {
   const std::u16string normalized = NormalizeBreaks(text);
   text_.replace(selStart_, selEnd_ - selStart_, normalized);
   Rebuild();
   selStart_ = selEnd_ = selStart_ + static_cast<int>(normalized.size());
   modified_ = true;
-  if (canUndo) ++undoSteps_;
+  ++undoSteps_;
 }
 
 void CMemoryTextControl::Copy() {
   if (selEnd_ > selStart_) clipboard_ = GetSelText();
 }
 
-void CMemoryTextControl::Clear() { ReplaceSel(std::u16string(), true); }
+void CMemoryTextControl::Clear() { ReplaceSel(std::u16string()); }
 
 }  // namespace rv

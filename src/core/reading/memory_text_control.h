@@ -33,7 +33,7 @@ class CMemoryTextControl : public ITextControl {
   int NextWordBreak(int pos) override;
   void HideSelection(bool hide) override { selectionHidden_ = hide; }
   bool SetParagraphIndents(int leftTwips, int rightTwips) override;
-  void ReplaceSel(const std::u16string& text, bool canUndo) override;
+  void ReplaceSel(const std::u16string& text) override;
   void Copy() override;
   void Clear() override;
   bool GetModify() override { return modified_; }

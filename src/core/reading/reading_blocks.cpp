@@ -103,7 +103,7 @@ void CReadingController::ClearFormatting() {
     control_.GetSel(s, e);
   }
   const std::u16string text = control_.GetSelText();
-  control_.ReplaceSel(text, true);
+  control_.ReplaceSel(text);
   control_.SetSel(s, s);
 }
 

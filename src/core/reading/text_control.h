@@ -44,9 +44,9 @@ class ITextControl {
   // Start and right indents, in twips, on every paragraph the selection touches.
   virtual bool SetParagraphIndents(int leftTwips, int rightTwips) = 0;
 
-  // Replaces the selection by `text` as plain text (no character formatting), undoable when
-  // `canUndo`; the caret ends after the inserted text.
-  virtual void ReplaceSel(const std::u16string& text, bool canUndo) = 0;
+  // Replaces the selection by `text` as plain text (no character formatting) as one undoable
+  // step; '\r' and '\n' become paragraph ends; the caret ends after the inserted text.
+  virtual void ReplaceSel(const std::u16string& text) = 0;
   // Copies the selection to the clipboard.
   virtual void Copy() = 0;
   // Deletes the selection.
