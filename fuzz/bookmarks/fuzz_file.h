@@ -1,0 +1,33 @@
+// The fuzzers hand their input to code that reads files: one scratch file per process.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace rv::fuzz {
+
+class ScratchFile {
+ public:
+  explicit ScratchFile(const char* stem) {
+    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    char* made = ::mkdtemp(pattern.data());
+    folder_ = made ? made : "/tmp";
+  }
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
+  std::string Write(const char* name, const uint8_t* data, size_t size) const {
+    const std::string path = Path(name);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      if (size) std::fwrite(data, 1, size, f);
+      std::fclose(f);
+    }
+    return path;
+  }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace rv::fuzz
