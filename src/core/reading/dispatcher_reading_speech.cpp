@@ -1,0 +1,44 @@
+#include "core/reading/dispatcher_reading_speech.h"
+
+#include "core/speech/char_names.h"
+#include "core/speech/speech_functions.h"
+
+namespace rv {
+
+bool CDispatcherReadingSpeech::IsSynthLoaded() { return rv::IsSynthLoaded(); }
+
+int CDispatcherReadingSpeech::IsSynthSpeaking() { return rv::IsSynthSpeaking(); }
+
+void CDispatcherReadingSpeech::StopSpeech() { rv::StopSpeech(0); }
+
+void CDispatcherReadingSpeech::SpeakString(const std::u16string& text, bool spell) {
+  rv::SpeakString(std::u16string_view(text), spell);
+}
+
+void CDispatcherReadingSpeech::SpeakPriority(const std::u16string& text, int priority) {
+  if (CSynteHandler* dispatcher = SpeechDispatcher()) {
+    dispatcher->Speak(text, priority, false, nullptr, 0);
+  }
+}
+
+void CDispatcherReadingSpeech::SpellText(const std::u16string& text) { rv::SpellText(text); }
+
+std::u16string CDispatcherReadingSpeech::CharName(char32_t c) {
+  std::u16string one;
+  if (c > 0xFFFF) {
+    one.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+    one.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  } else {
+    one.push_back(static_cast<char16_t>(c));
+  }
+  const CharNameEntry* entry = GetNameTable().Find(one, 0);
+  if (!entry || entry->haettava.size() != one.size()) return {};
+  return entry->tavaus;
+}
+
+CDispatcherReadingSpeech& DispatcherReadingSpeech() {
+  static CDispatcherReadingSpeech speech;
+  return speech;
+}
+
+}  // namespace rv
