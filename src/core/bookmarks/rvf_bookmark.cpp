@@ -151,7 +151,11 @@ bool CRvfBookmark::WriteTrailer(const CBookmark& record) {
 }
 
 bool CRvfBookmark::RemoveTrailer() {
-  if (!file_ || !record_.IsValid() || trailerOffset_ <= 0) {
+  if (!file_ || !forUpdate_) {
+    lastError_ = "the control file is not open for update";
+    return false;
+  }
+  if (!record_.IsValid() || trailerOffset_ <= 0) {
     lastError_ = "the control file has no last reading position";
     return false;
   }

@@ -31,7 +31,7 @@ class CRvfBookmark {
   // and a valid record.
   bool WriteTrailer(const CBookmark& record);
   // Cuts the file back to its length before the trailer, again through a temporary file, and
-  // closes it. False when there is no trailer.
+  // closes it. Needs a file opened for update; false when there is no trailer.
   bool RemoveTrailer();
   void Close();
 

@@ -111,7 +111,7 @@ TEST_F(TrailerTest, ShortFileHasNoTrailer) {
   EXPECT_EQ(t.TrailerOffset(), 0);
 }
 
-TEST_F(TrailerTest, RefusedWritesChangeNothing) {
+TEST_F(TrailerTest, RefusedChangesLeaveTheFileAlone) {
   const std::string content = Content(6000);
   WriteBytes(rvf_, content);
   CRvfBookmark t;
@@ -120,8 +120,14 @@ TEST_F(TrailerTest, RefusedWritesChangeNothing) {
   EXPECT_FALSE(t.WriteTrailer(Place(rvf_, 1, 1)));  // opened for reading only
   ASSERT_TRUE(t.Open(rvf_, true));
   EXPECT_FALSE(t.WriteTrailer(CBookmark()));        // an empty record
+  ASSERT_TRUE(t.WriteTrailer(Place(rvf_, 1, 1)));
+  const std::string withTrailer = ReadBytes(rvf_);
+  ASSERT_TRUE(t.Open(rvf_, false));
+  ASSERT_TRUE(t.IsValid());
+  EXPECT_FALSE(t.RemoveTrailer());                  // reading only removes nothing either
   t.Close();
-  EXPECT_EQ(ReadBytes(rvf_), content);
+  EXPECT_EQ(ReadBytes(rvf_), withTrailer);
+  EXPECT_EQ(withTrailer.substr(0, content.size()), content);
   EXPECT_FALSE(t.Open(dir_ / "puuttuu.rvf", false));
   EXPECT_FALSE(t.Open(dir_.path(), false));
 }
