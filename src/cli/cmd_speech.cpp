@@ -1,0 +1,115 @@
+// ravika-cli voices | say | names: the speech subsystem from the command line.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "cli/cli_command.h"
+#include "core/base/text_convert.h"
+#include "core/speech/audio_output.h"
+#include "core/speech/char_names.h"
+#include "core/speech/espeak_runner.h"
+#include "core/speech/sapi5_synte.h"
+#include "core/speech/speech_functions.h"
+#include "core/speech/synte_handler.h"
+#include "core/speech/voice_lists.h"
+
+namespace rv::cli {
+namespace {
+
+int RunVoices(const Args&) {
+  std::printf("SAPI5 (espeak-ng):\n");
+  for (const std::string& name : Sapi5VoiceNames()) std::printf("  %s\n", name.c_str());
+  std::printf("SAPI4 (Speech Dispatcher):\n");
+  for (const std::string& name : Sapi4VoiceNames()) std::printf("  %s\n", name.c_str());
+  return 0;
+}
+
+bool ParseInt(const std::string& text, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int RunSay(const Args& args) {
+  std::string voice, wav, text;
+  int speed = 0, pitch = 0;
+  bool haveSpeed = false, havePitch = false, spell = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--voice" && hasValue) voice = args[++i];
+    else if (a == "--wav" && hasValue) wav = args[++i];
+    else if (a == "--speed" && hasValue) {
+      if (!ParseInt(args[++i], speed)) return Fail("--speed needs a number");
+      haveSpeed = true;
+    } else if (a == "--pitch" && hasValue) {
+      if (!ParseInt(args[++i], pitch)) return Fail("--pitch needs a number");
+      havePitch = true;
+    } else if (a == "--spell") spell = true;
+    else if (!a.empty() && a[0] == '-' && a != "-") return Fail("unknown option " + a);
+    else text += (text.empty() ? "" : " ") + a;
+  }
+  if (text.empty()) return Fail("say: no text");
+  std::string error;
+  if (!EspeakAvailable(&error)) return Fail(error);
+
+  std::unique_ptr<AudioOutput> fileOutput;
+  if (!wav.empty()) {
+    // A fresh file that holds exactly this utterance.
+    std::remove(wav.c_str());
+    fileOutput = AudioOutput::Create("file-fast:" + wav, EspeakSampleRate());
+  }
+  AudioOutput* output = fileOutput.get();
+  {
+    CSynteHandler dispatcher;
+    dispatcher.SetEngineFactory(kSynteSapi5, [output](ISynteEvent* events) {
+      return std::make_unique<CSapi5Synte>(events, output);
+    });
+    if (!Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateSapi5)) ||
+        !Succeeded(dispatcher.Init2(voice))) {
+      return Fail("the speech engine could not be opened");
+    }
+    if (haveSpeed) dispatcher.SpeedSet(speed);
+    if (havePitch) dispatcher.PitchSet(pitch);
+    std::string name;
+    dispatcher.GetName(name);
+    std::fprintf(stderr, "voice: %s\n", name.c_str());
+    SetSpeechDispatcher(&dispatcher);
+    if (spell) SpellText(Utf8ToUtf16(text));
+    else SpeakString(text, false);
+    while (IsSynthSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SetSpeechDispatcher(nullptr);
+  }
+  if (fileOutput) {
+    const double seconds = static_cast<double>(fileOutput->SamplesPlayed()) / fileOutput->SampleRate();
+    fileOutput.reset();
+    std::printf("%s: %.2f s\n", wav.c_str(), seconds);
+  }
+  return 0;
+}
+
+int RunNames(const Args& args) {
+  if (args.empty()) return Fail("names: no text");
+  std::string text;
+  for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+  std::printf("%s\n", SubstituteNamesUtf8(text).c_str());
+  return 0;
+}
+
+const Registrar kVoices({"voices", "voices                      voices of each speech engine kind",
+                         RunVoices});
+const Registrar kSay({"say",
+                      "say [--voice V] [--speed S] [--pitch P] [--spell] [--wav OUT.wav] TEXT",
+                      RunSay});
+const Registrar kNames({"names", "names TEXT                  the text with character names substituted",
+                        RunNames});
+
+}  // namespace
+}  // namespace rv::cli
