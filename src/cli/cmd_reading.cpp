@@ -1,0 +1,246 @@
+// ravika-cli sentences | read: the reading engine in a terminal. Both drive the reading
+// controller exactly as a reading view does (timer ticks, end-of-text message), over an
+// in-memory text control.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "cli/cli_command.h"
+#include "core/app/lang_module.h"
+#include "core/base/paths.h"
+#include "core/base/text_convert.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/dispatcher_reading_speech.h"
+#include "core/reading/memory_text_control.h"
+#include "core/reading/poikkeusluettelo.h"
+#include "core/reading/reading_controller.h"
+#include "core/reading/reading_host.h"
+#include "core/reading/reading_speech.h"
+#include "core/reading/reading_state.h"
+#include "core/speech/speech_functions.h"
+#include "core/speech/synte_handler.h"
+
+namespace rv::cli {
+namespace {
+
+constexpr int kEndOfPublication = 60045;
+
+volatile sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// One sentence a line: paragraph ends and tabs are shown as escapes.
+std::string OneLine(const std::u16string& text) {
+  std::string out;
+  for (char c : Utf16ToUtf8(text)) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\\') out += "\\\\";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+// The terminal as the reading view's window: a timer that is a flag, and the end-of-text
+// message kept until the loop handles it.
+class TerminalHost : public IReadingHost {
+ public:
+  explicit TerminalHost(ITextControl& control) : control_(control) {}
+  void OnSentenceSelected() override { control_.GetSel(start, end); }
+  bool PostTextFinished(int wParam, int) override {
+    finished = wParam;
+    return true;
+  }
+  bool StartReadingTimer(int periodMs) override {
+    period = periodMs;
+    timer = true;
+    return true;
+  }
+  bool IsReadingTimerRunning() override { return timer; }
+  void KillReadingTimer() override { timer = false; }
+  bool IsActiveView() override { return true; }
+  void Beep() override { std::fputc('\a', stderr); }
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  bool HasFindDialog() override { return false; }
+  std::u16string FindText() override { return {}; }
+  bool FindMatchCase() override { return false; }
+  bool ShowFindDialog() override { return false; }
+  void BringFindDialogToFront() override {}
+
+  int start = 0;
+  int end = 0;
+  int finished = -1;  // wParam of the pending end-of-text message, -1 when none
+  bool timer = false;
+  int period = CReadingController::kDefaultTimerPeriodMs;
+
+ private:
+  ITextControl& control_;
+};
+
+// Prints each sentence the controller hands to speech, with its range, and passes it on.
+class PrintingSpeech : public IReadingSpeech {
+ public:
+  PrintingSpeech(IReadingSpeech* inner, TerminalHost& host, std::FILE* out)
+      : inner_(inner), host_(host), out_(out) {}
+  bool IsSynthLoaded() override { return inner_ ? inner_->IsSynthLoaded() : true; }
+  int IsSynthSpeaking() override { return inner_ ? inner_->IsSynthSpeaking() : 0; }
+  void StopSpeech() override {
+    if (inner_) inner_->StopSpeech();
+  }
+  void SpeakString(const std::u16string& text, bool spell) override {
+    std::fprintf(out_, "%d\t%d\t%s\n", host_.start, host_.end, OneLine(text).c_str());
+    std::fflush(out_);
+    if (inner_) inner_->SpeakString(text, spell);
+  }
+  void SpeakPriority(const std::u16string& text, int priority) override {
+    if (inner_) inner_->SpeakPriority(text, priority);
+  }
+  void SpellText(const std::u16string& text) override {
+    if (inner_) inner_->SpellText(text);
+  }
+  std::u16string CharName(char32_t c) override { return inner_ ? inner_->CharName(c) : u""; }
+
+ private:
+  IReadingSpeech* inner_;
+  TerminalHost& host_;
+  std::FILE* out_;
+};
+
+// Installs a speech for the life of the object.
+class SpeechScope {
+ public:
+  explicit SpeechScope(IReadingSpeech* speech) : previous_(SetReadingSpeech(speech)) {}
+  ~SpeechScope() { SetReadingSpeech(previous_); }
+
+ private:
+  IReadingSpeech* previous_;
+};
+
+void LoadExceptions() {
+  ExceptionList().Clear();
+  ExceptionList().LoadList(ProgramFolder() + kExceptionListFileName);
+}
+
+int RunSentences(const Args& args) {
+  if (!args.empty()) return Fail("sentences: reads the text from stdin and takes no arguments");
+  const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  LoadExceptions();
+  CMemoryTextControl control;
+  control.SetTextUtf8(AnsiToUtf8(input));
+  TerminalHost host(control);
+  PrintingSpeech speech(nullptr, host, stdout);
+  SpeechScope scope(&speech);
+  CReadingController controller(control, host);
+  if (!controller.StartReading()) return Fail("sentences: reading could not start");
+  // Every tick finds the previous sentence spoken, so the next one follows at once.
+  while (host.timer && host.finished < 0) controller.OnReadingTick();
+  controller.StopReading();
+  return 0;
+}
+
+bool ParseArticleNumber(const std::string& text, int& number) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 1) return false;
+  number = static_cast<int>(v);
+  return true;
+}
+
+// The language module of the program folder, for the texts the reader speaks.
+void LoadLanguage() {
+  if (CurrentLangModule()) return;
+  auto module = std::make_shared<LangModule>();
+  if (module->Load(ProgramFolder() + kDefaultLangFileName)) SetLangModule(module);
+}
+
+void WaitForSilence(int maxMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  while (IsSynthSpeaking() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+int RunRead(const Args& args) {
+  if (args.empty() || args.size() > 2) return Fail("read: usage: read FILE.rvf [ARTICLE]");
+  int number = 1;
+  if (args.size() == 2 && !ParseArticleNumber(args[1], number)) {
+    return Fail("read: the article number must be 1 or more");
+  }
+  ph::CVsaValReader reader;
+  if (!reader.Load(args[0])) return Fail("read: " + reader.LastError());
+  if (number > reader.ArticleCount()) {
+    return Fail("read: the publication has " + std::to_string(reader.ArticleCount()) + " articles");
+  }
+  LoadExceptions();
+  LoadLanguage();
+
+  CSynteHandler dispatcher;
+  if (!Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateSapi5)) ||
+      !Succeeded(dispatcher.Init2(""))) {
+    return Fail("read: the speech engine could not be opened");
+  }
+  SetSpeechDispatcher(&dispatcher);
+
+  CMemoryTextControl control;
+  TerminalHost host(control);
+  PrintingSpeech speech(&DispatcherReadingSpeech(), host, stdout);
+  SpeechScope scope(&speech);
+  CReadingController controller(control, host);
+
+  signal(SIGINT, OnInterrupt);
+  SetContinuousMode(true);
+  int status = 0;
+  for (;;) {
+    const ph::MenuEntry* entry = reader.ArticleAt(number - 1);
+    std::string text;
+    if (!reader.ReadArticle(*entry, text)) text = reader.LastError();
+    std::printf("# %d: %s\n", number, entry->title.c_str());
+    std::fflush(stdout);
+    control.SetTextUtf8(text);
+    host.finished = -1;
+    if (!controller.StartReading()) {
+      status = Fail("read: reading could not start");
+      break;
+    }
+    while (!g_interrupted && host.timer && host.finished < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(host.period));
+      controller.OnReadingTick();
+    }
+    if (g_interrupted || host.finished != 0) break;
+    if (++number > reader.ArticleCount()) {
+      // The end of the publication: reading stops and says so.
+      SetContinuousMode(false);
+      controller.StopReading();
+      const std::string end = LangString(kEndOfPublication);
+      std::printf("# %s\n", end.empty() ? "(end)" : end.c_str());
+      SpeakResourceString(kEndOfPublication);
+      break;
+    }
+  }
+  if (g_interrupted) {
+    StopSpeech();
+    controller.StopReading();
+  }
+  WaitForSilence(10000);
+  signal(SIGINT, SIG_DFL);
+  SetReadingActive(false);
+  SetSpeechDispatcher(nullptr);
+  return status;
+}
+
+const Registrar kSentences({"sentences",
+                            "sentences                   sentences of stdin as continuous reading "
+                            "finds them: start, end, text",
+                            RunSentences});
+const Registrar kRead({"read",
+                       "read FILE.rvf [N]            read a publication aloud from article N on",
+                       RunRead});
+
+}  // namespace
+}  // namespace rv::cli
