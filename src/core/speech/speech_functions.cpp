@@ -45,27 +45,26 @@ std::string FormatLangText(std::string_view text, std::initializer_list<std::str
       out += text[i];
       continue;
     }
-    const char c = text[i + 1];
-    if (c == '%') {
+    if (text[i + 1] == '%') {
       out += '%';
       ++i;
-    } else if (c >= '1' && c <= '9') {
-      const std::size_t n = static_cast<std::size_t>(c - '1');
+      continue;
+    }
+    // A printf conversion: flags, width, precision and length, then the letter.
+    std::size_t j = i + 1;
+    while (j < text.size() &&
+           std::string_view("-+#0123456789.hlLqjzt").find(text[j]) != std::string_view::npos) {
+      ++j;
+    }
+    if (j < text.size() && std::string_view("diouxXcsSeEfgGaA").find(text[j]) != std::string_view::npos) {
+      if (next != args.end()) out += *next++;
+      i = j;
+    } else if (text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
       if (n < args.size()) out += *(args.begin() + n);
       ++i;
     } else {
-      // printf conversion: flags, width, precision and length, then the letter.
-      std::size_t j = i + 1;
-      while (j < text.size() && std::string_view("-+ #0123456789.hlLqjzt").find(text[j]) !=
-                                    std::string_view::npos) {
-        ++j;
-      }
-      if (j < text.size() && std::string_view("diouxXcsSeEfgGaA").find(text[j]) != std::string_view::npos) {
-        if (next != args.end()) out += *next++;
-        i = j;
-      } else {
-        out += '%';
-      }
+      out += '%';
     }
   }
   return out;

@@ -82,14 +82,16 @@ class ScopedSpeechTexts {
  public:
   ScopedSpeechTexts() {
     auto module = std::make_shared<LangModule>();
-    module->Parse("[strings]\n60086 \"tyhjä\"\n60103 \"Tekstin alku.\"\n60147 \"Nopeus %d\"\n"
+    m_parsed = module->Parse("FileVersion \"1.0.0.1\"\n[strings]\n60086 \"tyhjä\"\n60103 \"Tekstin alku.\"\n60147 \"Nopeus %d\"\n"
                   "60348 \"%d kertaa %s\"\n",
                   "speech-test");
     m_previous = SetLangModule(module);
   }
   ~ScopedSpeechTexts() { SetLangModule(m_previous); }
+  bool Parsed() const { return m_parsed; }
 
  private:
+  bool m_parsed = false;
   std::shared_ptr<const LangModule> m_previous;
 };
 
