@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/base/text_case.h"
+#include "core/base/text_convert.h"
 
 namespace rv {
 
@@ -30,21 +32,27 @@ bool CPXFileFinder::First(const std::string& pattern) {
 
   DIR* dir = opendir(folder_.empty() ? "." : folder_.c_str());
   if (!dir) return false;
+  std::vector<std::pair<std::u16string, Item>> keyed;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (!MatchesFindPattern(name, namePattern)) continue;
     Item item;
     item.name = name;
-    struct stat st;
-    // A link counts as what it points to, so a linked folder is walked like a folder.
-    if (stat((folder_ + name).c_str(), &st) == 0) item.directory = S_ISDIR(st.st_mode);
-    items_.push_back(std::move(item));
+    if (entry->d_type == DT_DIR) {
+      item.directory = true;
+    } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      // A link counts as what it points to, so a linked folder is walked like a folder.
+      struct stat st;
+      item.directory = stat((folder_ + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    keyed.emplace_back(ToUpper(Utf8ToUtf16(name)), std::move(item));
   }
   closedir(dir);
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    const int c = CompareNoCaseUtf8(a.name, b.name);
-    return c != 0 ? c < 0 : a.name < b.name;
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
   });
+  items_.reserve(keyed.size());
+  for (auto& k : keyed) items_.push_back(std::move(k.second));
   searching_ = !items_.empty();
   return searching_;
 }
