@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "core/app/log.h"
+#include "core/base/paths.h"
 
 extern char** environ;
 
@@ -411,7 +412,10 @@ void StorePath(const std::string& path) {
 }  // namespace
 
 bool InstallCrashHandler(const std::string& logPath) {
-  StorePath(logPath.empty() ? LogFilePath() : logPath);
+  std::string path = logPath.empty() ? LogFilePath() : logPath;
+  // Before the settings are established the log is where establishing will put it.
+  if (path.empty()) path = XdgDataHome() + "/VSA/RavikaUni/ravika.log";
+  StorePath(path);
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);

@@ -15,8 +15,9 @@ inline constexpr const char* kCrashMessage =
 inline constexpr const char* kCrashCaption = "Windows Ravika on kaatunut";
 
 // Installs the handlers (and an alternate signal stack for the calling thread, so a stack
-// overflow is reported too). The report goes to `logPath`; an empty path means LogFilePath()
-// at the time of installing. Installing again only updates the path.
+// overflow is reported too). The report goes to `logPath`; an empty path means LogFilePath(),
+// or before the settings are established the log of the per-user folder under $XDG_DATA_HOME.
+// Installing again only updates the path.
 bool InstallCrashHandler(const std::string& logPath = std::string());
 // Puts back the handlers that were installed before.
 void UninstallCrashHandler();

@@ -144,7 +144,7 @@ TEST_F(SettingsSetupTest, NoEarlierInstallationChangesNothing) {
 
 TEST(ShippedDefaults, HoldTheLinuxDefaults) {
   test::TempSettings temp;
-  temp.handler().SetSettingsFile(ProgramFolder() + "RavikaOletus.ini");
+  temp.handler().SetSettingsFile(std::string(RAVIKA_DATA_DIR) + "RavikaOletus.ini");
   const CRavikaReg reg(&temp.handler());
   EXPECT_EQ(reg.GetSynthType(kSynthMikropuhe), kSynthSapi5);
   EXPECT_TRUE(reg.GetAutoLoad(false));
