@@ -83,6 +83,12 @@ std::string LangAccelerator::Sequence() const {
   return s + key;
 }
 
+std::vector<std::string> LangAccelerator::Sequences() const {
+  std::string seq = Sequence();
+  if (key != "Enter") return {seq};
+  return {seq.substr(0, seq.size() - key.size()) + "Return", seq};
+}
+
 // Reads the file line by line; every failure names the line.
 class LangParser {
  public:

@@ -76,6 +76,9 @@ struct LangAccelerator {
   int commandId = 0;
   // "Ctrl+Shift+F5": modifiers in the order Ctrl, Alt, Shift, then the key.
   std::string Sequence() const;
+  // Every key sequence, in a toolkit's portable names, that gives this accelerator: one, except
+  // that "Enter" gives both the main key ("Ctrl+Return") and the keypad one ("Ctrl+Enter").
+  std::vector<std::string> Sequences() const;
 };
 
 struct LangAcceleratorTable {

@@ -188,5 +188,15 @@ TEST(LangResource, SequenceListsModifiersInOneOrder) {
   EXPECT_EQ(m.Accelerators(1)->entries[0].Sequence(), "Ctrl+Alt+Shift+F5");
 }
 
+TEST(LangResource, EnterStandsForBothEnterKeys) {
+  LangModule m;
+  ASSERT_TRUE(m.Parse("FileVersion \"1\"\n[accelerators 1]\nCtrl+Enter 1\nEnter 2\nF3 3\n", "t"))
+      << m.LastError();
+  const auto& e = m.Accelerators(1)->entries;
+  EXPECT_EQ(e[0].Sequences(), (std::vector<std::string>{"Ctrl+Return", "Ctrl+Enter"}));
+  EXPECT_EQ(e[1].Sequences(), (std::vector<std::string>{"Return", "Enter"}));
+  EXPECT_EQ(e[2].Sequences(), (std::vector<std::string>{"F3"}));
+}
+
 }  // namespace
 }  // namespace rv
