@@ -1,6 +1,7 @@
 // Inspecting the stored reading places: a bookmark file, the last-position trailer of a control
 // file and the recent-files list. Nothing here changes a file.
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "cli/cli_command.h"
@@ -72,6 +73,17 @@ int ShowLastPosition(const Args& args) {
   return 0;
 }
 
+// A file time (100-ns units since 1601) as UTC date and time.
+std::string FileTimeText(std::uint64_t fileTime) {
+  if (fileTime == 0) return "none";
+  const std::time_t seconds =
+      static_cast<std::time_t>(fileTime / 10000000ULL) - static_cast<std::time_t>(11644473600LL);
+  std::tm tm{};
+  if (!gmtime_r(&seconds, &tm)) return "?";
+  return Format("%04d-%02d-%02d %02d:%02d:%02d UTC", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
 int ListRecent(const Args& args) {
   if (args.size() != 1) return Fail("usage: recent FILE");
   CRecentFileList list;
@@ -79,9 +91,9 @@ int ListRecent(const Args& args) {
   std::printf("%s: %zu entries\n", args[0].c_str(), list.Count());
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const RecentFileEntry& e = list.At(i);
-    std::printf("%zu. %s\n  title: %s\n  size: %u, time: %llu\n  place item: %d, position: %d\n",
-                i + 1, e.path.c_str(), e.title.c_str(), e.size,
-                static_cast<unsigned long long>(e.lastWriteTime), e.placeItem, e.placePosition);
+    std::printf("%zu. %s\n  title: %s\n  size: %u, time: %s\n  place item: %d, position: %d\n",
+                i + 1, e.path.c_str(), e.title.c_str(), e.size, FileTimeText(e.lastWriteTime).c_str(),
+                e.placeItem, e.placePosition);
   }
   return 0;
 }
