@@ -1,4 +1,5 @@
-// The fuzzers hand their input to code that reads files: one scratch file per process.
+// The fuzzers hand their input to code that reads files: one scratch folder per process, in
+// memory when the machine has /dev/shm, since every save is flushed to disk.
 #pragma once
 
 #include <stdlib.h>
@@ -12,7 +13,8 @@ namespace rv::fuzz {
 class ScratchFile {
  public:
   explicit ScratchFile(const char* stem) {
-    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    const bool shm = ::access("/dev/shm", W_OK) == 0;
+    std::string pattern = std::string(shm ? "/dev/shm/" : "/tmp/") + stem + "-XXXXXX";
     char* made = ::mkdtemp(pattern.data());
     folder_ = made ? made : "/tmp";
   }
