@@ -120,9 +120,3 @@ TEST_F(QtControl, IndentsAndHiddenSelection) {
 
 }  // namespace
 }  // namespace rv
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,0 +1,72 @@
+// CRtfViewEx: the reading window base of the article view and the document view. A QTextEdit
+// that reads its text aloud sentence by sentence with the sentence highlighted. The logic is
+// the toolkit-free CReadingController (Reader()); this class gives it a window: the reading
+// timer (id 99), the end-of-text message (1075, delivered as a queued call to
+// OnTextFinished), the active-view test, the beep, the font and the margins.
+//
+// A derived view:
+//   - binds its commands and keys to Reader() (StartReading for 3052, SpeakPosition for 3059,
+//     ...), and gives the caret keys to HandleCaretKey so the caret moves first;
+//   - implements ShowMessage and the find-dialog questions of IReadingHost;
+//   - may override OnTextFinished (continuous reading into the next article),
+//     OnSentenceSelected (remembering the reading position) and IsActiveView.
+#pragma once
+
+#include <QBasicTimer>
+#include <QTextEdit>
+
+#include "core/reading/reading_controller.h"
+#include "core/reading/reading_host.h"
+#include "ui/reading/qt_text_control.h"
+
+class QKeyEvent;
+
+namespace rv {
+
+class CRtfViewEx : public QTextEdit, public IReadingHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kReadingTimerId = 99;
+
+  explicit CRtfViewEx(QWidget* parent = nullptr);
+  ~CRtfViewEx() override;
+
+  CReadingController& Reader() { return reader_; }
+  CQtTextControl& TextControl() { return control_; }
+
+  // Puts plain text into the view (paragraph ends in any form), caret at 0, not modified.
+  void SetReaderText(const QString& text);
+
+  // Applies the margins of the view's kind and rebuilds the font, leaving the modified flag
+  // as it was; called when the window is created.
+  virtual void ApplyLayout();
+  // Rebuilds the font from the "TOC Font" settings; also the answer to a font change.
+  void SetViewFont();
+
+  // Passes a key to the edit so the caret moves, then speaks what the caret reached. True
+  // when the key was one of the caret keys.
+  bool HandleCaretKey(QKeyEvent* event);
+
+  // IReadingHost
+  bool PostTextFinished(int wParam, int lParam) override;
+  bool StartReadingTimer(int periodMs) override;
+  bool IsReadingTimerRunning() override;
+  void KillReadingTimer() override;
+  bool IsActiveView() override;
+  void Beep() override;
+
+ protected:
+  // The end-of-text message. Here: reading stops and, with wParam 1, string 60100 is spoken.
+  virtual void OnTextFinished(int wParam, int lParam);
+  virtual MarginKind LayoutKind() const { return MarginKind::Document; }
+
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  CQtTextControl control_;
+  CReadingController reader_;
+  QBasicTimer readingTimer_;
+};
+
+}  // namespace rv
