@@ -264,10 +264,15 @@ bool IniWriteString(const std::string& file, std::string_view section, std::stri
     return false;
   std::lock_guard<std::mutex> guard(g_writeMutex);
   FolderLock lock(FolderOf(file));
-  IniDocument doc = LoadFile(file);
-  if (!value && !doc.Get(section, key)) return true;
+  std::string before;
+  const bool exists = ReadWholeFile(file, before);
+  if (!exists && !value) return true;
+  IniDocument doc = IniDocument::Parse(exists ? before : std::string());
   doc.Set(section, key, value);
-  return WriteFileAtomically(file, doc.Serialize());
+  std::string after = doc.Serialize();
+  // Settings written back unchanged on every use cost no disk write.
+  if (exists && after == before) return true;
+  return WriteFileAtomically(file, after);
 }
 
 }  // namespace rv

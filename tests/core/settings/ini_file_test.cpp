@@ -1,6 +1,7 @@
 #include "core/settings/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <thread>
@@ -142,6 +143,27 @@ TEST_F(IniFileTest, EveryWriteReachesTheFileAndEveryReadSeesIt) {
 
   ASSERT_TRUE(IniWriteString(file_, "A", "k", nullptr));
   EXPECT_FALSE(IniReadString(file_, "A", "k").has_value());
+}
+
+TEST_F(IniFileTest, AnUnchangedValueIsNotRewritten) {
+  const auto inode = [this] {
+    struct stat st {};
+    ::stat(file_.c_str(), &st);
+    return st.st_ino;
+  };
+  const std::string a = "a", b = "b";
+  ASSERT_TRUE(IniWriteString(file_, "A", "k", &a));
+  const auto first = inode();
+  ASSERT_TRUE(IniWriteString(file_, "a", "K", &a));
+  ASSERT_TRUE(IniWriteString(file_, "A", "missing", nullptr));
+  EXPECT_EQ(inode(), first);
+  ASSERT_TRUE(IniWriteString(file_, "A", "k", &b));
+  EXPECT_NE(inode(), first);
+
+  // Deleting from a file that does not exist creates nothing.
+  const std::string none = temp_.userFolder() + "none.ini";
+  EXPECT_TRUE(IniWriteString(none, "A", "k", nullptr));
+  EXPECT_FALSE(FileExists(none));
 }
 
 TEST_F(IniFileTest, RefusesWritesThatWouldBreakTheFile) {
