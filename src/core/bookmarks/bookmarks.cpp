@@ -57,9 +57,10 @@ bool CBookmarks::Load(const std::string& path, int /*maxCount*/) {
     return false;
   }
   if (contents.status == BookmarkFileContents::Status::BadHeader) {
-    if (contents.header.size() >= 4)
-      rv::LogLine("Bmk otsikkotiedot ei täsmää: %s -> %s",
-                  Printable(contents.header.substr(0, 4)).c_str(), kBookmarkMagic);
+    const std::string magic = contents.header.substr(0, 4);
+    if (magic != kBookmarkMagic)
+      rv::LogLine("Bmk otsikkotiedot ei täsmää: %s -> %s", Printable(magic).c_str(),
+                  kBookmarkMagic);
     Show("Bookmarks:Load, reading header failed!");
     return false;
   }
