@@ -166,7 +166,9 @@ class SectionBuilder {
 
   uint16_t ArticleNum(int index) const {
     const PackArticle& a = src_.articles[static_cast<size_t>(index)];
-    return a.articleNum != 0 ? a.articleNum : static_cast<uint16_t>(index + 1);
+    if (a.articleNum != 0) return a.articleNum;
+    // The entry a reader makes up for a file without menus expects number 0.
+    return src_.menus.empty() ? 0 : static_cast<uint16_t>(index + 1);
   }
 
   bool EncodeTexts(std::string& error) {
