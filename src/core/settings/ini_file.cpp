@@ -164,8 +164,6 @@ size_t IniDocument::SectionEnd(size_t h) const {
   return i;
 }
 
-const std::string& IniDocument::NewLineEnd() const { return newline_; }
-
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
   const auto h = FindSection(section);
   if (!h) return std::nullopt;

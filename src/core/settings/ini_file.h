@@ -40,7 +40,6 @@ class IniDocument {
   // Where the section starting at header line `h` ends (one past its last line).
   size_t SectionEnd(size_t h) const;
   std::optional<size_t> FindSection(std::string_view section) const;
-  const std::string& NewLineEnd() const;
 
   std::vector<Line> lines_;
   Encoding encoding_ = Encoding::Utf8;
