@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace rv::fuzz {
@@ -16,7 +18,12 @@ class ScratchFile {
     const bool shm = ::access("/dev/shm", W_OK) == 0;
     std::string pattern = std::string(shm ? "/dev/shm/" : "/tmp/") + stem + "-XXXXXX";
     char* made = ::mkdtemp(pattern.data());
-    folder_ = made ? made : "/tmp";
+    if (!made) std::abort();  // no room to work in
+    folder_ = made;
+  }
+  ~ScratchFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
   }
   std::string Path(const char* name) const { return folder_ + "/" + name; }
   std::string Write(const char* name, const uint8_t* data, size_t size) const {
