@@ -123,10 +123,9 @@ void CSynteHandler::WorkerMain() {
       case kMsgCommand: {
         auto* cmd = static_cast<SynteCommand*>(m.lParam);
         Execute(*cmd);
-        {
-          std::lock_guard<std::mutex> guard(cmd->doneLock);
-          cmd->done = true;
-        }
+        // Signalled under the lock: the caller's record may be gone once the lock is free.
+        std::lock_guard<std::mutex> guard(cmd->doneLock);
+        cmd->done = true;
         cmd->doneSignal.notify_all();
         break;
       }
