@@ -1,5 +1,7 @@
 #include "core/pubfile/huffman_table.h"
 
+#include <cstring>
+
 namespace ph {
 namespace {
 
@@ -72,30 +74,33 @@ void HuffmanTable::BuildLookup() {
   lookup_.assign(size_t{1} << kLookupBits, Slot{});
   for (unsigned pattern = 0; pattern < lookup_.size(); ++pattern) {
     Slot& slot = lookup_[pattern];
-    unsigned node = 0;
-    int used = 0;
-    bool bad = false;
-    while (node < t && used < kLookupBits) {
-      const unsigned bit = (pattern >> (kLookupBits - 1 - used)) & 1u;
-      const unsigned index = node + bit;
-      if (index >= t) {
-        bad = true;
-        break;
+    int used = 0;  // bits taken by the whole bytes so far
+    while (slot.count < 4) {
+      unsigned node = 0;
+      int at = used;
+      bool bad = false;
+      while (node < t && at < kLookupBits) {
+        const unsigned index = node + ((pattern >> (kLookupBits - 1 - at)) & 1u);
+        if (index >= t) {
+          bad = true;
+          break;
+        }
+        node = nodes_[index];
+        ++at;
       }
-      node = nodes_[index];
-      ++used;
+      if (node >= t && !bad) {
+        slot.bytes[slot.count++] = static_cast<uint8_t>((node - t) & 0xFF);
+        used = at;
+        continue;
+      }
+      if (slot.count == 0) {
+        // The first code does not end inside the lookup.
+        slot.bits = bad ? kBad : static_cast<uint8_t>(at);
+        slot.node = static_cast<uint16_t>(node);
+      }
+      break;
     }
-    if (bad) {
-      slot.kind = kWalk;
-    } else if (node >= t) {
-      slot.kind = kLeaf;
-      slot.value = static_cast<uint16_t>((node - t) & 0xFF);
-      slot.bits = static_cast<uint8_t>(used);
-    } else {
-      slot.kind = kInner;
-      slot.value = static_cast<uint16_t>(node);
-      slot.bits = static_cast<uint8_t>(used);
-    }
+    if (slot.count > 0) slot.bits = static_cast<uint8_t>(used);
   }
 }
 
@@ -128,19 +133,31 @@ bool HuffmanTable::Unpack(const unsigned char* stored, size_t length, std::strin
   const size_t count = ReadU16(stored);
   const unsigned t = static_cast<unsigned>(nodes_.size());
   const size_t start = out.size();
-  out.resize(start + count);
-  char* to = out.data() + start;
+  // Three bytes of slack: a slot writes four bytes even when fewer are left to produce.
+  out.resize(start + count + 3);
+  unsigned char* to = reinterpret_cast<unsigned char*>(out.data()) + start;
   const unsigned char* p = stored + 2;
   const unsigned char* const end = stored + length;
-  constexpr unsigned kMask = (1u << kLookupBits) - 1;
 
-  // `acc` holds `have` unread bits in its low end, the next bit highest.
-  uint64_t acc = 0;
+  // `buf` holds `have` unread bits at its top, the next bit highest.
+  uint64_t buf = 0;
   int have = 0;
   auto refill = [&] {
-    while (have <= 56 && p != end) {
-      acc = (acc << 8) | *p++;
-      have += 8;
+    if (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      word = __builtin_bswap64(word);
+      const int take = (63 - have) >> 3;
+      if (take > 0) {
+        buf |= (word >> (64 - take * 8)) << (64 - have - take * 8);
+        p += take;
+        have += take * 8;
+      }
+    } else {
+      while (have <= 56 && p != end) {
+        buf |= static_cast<uint64_t>(*p++) << (56 - have);
+        have += 8;
+      }
     }
   };
   auto fail = [&] {
@@ -148,19 +165,23 @@ bool HuffmanTable::Unpack(const unsigned char* stored, size_t length, std::strin
     return false;
   };
 
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  while (i < count) {
     if (have < kLookupBits) refill();
     unsigned node = 0;
     if (have >= kLookupBits) {
-      const Slot slot = lookup_[(acc >> (have - kLookupBits)) & kMask];
-      if (slot.kind == kLeaf) {
+      const Slot& slot = lookup_[buf >> (64 - kLookupBits)];
+      if (slot.count > 0) {
+        std::memcpy(to + i, slot.bytes, 4);
+        i += slot.count;
+        buf <<= slot.bits;
         have -= slot.bits;
-        to[i] = static_cast<char>(slot.value);
         continue;
       }
-      if (slot.kind == kWalk) return fail();
+      if (slot.bits == kBad) return fail();
+      buf <<= slot.bits;
       have -= slot.bits;
-      node = slot.value;
+      node = slot.node;
     }
     // Near the end of the stream, or a code longer than one lookup: one step per bit.
     while (node < t) {
@@ -168,13 +189,15 @@ bool HuffmanTable::Unpack(const unsigned char* stored, size_t length, std::strin
         refill();
         if (have == 0) return fail();
       }
+      const unsigned index = node + static_cast<unsigned>(buf >> 63);
+      buf <<= 1;
       --have;
-      const unsigned index = node + static_cast<unsigned>((acc >> have) & 1u);
       if (index >= t) return fail();
       node = nodes_[index];
     }
-    to[i] = static_cast<char>((node - t) & 0xFF);
+    to[i++] = static_cast<unsigned char>((node - t) & 0xFF);
   }
+  out.resize(start + count);
   return true;
 }
 

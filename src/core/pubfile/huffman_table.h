@@ -1,7 +1,8 @@
 // The decoding table of packed article text (body of a control file's "PAK2" chunk) and the two
 // decoders over it: the plain walk of one table step per bit, and the production decoder that
-// resolves up to kLookupBits bits per table lookup. Both give the same bytes and fail on the same
-// streams; the plain walk is kept as the reference the fast one is checked and measured against.
+// resolves kLookupBits bits per table lookup, giving up to four bytes at once. Both give the
+// same bytes and fail on the same streams; the plain walk is kept as the reference the fast one
+// is checked and measured against.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@ namespace ph {
 
 class HuffmanTable {
  public:
-  static constexpr int kLookupBits = 10;
+  static constexpr int kLookupBits = 11;
 
   // Parses version (must be 1), node-table size T (signed 16-bit, above 0), value width W
   // (4 bits) and T values of W bits, most significant bit first. False leaves the table empty.
@@ -31,13 +32,17 @@ class HuffmanTable {
  private:
   void BuildLookup();
 
-  // One lookup slot: what kLookupBits bits from the root lead to.
+  // One lookup slot: what the next kLookupBits bits decode to from the root. With count above
+  // 0 the slot holds that many whole bytes and the bits they take; with count 0 the first code
+  // is longer than the lookup and `node` is where the walk goes on, or the bits lead outside
+  // the table (kBad).
   struct Slot {
-    uint16_t value = 0;  // leaf: the output byte; inner: the node reached
-    uint8_t bits = 0;    // bits consumed
-    uint8_t kind = 0;    // kLeaf, kInner or kWalk (resolve bit by bit from the root)
+    uint8_t bytes[4] = {};
+    uint8_t count = 0;
+    uint8_t bits = 0;
+    uint16_t node = 0;
   };
-  static constexpr uint8_t kLeaf = 0, kInner = 1, kWalk = 2;
+  static constexpr uint8_t kBad = 0xFF;
 
   std::vector<uint16_t> nodes_;
   std::vector<Slot> lookup_;
