@@ -1,6 +1,4 @@
-// Language-module texts with values put in. The texts come from outside the program, so they
-// are never used as printf formats: each "%d", "%u", "%ld", "%s" or "%1".."%9" is replaced by
-// the next (or the numbered) insert, and "%%" stays one '%'.
+// Language-module texts with values put in, for what the reading view speaks and shows.
 #pragma once
 
 #include <initializer_list>
@@ -9,10 +7,9 @@
 
 namespace rv {
 
-std::string FillInserts(std::string_view text, std::initializer_list<std::string_view> inserts);
-
-// LangString(id) with the inserts filled in; an id missing from the module gives an empty
-// text and the log line " ResFailed: String id = %d ".
+// LangString(id) with its conversions ("%d", "%s", ... or "%1".."%9") filled from `inserts`
+// in order; the module's text is never used as a printf format. An id missing from the
+// module gives an empty text and the log line " ResFailed: String id = %d ".
 std::string LangText(int id, std::initializer_list<std::string_view> inserts = {});
 
 }  // namespace rv

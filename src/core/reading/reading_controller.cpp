@@ -78,7 +78,7 @@ bool CReadingController::GetNextSentence(CharRange& range, std::u16string& text,
       return true;
     }
     if (result == kWindowEmpty) break;
-    if (result == kNoBoundary || result == kNoBoundaryYet) {
+    if (result == kNoBoundary) {
       if (window.end >= n) break;
       window.end = std::min(window.end + kWindowSize, n);
       continue;

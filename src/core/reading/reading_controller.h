@@ -41,7 +41,6 @@ class CReadingController {
     kWindowError = 0,
     kWindowEmpty = 1,
     kNoBoundary = 2,
-    kNoBoundaryYet = 3,
     kSentenceFound = 5,
   };
   // Sentences are searched in windows of this many characters after the caret.

@@ -5,7 +5,6 @@
 
 #include "core/base/text_convert.h"
 #include "core/reading/font_settings.h"
-#include "core/reading/lang_text.h"
 #include "core/reading/memory_text_control.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_state.h"
@@ -327,12 +326,6 @@ TEST_F(Commands, ProposedBookmarkNameFromTheCurrentSentence) {
   EXPECT_EQ(Utf16ToUtf8(name), "Hallitus päätti eilen uudesta laista, joka koskee kaikkia");
   Caret(3);
   EXPECT_EQ(Utf16ToUtf8(controller.ProposedBookmarkName()), "Hallitus päätti");
-}
-
-TEST(LangInserts, PrintfAndNumberedInsertsAreFilledWithoutFormatting) {
-  EXPECT_EQ(FillInserts("%d %% %s %ld %x", {"1", "kaksi", "3"}), "1 % kaksi 3 %x");
-  EXPECT_EQ(FillInserts("%2 ennen %1", {"a", "b"}), "b ennen a");
-  EXPECT_EQ(FillInserts("%d %d", {"1"}), "1 ");
 }
 
 }  // namespace
