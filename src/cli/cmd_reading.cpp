@@ -32,7 +32,11 @@ namespace {
 constexpr int kEndOfPublication = 60045;
 
 volatile sig_atomic_t g_interrupted = 0;
-void OnInterrupt(int) { g_interrupted = 1; }
+// The first Ctrl-C stops reading (and lets the stop be announced); a second one ends at once.
+void OnInterrupt(int) {
+  g_interrupted = 1;
+  signal(SIGINT, SIG_DFL);
+}
 
 // One sentence a line: paragraph ends and tabs are shown as escapes.
 std::string OneLine(const std::u16string& text) {
