@@ -1,0 +1,78 @@
+#include "core/library/library_info.h"
+
+#include "core/app/lang_list.h"
+#include "core/app/lang_module.h"
+#include "core/base/paths.h"
+
+namespace rv {
+
+std::string InsertMessageValue(const std::string& text, const std::string& value) {
+  std::string out;
+  bool inserted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    if (text[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    if (text[end] == 'l') ++end;
+    if (!inserted && end < text.size() &&
+        (text[end] == 'd' || text[end] == 'u' || text[end] == 's')) {
+      out += value;
+      inserted = true;
+      i = end;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string ModuleVersionList(const std::string& programFolder, const std::string& langFileSetting,
+                              const std::string& programVersion) {
+  const std::string folder = WithTrailingSlash(programFolder);
+  auto line = [](const char* prefix, const std::string& version) {
+    return std::string(prefix) + (version.empty() ? std::string("Unavailable") : version) + "\r\n";
+  };
+  // The helper, speech and shared modules are built into the program on this system; their
+  // separate files would carry no version the program can read.
+  auto separateModule = [&](const char* prefix) { return line(prefix, std::string()); };
+  std::string out;
+  out += line("Windows Ravika: ", FileExists(folder + "ravika") ? programVersion : std::string());
+  out += separateModule("RVMSAA: ");
+  out += LangVersionLine(langFileSetting) + "\r\n";
+  out += separateModule("Synte: ");
+  out += separateModule("Synte2: ");
+  out += separateModule("RVGenFn: ");
+  out += separateModule("RVGlobal: ");
+  return out;
+}
+
+std::string LibraryInfoText(int publicationCount, const std::string& selectedPath,
+                            const std::string& windowCounts, const std::string& versionList) {
+  std::string out = InsertMessageValue(LangString(60211), std::to_string(publicationCount));
+  out += "\r\n\r\n";
+  if (!selectedPath.empty()) out += InsertMessageValue(LangString(60288), selectedPath) + "\r\n";
+  out += "\r\n";
+  out += windowCounts;
+  out += versionList;
+  return out;
+}
+
+std::vector<std::string> LibrarySearchFolders(const std::vector<std::string>& stored,
+                                              const std::string& programFolder) {
+  if (stored.empty()) return stored;
+  for (const std::string& folder : stored) {
+    if (FolderExists(folder)) return stored;
+  }
+  const std::string samples = WithTrailingSlash(programFolder) + "samples/";
+  if (!FolderExists(samples)) return stored;
+  return {samples};
+}
+
+}  // namespace rv
