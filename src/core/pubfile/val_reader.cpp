@@ -269,6 +269,15 @@ bool CVsaValReader::ReadMenu(uint32_t length, uint32_t key) {
 }
 
 bool CVsaValReader::Load(const std::string& path, bool headerOnly) {
+  if (LoadFile(path, headerOnly)) return true;
+  // A refused file leaves nothing half-read behind, only the reason.
+  std::string reason = std::move(error_);
+  Reset();
+  error_ = std::move(reason);
+  return false;
+}
+
+bool CVsaValReader::LoadFile(const std::string& path, bool headerOnly) {
   Reset();
   controlPath_ = path;
   const size_t dot = ExtensionDot(path);
@@ -305,34 +314,21 @@ bool CVsaValReader::Load(const std::string& path, bool headerOnly) {
       const int64_t next = dataStart + length + (length % 2);
       const uint32_t relative = static_cast<uint32_t>(chunkStart - sectionOffset_);
       if (TagIs(head, "PVAL") || TagIs(head, "VALI")) {
-        if (!ReadMenu(length, TagIs(head, "PVAL") ? 0 : relative)) {
-          loaded_ = false;
-          return false;
-        }
+        if (!ReadMenu(length, TagIs(head, "PVAL") ? 0 : relative)) return false;
         if (!SeekTo(next)) break;
       } else if (TagIs(head, "TPAK")) {
-        loaded_ = false;
         SetError(error_ + "\nVanha pakkaustapa - ei tueta.");
         return false;
       } else if (TagIs(head, "PAK2")) {
         struct stat st;
-        if (fstat(fileno(file_), &st) != 0 || length > st.st_size - dataStart) {
-          loaded_ = false;
-          return false;
-        }
+        if (fstat(fileno(file_), &st) != 0 || length > st.st_size - dataStart) return false;
         std::string raw(length, '\0');
-        if (!ReadBytes(raw.data(), length)) {
-          loaded_ = false;
-          return false;
-        }
+        if (!ReadBytes(raw.data(), length)) return false;
         pak2_ = std::move(raw);
         DecodeTable(reinterpret_cast<const unsigned char*>(pak2_.data()), pak2_.size());
         if (!SeekTo(next)) break;
       } else if (TagIs(head, "EXTS")) {
-        if (!ReadBytes(exts_, sizeof exts_)) {
-          loaded_ = false;
-          return false;
-        }
+        if (!ReadBytes(exts_, sizeof exts_)) return false;
         hasExts_ = true;
       } else if (TagIs(head, "TEXT") || TagIs(head, "TX00")) {
         textPos_ = relative;
@@ -357,7 +353,6 @@ bool CVsaValReader::Load(const std::string& path, bool headerOnly) {
     BuildArticleList();
     return true;
   } catch (const std::bad_alloc&) {
-    Reset();
     SetError("CVsaValReader, muisti loppui.");
     return false;
   }

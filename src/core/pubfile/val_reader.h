@@ -128,6 +128,7 @@ class CVsaValReader {
 
  private:
   void Reset();
+  bool LoadFile(const std::string& path, bool headerOnly);
   void SetError(std::string text);
   void SetFormatError();
   bool OpenFile(const std::string& path);

@@ -289,6 +289,7 @@ TEST(ControlFile, DamagedFilesAreRefusedAndTheNextLoadStartsClean) {
     EXPECT_EQ(r.LastError(), FormatError(path)) << c.name;
     EXPECT_FALSE(r.IsLoaded()) << c.name;
     EXPECT_EQ(r.ArticleCount(), 0) << c.name;
+    EXPECT_TRUE(r.Menus().empty()) << c.name;
     EXPECT_TRUE(r.Load(dir.File("good.rvf"))) << c.name;
     EXPECT_EQ(r.ArticleCount(), 1) << c.name;
   }
