@@ -6,10 +6,6 @@
 
 namespace rv {
 
-// A range packed as the speech engines report it: maximum high 16 bits, minimum low 16 bits.
-inline int RangeMin(int32_t packed) { return static_cast<int>(packed & 0xFFFF); }
-inline int RangeMax(int32_t packed) { return static_cast<int>((static_cast<uint32_t>(packed) >> 16) & 0xFFFF); }
-
 enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 
 // Line steps move by 1, page steps by a tenth of the range (at least 1); the ends count as a

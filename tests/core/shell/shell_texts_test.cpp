@@ -116,8 +116,6 @@ TEST(SpeechScale, StepsStayInRange) {
   EXPECT_EQ(ScrollValue(10, 10, 30, ScrollAction::Top), 10);
   EXPECT_EQ(ScrollValue(220, 100, 300, ScrollAction::PageUp), 200);
   EXPECT_EQ(ScrollValue(5, 1, 5, ScrollAction::PageUp), 4);  // a tenth of 4 is below 1
-  EXPECT_EQ(RangeMax((256 << 16) | 16), 256);
-  EXPECT_EQ(RangeMin((256 << 16) | 16), 16);
 }
 
 TEST(SpeechScale, AnnouncementsAtMostEveryHundredMs) {

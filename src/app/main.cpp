@@ -1,0 +1,73 @@
+// The ravika program: one application object on a Qt event loop. SIGTERM, SIGINT and the
+// desktop session's close request end it as its exit command does, so the shut-down sequence
+// always runs.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/services.h"
+#include "app/templates.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/ravika_app.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char c = 1;
+  const ssize_t n = write(g_signalPipe[1], &c, 1);
+  (void)n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Ravika"));
+  // The main window ends the program; closing the last dialog of a run without one does too.
+  QApplication::setQuitOnLastWindowClosed(true);
+
+  rv::AppServices services;
+  rv::RegisterServices(services);
+  rv::TemplateFactories templates;
+  rv::RegisterTemplates(templates);
+  rv::CRavikaApp app(qapp, std::move(services), std::move(templates));
+
+  // Signals arrive through a socket pair and are handled on the event loop.
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+  }
+  QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, &qapp, [&app] {
+    char c = 0;
+    const ssize_t n = read(g_signalPipe[0], &c, 1);
+    (void)n;
+    if (app.MainFrame()) {
+      app.MainFrame()->close();
+    } else {
+      QApplication::quit();
+    }
+  });
+  QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &qapp, [&app](QSessionManager&) {
+    if (app.MainFrame()) app.MainFrame()->close();
+  });
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  if (!app.InitInstance(args)) {
+    app.ExitInstance();
+    return app.ExitCode();
+  }
+  const int rc = qapp.exec();
+  app.ExitInstance();
+  return rc;
+}

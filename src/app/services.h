@@ -1,0 +1,10 @@
+// Gathers the services of the modules built into the program.
+#pragma once
+
+#include "ui/app/app_services.h"
+
+namespace rv {
+
+void RegisterServices(AppServices& services);
+
+}  // namespace rv

@@ -1,0 +1,290 @@
+// The application's open operations: publications, article windows, text documents, the
+// library window, the file-open dialog, window counts, context help and the font broadcast.
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <exception>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "core/base/format.h"
+#include "core/base/paths.h"
+#include "core/base/text_case.h"
+#include "core/pubfile/val_reader.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/ravika_reg.h"
+#include "core/shell/shell_texts.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/app/ravika_app.h"
+#include "ui/app/temp_dlg.h"
+#include "ui/settings/tietoa_dlg.h"
+
+namespace rv {
+namespace {
+
+ArticleRequest g_articleRequest;
+
+void Activate(CView* view) {
+  if (!view || !view->Frame()) return;
+  if (CMainFrame* f = App() ? App()->MainFrame() : nullptr) f->MdiArea()->setActiveSubWindow(view->Frame());
+  view->Frame()->raise();
+  view->Widget()->setFocus();
+}
+
+CView* FindOpen(CDocTemplate* t, const std::string& path, int articleNumber) {
+  for (CDocument* d : t->Documents()) {
+    if (!EqualsNoCaseUtf8(d->PathName(), path)) continue;
+    if (articleNumber >= 0) {
+      auto* a = dynamic_cast<IArticleDocument*>(d);
+      if (!a || a->ArticleNumber() != articleNumber) continue;
+    }
+    if (CView* v = d->FirstView()) return v;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool CRavikaApp::OpenDocumentFile(const std::string& path) {
+  if (!path.empty()) documentOpened_ = true;
+  CDocTemplate* best = nullptr;
+  CDocTemplate::Confidence bestConfidence = CDocTemplate::noAttempt;
+  CDocument* open = nullptr;
+  for (auto& t : templates_) {
+    if (!t) continue;
+    CDocument* match = nullptr;
+    const CDocTemplate::Confidence c = t->MatchDocType(path, match);
+    if (c > bestConfidence) {
+      bestConfidence = c;
+      best = t.get();
+      open = match;
+    }
+  }
+  if (bestConfidence == CDocTemplate::yesAlreadyOpen && open) {
+    Activate(open->FirstView());
+    return true;
+  }
+  if (!best) return false;
+  if (best == Template(TemplateKind::TextDocument)) return OpenRtfFile(&path);
+  return best->OpenDocumentFile(path) != nullptr;
+}
+
+bool CRavikaApp::OpenPublication(const std::string& path) {
+  try {
+    CDocTemplate* t = Template(TemplateKind::Publication);
+    if (!t) {
+      ShowError(60169);
+      return false;
+    }
+    if (CView* v = IsPublicationOpen(path)) {
+      Activate(v);
+      return true;
+    }
+    if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetPublicationMaxCount()) {
+      ShowInfo(60252);
+      return true;
+    }
+    documentOpened_ = true;
+    if (!t->OpenDocumentFile(path)) {
+      ShowInfo(60060);
+      return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    LogLine("CRavikaApp::OpenPublication,  Exception in opening! File: %s", path.c_str());
+    return false;
+  }
+}
+
+ArticleRequest CRavikaApp::TakeArticleRequest() {
+  ArticleRequest r = g_articleRequest;
+  g_articleRequest = ArticleRequest();
+  return r;
+}
+
+CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
+  try {
+    CDocTemplate* t = Template(TemplateKind::Article);
+    if (!t) {
+      QApplication::beep();
+      ShowError(60121);
+      LogLine("CRA:OpenArticleWnd, ArticleTemplate = null!!!");
+      return nullptr;
+    }
+    const std::string path = request.reader ? request.reader->ControlPath() : request.controlPath;
+    if (CView* v = IsArticleOpen(path, request.articleNumber)) {
+      Activate(v);
+      return v;
+    }
+    if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetArticleMaxCount()) {
+      ShowInfo(60251);
+      return nullptr;
+    }
+    if (t->Documents().empty()) DeleteArticleTempFiles();
+    g_articleRequest = request;
+    g_articleRequest.controlPath = path;
+    CDocument* doc = t->OpenDocumentFile(path);
+    g_articleRequest = ArticleRequest();
+    if (!doc) {
+      LogLine("CRA:OpenArticleWnd, unable to open article %s GLE %ld", path.c_str(), 0L);
+      return nullptr;
+    }
+    return doc->FirstView();
+  } catch (const std::exception&) {
+    LogLine("CRA:OpenArticleWnd, exception!");
+    return nullptr;
+  }
+}
+
+bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
+  documentOpened_ = true;
+  rtfUtf8_ = declaredUtf8;
+  if (path && !path->empty() && !declaredUtf8) {
+    std::string bytes;
+    rtfUtf8_ = ReadWholeFile(*path, bytes) && LooksLikeUtf8(bytes);
+  }
+  CDocTemplate* t = Template(TemplateKind::TextDocument);
+  if (!t) {
+    LogLine("cRVA:OpenRtfFile: the Rtf template = null");
+    return false;
+  }
+  try {
+    const bool ok = t->OpenDocumentFile(path ? *path : std::string()) != nullptr;
+    rtfUtf8_ = false;
+    return ok;
+  } catch (const std::exception&) {
+    rtfUtf8_ = false;
+    LogLine("CRA:OpenRtfFile failed!");
+    return false;
+  }
+}
+
+CView* CRavikaApp::IsPublicationOpen(const std::string& path) {
+  CDocTemplate* t = Template(TemplateKind::Publication);
+  if (!t) {
+    LogLine("CRVA:IsPublicationOpen, Template is invalid!");
+    return nullptr;
+  }
+  return FindOpen(t, path, -1);
+}
+
+CView* CRavikaApp::IsArticleOpen(const std::string& path, int articleNumber) {
+  CDocTemplate* t = Template(TemplateKind::Article);
+  if (!t) {
+    LogLine("CRVA:IsArticleOpen , Template is invalid!");
+    return nullptr;
+  }
+  return FindOpen(t, path, articleNumber);
+}
+
+CView* CRavikaApp::IsRtfFileOpen(const std::string& path) {
+  CDocTemplate* t = Template(TemplateKind::TextDocument);
+  if (!t) {
+    LogLine("CRVA:IsRtfFileOpen, Template is invalid!");
+    return nullptr;
+  }
+  return FindOpen(t, path, -1);
+}
+
+bool CRavikaApp::ExecuteRtfBM(const std::string& path, const std::function<void(CView*)>& goTo) {
+  if (!IsRtfFileOpen(path) && !OpenRtfFile(&path)) {
+    LogLine("CRA:OpenDocumentFile failed %s", path.c_str());
+  }
+  CView* view = IsRtfFileOpen(path);
+  if (!view) {
+    LogLine("CRA:ExecuteRtfBM failed!");
+    return false;
+  }
+  if (goTo) goTo(view);
+  Activate(view);
+  return true;
+}
+
+CView* CRavikaApp::LibraryView() {
+  CDocTemplate* t = Template(TemplateKind::Library);
+  if (!t) return nullptr;
+  for (CDocument* d : t->Documents()) {
+    if (CView* v = d->FirstView()) return v;
+  }
+  try {
+    CDocument* d = t->OpenDocumentFile(std::string());
+    return d ? d->FirstView() : nullptr;
+  } catch (const std::exception&) {
+    LogLine("Opening the PublicationList caused the exception!");
+    return nullptr;
+  }
+}
+
+void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
+  std::vector<std::string> strings;
+  for (int id : kFileFilterIds) strings.push_back(LangString(id));
+  QStringList filters;
+  for (const FileFilter& f : ParseFilterList(JoinFilterStrings(strings))) {
+    QString patterns = QString::fromStdString(f.patterns);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
+  }
+  int index = filterIndex;
+  const QString chosen = Prompts().OpenFileName(mainFrame_.get(), LangQ(57601).section(QLatin1Char('\n'), 0, 0),
+                                                startFolder, filters, index);
+  if (chosen.isEmpty()) return;
+  const std::string path = chosen.toStdString();
+  if (IsPublicationFileName(path)) {
+    OpenDocumentFile(path);
+    return;
+  }
+  try {
+    OpenRtfFile(&path, index == 7);
+  } catch (const std::exception&) {
+    LogLine("RtfTemplate::OpenDocumentFile - exception!");
+  }
+}
+
+std::string CRavikaApp::OpenWindowCounts() {
+  auto count = [this](TemplateKind k) { return Template(k) ? static_cast<int>(Template(k)->Documents().size()) : 0; };
+  return OpenWindowCountsText(count(TemplateKind::Publication), count(TemplateKind::Article),
+                              count(TemplateKind::TextDocument));
+}
+
+void CRavikaApp::ShowContextHelp(int topic) {
+  const std::string folder = CRavikaReg().GetHelpFolder();
+  if (folder.empty()) {
+    LogLine("CRVA: Help file path missing!");
+    return;
+  }
+  if (topic < 1 || topic > 8) return;
+  const std::string key = Format("%03d", topic);
+  const std::string value = IniReadString(Format("%sindex.dat", folder.c_str()), "Window", key).value_or("");
+  if (value.empty()) {
+    LogLine("CHFinder, helpfile %s does not exist!", key.c_str());
+    return;
+  }
+  const std::string file = WithTrailingSlash(folder) + value;
+  if (FileSize(file) <= 0) {
+    LogLine("CHFinder: The help file: %s is empty!", file.c_str());
+    return;
+  }
+  CTietoaDlg dlg(mainFrame_.get());
+  dlg.SetCaption(LangQ(60047));
+  dlg.SetFile(QString::fromStdString(file));
+  Prompts().Exec(dlg);
+}
+
+void CRavikaApp::BroadcastFontUpdate() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (auto& t : templates_) {
+    if (!t) continue;
+    for (CDocument* d : t->Documents()) {
+      for (CView* v : d->Views()) {
+        if (auto* f = dynamic_cast<IRavikaFontUpdate*>(v)) f->RebuildFont();
+      }
+    }
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+}  // namespace rv

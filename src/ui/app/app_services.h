@@ -1,0 +1,63 @@
+// The parts of the program the shell calls but does not build: the accessibility helper, the
+// publication fetch of a quick-fetch run, the update check and the bulletins. Each is reached
+// through an interface that its own module fills; a missing one is simply not there.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace rv {
+
+class CSynteHandler;
+
+// Suppression flags of the helper.
+enum : unsigned {
+  kSuppressKeyboardEcho = 1,
+  kSuppressWinEvents = 2,
+  kSuppressValueChanges = 4,
+  kSuppressUntilKey = 0x10000,
+  kSuppressAll = 0xFFFF,
+};
+
+class IAccessibilityHelper {
+ public:
+  virtual ~IAccessibilityHelper() = default;
+  virtual void SetSpeaker(CSynteHandler* speaker) = 0;
+  // 0 on success, otherwise a failure code.
+  virtual int StartIt() = 0;
+  virtual int StopIt() = 0;
+  virtual void SetPaused(bool paused) = 0;
+  virtual void SpeakFocus() = 0;
+  virtual void SuppressWindow(QWidget* window, unsigned mask) = 0;
+  virtual void UnsuppressWindow(QWidget* window) = 0;
+  // The application's own message boxes speak themselves; the helper keeps quiet meanwhile.
+  virtual void RaiseMessageBoxCount() = 0;
+  virtual void LowerMessageBoxCount() = 0;
+};
+
+class INetworkServices {
+ public:
+  virtual ~INetworkServices() = default;
+  // Whether the machine reports a connection to the Internet.
+  virtual bool IsOnline() = 0;
+  // The quick-fetch run: the publication fetch dialog; `activation` is the application's
+  // activation routine. Returns when the dialog closes.
+  virtual void RunQuickFetch(const std::function<void(bool active)>& activation) = 0;
+  // Start-up update check; false when the program must not go on.
+  virtual bool StartupUpdateCheck() = 0;
+  // Update check on request (command 3051); true when the program is to be updated and closed.
+  virtual bool UpdateOnRequest() = 0;
+  virtual void StartupBulletinCheck() = 0;
+  virtual bool CanShowBulletin() = 0;
+  virtual void ShowBulletin() = 0;
+};
+
+struct AppServices {
+  std::function<std::unique_ptr<IAccessibilityHelper>()> makeAccessibilityHelper;
+  INetworkServices* network = nullptr;
+};
+
+}  // namespace rv

@@ -1,0 +1,134 @@
+// Engine changes (InitSynth, UnloadSynth) and the speech commands of the application.
+#include <QApplication>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "core/base/format.h"
+#include "core/settings/ravika_reg.h"
+#include "core/speech/speech_functions.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/app/ravika_app.h"
+#include "ui/app/speak_qt.h"
+#include "ui/speech/select_synth.h"
+
+namespace rv {
+
+bool CRavikaApp::Speak(const QString& text, int priority) {
+  return synth_.Speak(text.toStdU16String(), priority, false, nullptr, 0);
+}
+
+bool CRavikaApp::UnloadSynth() {
+  synth_.SetBusy(true);
+  synth_.Release();
+  return true;
+}
+
+bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
+  CRavikaReg reg;
+  // 1.
+  UnloadSynth();
+  synth_.SetBusy(true);
+  // 2.
+  const std::string name = voice.empty() ? reg.GetSynthName() : voice;
+  // 3.
+  if (kind < 0 || kind > 2) {
+    LogLine("CRA:InitSynth, invalid synth type! %d", kind);
+    ShowError(60350);
+    synth_.SetBusy(false);
+    return false;
+  }
+  // 4.
+  if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
+    LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
+    ShowError(60070);
+    synth_.SetBusy(false);
+    return false;
+  }
+  // 5.
+  if (synth_.Init2(name) < 0) {
+    QApplication::beep();
+    LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
+    ShowError(60070);
+    reg.SetAutoLoad(false);
+    synth_.Release();
+    synth_.SetBusy(false);
+    return false;
+  }
+  // 6.
+  std::string opened;
+  if (synth_.GetName(opened) < 0) opened = name;
+  if (store) reg.SetSynthesizer(kind, opened);
+  // 7.
+  synth_.RestoreSpeedAndPitch();
+  synth_.SetBusy(false);
+  // 8.
+  if (reg.GetMSAA() && !helperStarted_ && services_.makeAccessibilityHelper) {
+    helper_ = services_.makeAccessibilityHelper();
+    if (helper_) {
+      helper_->SetSpeaker(&synth_);
+      if (const int rc = helper_->StartIt(); rc != 0) {
+        LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
+        ShowError(60148);
+        helper_.reset();
+      } else {
+        helperStarted_ = true;
+        SetAccessHelper(helper_.get());
+      }
+    }
+  }
+  // 9.
+  synth_.Speak(QString::fromStdString(LangString(60122)).toStdU16String(), 1000, false, nullptr, 0);
+  return true;
+}
+
+void CRavikaApp::OnSpeakMikropuheNT(int) {
+  if (InitSynth(0, true, std::string())) {
+    Speak(LangQ(60149), 1000);
+    CRavikaReg().SetSynthType(0);
+  }
+}
+
+void CRavikaApp::OnSpeakSapi(int) {
+  CRavikaReg reg;
+  int type = reg.GetSynthType(1);
+  if (type == 0) type = reg.GetSapiSynth(1);
+  reg.SetSynthType(type);
+  reg.SetSapiSynth(type);
+  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), 1000);
+}
+
+void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
+  CRavikaReg reg;
+  const int type = reg.GetSynthType(1);
+  if (type == 1 || type == 2) {
+    const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
+    ui.SetText(QString::fromStdString(FormatLangText(LangString(60271), {voice.toStdString()})));
+  }
+}
+
+void CRavikaApp::OnSpeakSapi5(int) {
+  if (InitSynth(2, true, std::string())) {
+    Speak(LangQ(60151), 1000);
+    CRavikaReg().SetSynthType(2);
+  }
+}
+
+void CRavikaApp::OnSpeakNoSynth(int) {
+  if (!UnloadSynth()) LogLine("CRVA: UnloadSynth returned error!");
+}
+
+void CRavikaApp::OnChooseVoice(int) {
+  CSelectSynth dlg(mainFrame_.get());
+  if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+  StopSpeech(1);
+  UnloadSynth();
+  CRavikaReg().SetSynthesizer(dlg.ChosenKind(), dlg.ChosenVoice());
+  mainFrame_->PostCommand(3050);
+}
+
+void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == 3041); }
+
+}  // namespace rv

@@ -1,0 +1,34 @@
+// The language module's texts, menus and keys in Qt form.
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+#include <functional>
+
+#include "core/app/lang_resource.h"
+
+class QDialog;
+class QMenu;
+class QMenuBar;
+class QAction;
+
+namespace rv {
+
+// String `id` of the module (empty when missing).
+QString LangQ(int id);
+// A dialog control's text, or `fallback` when the module has none.
+QString LangDialogText(int dialogId, int controlId, const QString& fallback = QString());
+// Sets the dialog's caption from the module (when it has one).
+void ApplyDialogCaption(QDialog* dialog, int dialogId);
+
+QKeySequence AcceleratorSequence(const LangAccelerator& accel);
+
+// Fills `bar` from `menu`: popups become QMenus, commands become actions made by `makeAction`
+// (which gives them their id and routing), separators stay separators.
+using ActionMaker = std::function<QAction*(int commandId, const QString& text, QMenu* into)>;
+void BuildMenuBar(QMenuBar* bar, const LangMenu& menu, const ActionMaker& makeAction);
+
+// The menu text with its shortcut hint after a tab split off: Qt shows the key itself.
+QString MenuTextWithoutKey(const QString& text);
+
+}  // namespace rv

@@ -1,0 +1,274 @@
+#include "ui/app/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "core/settings/setting_handler.h"
+#include "ui/app/app_events.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/lang_qt.h"
+
+namespace rv {
+
+const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
+    {59392, 59392, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
+    {59393, 59393, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
+};
+
+CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("MDIClient"));
+  setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    for (CChildFrame* f : ChildFrames()) {
+      if (f->View()) f->View()->OnActivateView(f == w);
+    }
+    UpdateCaption();
+  });
+  SetFrameHost(this);
+}
+
+CMainFrame::~CMainFrame() {
+  if (FrameHost() == this) SetFrameHost(nullptr);
+}
+
+QAction* CMainFrame::MakeAction(int id, const QString& text) {
+  if (QAction* existing = actions_.value(id)) {
+    if (!text.isEmpty()) existing->setText(text);
+    return existing;
+  }
+  auto* action = new QAction(text, this);
+  action->setData(id);
+  // The string with the command's id holds "status prompt\ntool tip".
+  const QString help = LangQ(id);
+  if (!help.isEmpty()) {
+    const int nl = help.indexOf(QLatin1Char('\n'));
+    action->setStatusTip(nl < 0 ? help : help.left(nl));
+    action->setToolTip(nl < 0 ? help : help.mid(nl + 1));
+  }
+  connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+  actions_.insert(id, action);
+  addAction(action);
+  return action;
+}
+
+bool CMainFrame::LoadFrame(int resourceId) {
+  const auto module = CurrentLangModule();
+  if (!module) return false;
+  const LangMenu* menu = module->Menu(resourceId);
+  if (!menu) return false;
+
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  BuildMenuBar(bar, *menu, [this](int id, const QString& text, QMenu*) { return MakeAction(id, text); });
+  int position = 0;
+  for (QAction* top : bar->actions()) {
+    if (QMenu* popup = top->menu()) {
+      connect(popup, &QMenu::aboutToShow, this, [this, popup, position] { OnTopMenuAboutToShow(popup, position); });
+    }
+    ++position;
+  }
+  // Submenus refresh their items' states when they open.
+  for (QMenu* sub : bar->findChildren<QMenu*>()) {
+    connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateActions(sub); });
+  }
+
+  if (const LangAcceleratorTable* keys = module->Accelerators(resourceId)) {
+    for (const LangAccelerator& a : keys->entries) {
+      QAction* action = MakeAction(a.commandId, QString());
+      QList<QKeySequence> list = action->shortcuts();
+      list.append(AcceleratorSequence(a));
+      action->setShortcuts(list);
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+  }
+
+  toolBar_ = new QToolBar(LangQ(60054).isEmpty() ? QStringLiteral("Työkalurivi") : LangQ(60054), this);
+  toolBar_->setObjectName(QStringLiteral("ToolBar129"));
+  toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+  toolBar_->setMovable(true);
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+  if (const LangToolBar* tb = module->ToolBar(resourceId)) {
+    for (const LangToolBarButton& b : tb->buttons) {
+      if (b.commandId == 0) {
+        toolBar_->addSeparator();
+        continue;
+      }
+      QAction* action = MakeAction(b.commandId, QString());
+      if (action->text().isEmpty()) action->setText(action->toolTip());
+      toolBar_->addAction(action);
+    }
+  }
+
+  for (int i = 0; i < 3; ++i) {
+    panes_[i] = new QLabel(this);
+    panes_[i]->setObjectName(QStringLiteral("pane%1").arg(i));
+  }
+  panes_[0]->setText(LangQ(60054));
+  statusBar()->addWidget(panes_[0], 1);
+  statusBar()->addPermanentWidget(panes_[1]);
+  statusBar()->addPermanentWidget(panes_[2]);
+  UpdateCapsPane(false);
+
+  ISettingHandler* s = Settings();
+  if (s && s->GetInt("Settings", "ToolBar", 1) == 0) toolBar_->hide();
+  if (s && s->GetInt("Settings", "StatusBar", 1) == 0) statusBar()->hide();
+  UpdateCaption();
+  return true;
+}
+
+QLabel* CMainFrame::StatusPane(int index) const { return index >= 0 && index < 3 ? panes_[index] : nullptr; }
+
+void CMainFrame::UpdateCapsPane(bool on) {
+  capsOn_ = on;
+  if (panes_[2]) panes_[2]->setText(on ? QStringLiteral("ISOT") : QString());
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_CapsLock) UpdateCapsPane(!capsOn_);
+  QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrame::OnTopMenuAboutToShow(QMenu* menu, int position) {
+  emit menuOpened(menu, position);
+  UpdateActions(menu);
+}
+
+void CMainFrame::UpdateActions(QMenu* menu) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() || a->isSeparator() || !a->data().isValid()) continue;
+    const CmdUI ui = QueryCommand(a->data().toInt());
+    a->setEnabled(ui.handled && ui.enabled);
+    if (ui.hasCheck) {
+      a->setCheckable(true);
+      a->setChecked(ui.checked);
+    }
+    if (ui.hasText) a->setText(ui.text);
+  }
+}
+
+CChildFrame* CMainFrame::ActiveChild() const { return qobject_cast<CChildFrame*>(mdi_->activeSubWindow()); }
+
+QList<CChildFrame*> CMainFrame::ChildFrames() const {
+  QList<CChildFrame*> out;
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (auto* f = qobject_cast<CChildFrame*>(w)) out.append(f);
+  }
+  return out;
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* frame) {
+  mdi_->addSubWindow(frame);
+  connect(frame, &QMdiSubWindow::windowTitleChanged, this, [this] { UpdateCaption(); });
+}
+
+void CMainFrame::UpdateCaption() {
+  CChildFrame* f = ActiveChild();
+  setWindowTitle(f && !f->windowTitle().isEmpty() ? QStringLiteral("Ravika - [%1]").arg(f->windowTitle())
+                                                  : QStringLiteral("Ravika"));
+}
+
+bool CMainFrame::ActivateChildByCaption(const QString& caption) {
+  for (CChildFrame* f : ChildFrames()) {
+    LogLine("Avoin: %s ", f->windowTitle().toUtf8().constData());
+    if (f->windowTitle() == caption) {
+      mdi_->setActiveSubWindow(f);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CMainFrame::ActivateChildByName(const QString& name) {
+  for (CChildFrame* f : ChildFrames()) {
+    LogLine("Avoin: %s ", f->StoredName().toUtf8().constData());
+    if (f->StoredName() == name) {
+      mdi_->setActiveSubWindow(f);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CMainFrame::SetActiveChildName(const QString& name) {
+  if (CChildFrame* f = ActiveChild()) f->SetStoredName(name);
+}
+
+bool CMainFrame::OnCmdMsg(int id, CmdUI* ui) {
+  if (CChildFrame* child = ActiveChild(); child && child->OnCmdMsg(id, ui)) return true;
+  if (DispatchCommand(this, kCommands, id, ui)) return true;
+  return application_ && application_->OnCmdMsg(id, ui);
+}
+
+bool CMainFrame::RouteCommand(int id) { return OnCmdMsg(id, nullptr); }
+
+CmdUI CMainFrame::QueryCommand(int id) {
+  CmdUI ui(id);
+  OnCmdMsg(id, &ui);
+  return ui;
+}
+
+void CMainFrame::PostCommand(int id) {
+  QCoreApplication::postEvent(this, new RavikaEvent(kPostedCommandEvent, id));
+}
+
+void CMainFrame::OnViewToolBar(int) {
+  ISettingHandler* s = Settings();
+  const int shown = s ? s->GetInt("Settings", "ToolBar", 1) : 1;
+  if (s) s->WriteInt("Settings", "ToolBar", shown ? 0 : 1);
+  // The bar itself only changes while the main window is on screen.
+  if (toolBar_ && isVisible()) toolBar_->setVisible(!shown);
+}
+
+void CMainFrame::OnUpdateViewToolBar(CmdUI& ui) {
+  ISettingHandler* s = Settings();
+  ui.SetCheck(s ? s->GetInt("Settings", "ToolBar", 1) != 0 : true);
+}
+
+void CMainFrame::OnViewStatusBar(int) {
+  ISettingHandler* s = Settings();
+  const int shown = s ? s->GetInt("Settings", "StatusBar", 1) : 1;
+  if (s) s->WriteInt("Settings", "StatusBar", shown ? 0 : 1);
+  statusBar()->setVisible(!shown);
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CmdUI& ui) {
+  ISettingHandler* s = Settings();
+  ui.SetCheck(s ? s->GetInt("Settings", "StatusBar", 1) != 0 : true);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == kPostedCommandEvent) {
+    RouteCommand(static_cast<int>(static_cast<RavikaEvent*>(event)->wParam));
+    return true;
+  }
+  if (event->type() == kOpenHandedFileEvent) {
+    if (isEnabled()) emit handedCommandLine(static_cast<RavikaEvent*>(event)->text);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Child frames go first so that every document is closed before the program ends.
+  mdi_->closeAllSubWindows();
+  if (!mdi_->subWindowList().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace rv

@@ -1,0 +1,92 @@
+// The main window: a multiple-document frame (QMdiArea) with the language module's menu bar,
+// tool bar and accelerators (resource 129) and a status bar of three panes. Commands from
+// menus, keys and buttons are routed active view -> document -> child frame -> main frame ->
+// application; menus ask the same route for each item's enabled and checked state.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include "ui/app/command_target.h"
+#include "ui/app/doc_view.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace rv {
+
+class CChildFrame;
+
+class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(CommandTarget* application);
+  ~CMainFrame() override;
+
+  // Menu bar, tool bar and accelerators from the language module; status bar panes; the bar
+  // visibility from Settings/ToolBar and Settings/StatusBar.
+  bool LoadFrame(int resourceId = 129);
+
+  // Runs command `id` along the route; false when nothing took it.
+  bool RouteCommand(int id);
+  // The command's state along the route; `handled` false when nothing knows it.
+  CmdUI QueryCommand(int id);
+  // Posts a command to run after the current one (as a posted WM_COMMAND would).
+  void PostCommand(int id);
+
+  QMdiArea* MdiArea() const { return mdi_; }
+  CChildFrame* ActiveChild() const;
+  QList<CChildFrame*> ChildFrames() const;
+  void AddChildFrame(CChildFrame* frame) override;
+
+  // Window finding: activate the child whose caption (or stored name) equals `text`.
+  bool ActivateChildByCaption(const QString& caption);
+  bool ActivateChildByName(const QString& name);
+  // Sets the stored name of the active child.
+  void SetActiveChildName(const QString& name);
+
+  QAction* CommandAction(int id) const { return actions_.value(id); }
+  // The action that runs command `id` (made on first use; `text` replaces an empty text).
+  QAction* EnsureAction(int id, const QString& text) { return MakeAction(id, text); }
+  QToolBar* ToolBar() const { return toolBar_; }
+  QLabel* StatusPane(int index) const;
+
+  bool OnCmdMsg(int id, CmdUI* ui) override;
+  static const CommandEntry<CMainFrame> kCommands[];
+
+ signals:
+  // A top-level popup of the menu bar is about to open (after its items were refreshed).
+  void menuOpened(QMenu* menu, int position);
+  // A second start handed its command line over and this window is enabled.
+  void handedCommandLine(const QString& commandLine);
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QAction* MakeAction(int id, const QString& text);
+  void OnTopMenuAboutToShow(QMenu* menu, int position);
+  void UpdateActions(QMenu* menu);
+  void UpdateCaption();
+  void UpdateCapsPane(bool on);
+
+  void OnViewToolBar(int id);
+  void OnUpdateViewToolBar(CmdUI& ui);
+  void OnViewStatusBar(int id);
+  void OnUpdateViewStatusBar(CmdUI& ui);
+
+  CommandTarget* application_;
+  QMdiArea* mdi_;
+  QToolBar* toolBar_ = nullptr;
+  QLabel* panes_[3] = {nullptr, nullptr, nullptr};
+  QMap<int, QAction*> actions_;
+  bool capsOn_ = false;
+};
+
+}  // namespace rv

@@ -1,0 +1,57 @@
+#include "ui/app/message_box.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/app/lang_module.h"
+#include "core/shell/shell_texts.h"
+#include "core/speech/speech_functions.h"
+#include "ui/app/app_services.h"
+#include "ui/app/speak_qt.h"
+
+namespace rv {
+namespace {
+
+QPointer<QWidget> g_parent;
+
+BoxButtons ButtonsOf(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::OkCancel: return BoxButtons::OkCancel;
+    case BoxKind::YesNoCancel: return BoxButtons::YesNoCancel;
+    case BoxKind::YesNo: return BoxButtons::YesNo;
+    case BoxKind::RetryCancel: return BoxButtons::RetryCancel;
+    case BoxKind::Ok: break;
+  }
+  return BoxButtons::Ok;
+}
+
+}  // namespace
+
+void SetMessageBoxParent(QWidget* parent) { g_parent = parent; }
+
+BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
+  const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(60152));
+  StopSpeech(1);
+  IAccessibilityHelper* helper = AccessHelper();
+  if (helper) helper->RaiseMessageBoxCount();
+  SpeakQ(QString::fromStdString(spoken), 191);
+  QWidget* owner = parent ? parent : g_parent.data();
+  if (!owner) owner = QApplication::activeWindow();
+  const BoxAnswer answer = Prompts().MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
+  if (helper && helper == AccessHelper()) helper->LowerMessageBoxCount();
+  StopSpeech(1);
+  return answer;
+}
+
+void ShowInfo(int stringId) { ShowInfoText(QString::fromStdString(LangString(stringId))); }
+void ShowError(int stringId) { ShowErrorText(QString::fromStdString(LangString(stringId))); }
+
+BoxAnswer AskYesNoCancel(int stringId) {
+  return RavikaMessageBox(QString::fromStdString(LangString(stringId)), BoxKind::YesNoCancel, BoxIcon::Question);
+}
+
+void ShowInfoText(const QString& text) { RavikaMessageBox(text, BoxKind::Ok, BoxIcon::Information); }
+void ShowErrorText(const QString& text) { RavikaMessageBox(text, BoxKind::Ok, BoxIcon::Error); }
+
+}  // namespace rv

@@ -1,0 +1,88 @@
+#include "ui/app/prompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace rv {
+namespace {
+
+class QtPrompts : public IPrompts {
+ public:
+  BoxAnswer MessageBox(QWidget* parent, const QString& text, const QString& title, BoxKind kind,
+                       BoxIcon icon) override {
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Ravika") : title);
+    switch (icon) {
+      case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+      case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+      case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+      case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+      case BoxIcon::None: break;
+    }
+    // Finnish button texts: the user hears and sees the same words.
+    auto add = [&](QMessageBox::StandardButton b, const char* text) { box.addButton(b)->setText(QString::fromUtf8(text)); };
+    switch (kind) {
+      case BoxKind::Ok: add(QMessageBox::Ok, "OK"); break;
+      case BoxKind::OkCancel: add(QMessageBox::Ok, "OK"); add(QMessageBox::Cancel, "Peruuta"); break;
+      case BoxKind::YesNoCancel:
+        add(QMessageBox::Yes, "&Kyllä"); add(QMessageBox::No, "&Ei"); add(QMessageBox::Cancel, "Peruuta"); break;
+      case BoxKind::YesNo: add(QMessageBox::Yes, "&Kyllä"); add(QMessageBox::No, "&Ei"); break;
+      case BoxKind::RetryCancel: add(QMessageBox::Retry, "&Yritä uudelleen"); add(QMessageBox::Cancel, "Peruuta"); break;
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+      case QMessageBox::Ok: return BoxAnswer::Ok;
+      case QMessageBox::Yes: return BoxAnswer::Yes;
+      case QMessageBox::No: return BoxAnswer::No;
+      case QMessageBox::Retry: return BoxAnswer::Retry;
+      default: return kind == BoxKind::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
+    }
+  }
+
+  QString OpenFileName(QWidget* parent, const QString& title, const QString& startFolder,
+                       const QStringList& filters, int& filterIndex) override {
+    QFileDialog dlg(parent, title, startFolder);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters(filters);
+    if (filterIndex >= 0 && filterIndex < filters.size()) dlg.selectNameFilter(filters[filterIndex]);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    filterIndex = filters.indexOf(dlg.selectedNameFilter());
+    return dlg.selectedFiles().first();
+  }
+
+  QString ExistingFolder(QWidget* parent, const QString& title, const QString& startFolder) override {
+    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+  }
+
+  bool ChooseFont(QWidget* parent, QFont& font) override {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    if (ok) font = chosen;
+    return ok;
+  }
+
+  int Exec(QDialog& dialog) override { return dialog.exec(); }
+};
+
+QtPrompts& QtInstance() {
+  static QtPrompts prompts;
+  return prompts;
+}
+
+IPrompts* g_prompts = nullptr;
+
+}  // namespace
+
+IPrompts& Prompts() { return g_prompts ? *g_prompts : QtInstance(); }
+
+IPrompts* SetPrompts(IPrompts* prompts) {
+  IPrompts* old = g_prompts;
+  g_prompts = prompts;
+  return old;
+}
+
+}  // namespace rv

@@ -1,0 +1,42 @@
+// Everything that waits for a person goes through one interface: message boxes, questions,
+// the file, folder and font choosers, and running a dialog modally. The program uses the Qt
+// implementation; tests install their own and answer without anyone at the keyboard.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+namespace rv {
+
+enum class BoxIcon { None, Information, Warning, Error, Question };
+enum class BoxKind { Ok, OkCancel, YesNoCancel, YesNo, RetryCancel };
+// The button a box was closed with.
+enum class BoxAnswer { Ok, Cancel, Yes, No, Retry };
+
+class IPrompts {
+ public:
+  virtual ~IPrompts() = default;
+  virtual BoxAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
+                               BoxKind kind, BoxIcon icon) = 0;
+  // An existing file, or empty when cancelled. `filters` are "Description (*.a *.b)" entries;
+  // `filterIndex` selects the first one shown and returns the one in use when it closed.
+  virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& startFolder,
+                               const QStringList& filters, int& filterIndex) = 0;
+  // A folder, or empty when cancelled.
+  virtual QString ExistingFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
+  // True with the chosen font in `font`.
+  virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
+  // Runs a dialog modally and returns its result code (QDialog::Accepted or Rejected).
+  virtual int Exec(QDialog& dialog) = 0;
+};
+
+// The process's prompts; never null (the Qt implementation until another is installed).
+IPrompts& Prompts();
+// Installs `prompts` (not owned); null puts the Qt implementation back. Returns the previous one.
+IPrompts* SetPrompts(IPrompts* prompts);
+
+}  // namespace rv

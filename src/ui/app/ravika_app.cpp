@@ -1,0 +1,321 @@
+// Start-up, shut-down, activation and the hand-off of second starts.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "core/app/log_trim.h"
+#include "core/base/format.h"
+#include "core/base/paths.h"
+#include "core/bookmarks/bookmark_startup.h"
+#include "core/bookmarks/bookmarks.h"
+#include "core/bookmarks/old_bookmark_file.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/poikkeusluettelo.h"
+#include "core/settings/ravika_reg.h"
+#include "core/settings/ravika_setting_handler.h"
+#include "core/settings/settings_setup.h"
+#include "core/shell/file_type_registration.h"
+#include "core/shell/handoff.h"
+#include "core/speech/speech_functions.h"
+#include "ui/app/app_events.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/app/ravika_app.h"
+#include "ui/app/single_instance.h"
+#include "ui/app/speak_qt.h"
+#include "ui/app/temp_dlg.h"
+
+namespace rv {
+namespace {
+
+CRavikaApp* g_app = nullptr;
+
+// Bookmark messages are spoken boxes like every other message of the program.
+class BookmarkMessages : public RVBookmark::IBookmarkMessages {
+ public:
+  void ShowMessage(std::string_view text) override { ShowInfoText(QString::fromUtf8(text.data(), static_cast<int>(text.size()))); }
+};
+BookmarkMessages g_bookmarkMessages;
+
+// A file argument is made absolute here: the first instance runs in another folder.
+std::string AbsoluteArgs(const std::vector<std::string>& args, const CommandLine& cl) {
+  std::vector<std::string> out = args;
+  for (std::string& a : out) {
+    if (a == cl.file && !cl.file.empty()) {
+      a = QFileInfo(QString::fromStdString(a)).absoluteFilePath().toStdString();
+      break;
+    }
+  }
+  return JoinArguments(out);
+}
+
+}  // namespace
+
+CRavikaApp* App() { return g_app; }
+
+CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates)
+    : qapp_(qapp), services_(std::move(services)), factories_(std::move(templates)) {
+  g_app = this;
+  SetSpeechDispatcher(&synth_);
+  connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
+}
+
+CRavikaApp::~CRavikaApp() {
+  ExitInstance();
+  SetSpeechDispatcher(nullptr);
+  if (g_app == this) g_app = nullptr;
+}
+
+bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
+  initialised_ = true;
+  exitCode_ = 1;
+  rawCommandLine_ = JoinArguments(args);
+  commandLine_ = ParseCommandLine(rawCommandLine_);
+
+  // 1. Registration runs end here.
+  if (commandLine_.kind == RunKind::Register) {
+    const bool ok = RegisterFileType(DefaultFileTypeLocations(), QCoreApplication::applicationFilePath().toStdString());
+    if (!ok) ShowErrorText(QStringLiteral("Tiedostotyypin rvf rekisteröinti epäonnistui."));
+    exitCode_ = ok ? 0 : 1;
+    return false;
+  }
+  if (commandLine_.kind == RunKind::Unregister) {
+    const bool ok = UnregisterFileType(DefaultFileTypeLocations());
+    if (!ok) ShowErrorText(QStringLiteral("Tiedostotyypin rvf rekisteröinnin poisto epäonnistui."));
+    exitCode_ = ok ? 0 : 1;
+    return false;
+  }
+  // 2.
+  if (commandLine_.dos) ph::CVsaValReader::SetDefaultDosMode(true);
+
+  // 4. A normal run hands its command line to a running first instance.
+  if (commandLine_.kind == RunKind::Normal) {
+    int error = 0;
+    const QString line = QString::fromStdString(AbsoluteArgs(args, commandLine_));
+    switch (SendToFirstInstance(QString::fromStdString(HandoffServerName()), line, error)) {
+      case HandoffResult::NoFirstInstance: break;
+      case HandoffResult::Delivered: exitCode_ = 0; return false;
+      case HandoffResult::ModalOpen:
+        ShowInfoText(QStringLiteral("Ohjelmassa on ilmoitus auki, en voi avata dokumenttia."));
+        return false;
+      case HandoffResult::SendFailed:
+        if (!rawCommandLine_.empty()) {
+          ShowErrorText(QString::fromStdString(Format("Dokumentin avauskäskyn lähetys epäonnistui: %d", error)));
+        }
+        return false;
+    }
+  }
+
+  // 5. Settings.
+  CRavikaSettingHandler& handler = CRavikaSettingHandler::Instance();
+  const SettingsLocations where = DefaultSettingsLocations();
+  const EstablishResult established = EstablishSettingsFile(handler, where);
+  if (!established.ok) {
+    ShowErrorText(QString::fromStdString(established.message));
+    return false;
+  }
+  SetSettings(&handler);
+  if (established.firstStart) {
+    TakeOverEarlierInstallation(handler, where, [](const std::string& from, const std::string& to) {
+      return RVBookmark::ConvertOldBookmarkFile(from, to);
+    });
+  }
+  // 6.
+  recent_.Load(handler.GetUserFolder() + "RavikaMRU.dat");
+  TrimLog();
+  // 7.
+  if (commandLine_.kind == RunKind::BrowseSettings) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(handler.GetUserFolder())));
+    exitCode_ = 0;
+    return false;
+  }
+  // 8. Variables for programs the program starts.
+  const std::string programFolder = handler.GetProgramFolder();
+  if (!programFolder.empty()) {
+    setenv("RVSTARTPATH", programFolder.c_str(), 1);
+    setenv("RVInit", "1", 1);
+  } else {
+    LogLine("rva. spath = null");
+  }
+  // 10. Language module.
+  previousLang_ = CurrentLangModule();
+  const LangStartOutcome lang = LoadLangModuleAtStart();
+  if (lang.result == LangStartResult::LoadFailed) {
+    ShowErrorText(QString::fromUtf8(kLangLoadFailedMessage));
+    return false;
+  }
+  langInstalled_ = true;
+  if (lang.result == LangStartResult::MarkerMismatch) {
+    ShowInfoText(QString::fromStdString(LangMarkerWarning(lang.path)));
+  }
+  // 11. The own window class: here, the per-user local server second starts find.
+  if (commandLine_.kind == RunKind::Normal) {
+    server_ = std::make_unique<CInstanceServer>([this] { return CanOpenHandedDocument(); },
+                                                [this](const QString& line) { ProcessHandedLine(line); });
+    if (!server_->Listen(QString::fromStdString(HandoffServerName()))) {
+      LogLine("CRVA:OwnClassRegister: Own class not registered!!!");
+      LogLine("Class Registration Failed");
+      server_.reset();
+      return false;
+    }
+  }
+  // 12.
+  if (programFolder.empty() || !FolderExists(programFolder)) {
+    ShowErrorText(QStringLiteral("Ohjelman käynnistyskansiota ei ole määritelty.\r\nAsenna ohjelma uudelleen."));
+    ShowErrorText(QStringLiteral("InitStartPath failed!"));
+    return false;
+  }
+  // 13. Templates and the main frame.
+  if (commandLine_.kind != RunKind::QuickFetch && !CreateTemplatesAndFrame()) return false;
+  // 14.
+  tempDlg_ = std::make_unique<CTempDlg>();
+  bookmarks_ = std::make_unique<RVBookmark::CBookmarks>();
+  bookmarks_->SetMessages(&g_bookmarkMessages);
+  // 15.
+  LoadSentenceBoundaries();
+  RVBookmark::LoadBookmarksAtStartup(*bookmarks_, handler);
+  // 17.
+  CRavikaReg reg(&handler);
+  if (reg.GetAutoLoad(false)) InitSynth(reg.GetSynthType(0), false, reg.GetSynthName());
+  // 18.
+  if (commandLine_.kind == RunKind::QuickFetch) {
+    if (services_.network) {
+      services_.network->RunQuickFetch([this](bool active) { OnActivate(active); });
+    } else {
+      ShowInfoText(QStringLiteral("Julkaisujen haku ei ole käytettävissä tässä ohjelman versiossa."));
+    }
+    exitCode_ = 0;
+    return false;
+  }
+  // 19.
+  if (services_.network && services_.network->IsOnline() && !services_.network->StartupUpdateCheck()) {
+    exitCode_ = 0;
+    return false;
+  }
+  // 20. The file named on the command line, or the new-document command.
+  if (!commandLine_.file.empty()) {
+    if (!OpenDocumentFile(commandLine_.file)) return false;
+  } else {
+    OnFileNew(57600);
+  }
+  // 21.
+  if (reg.GetMaximizeMotherWnd(false)) {
+    mainFrame_->showMaximized();
+  } else {
+    mainFrame_->show();
+  }
+  // 22.
+  if (services_.network) services_.network->StartupBulletinCheck();
+  exitCode_ = 0;
+  return true;
+}
+
+bool CRavikaApp::CreateTemplatesAndFrame() {
+  auto make = [this](TemplateKind kind) {
+    auto& factory = factories_.make[static_cast<int>(kind)];
+    if (factory) templates_[static_cast<int>(kind)] = factory();
+  };
+  make(TemplateKind::Publication);
+  RegisterFileType(DefaultFileTypeLocations(), QCoreApplication::applicationFilePath().toStdString());
+  make(TemplateKind::Library);
+  if (factories_.make[static_cast<int>(TemplateKind::Library)] && !Template(TemplateKind::Library)) {
+    LogLine("CRVA:InitInstance, Publicationlist object is NULL!!!");
+    return false;
+  }
+  make(TemplateKind::Article);
+  make(TemplateKind::TextDocument);
+
+  mainFrame_ = std::make_unique<CMainFrame>(this);
+  if (!mainFrame_->LoadFrame(129)) {
+    ShowErrorText(QStringLiteral("LoadMainFrame failed!"));
+    LogLine("CRVA:InitInstance, main frame not loaded!");
+    mainFrame_.reset();
+    return false;
+  }
+  SetMessageBoxParent(mainFrame_.get());
+  mainFrame_->setAcceptDrops(true);
+  connect(mainFrame_.get(), &CMainFrame::handedCommandLine, this, [this](const QString& line) {
+    const CommandLine cl = ParseCommandLine(line.toStdString());
+    if (!cl.file.empty()) OpenDocumentFile(cl.file);
+  });
+  connect(mainFrame_.get(), &CMainFrame::menuOpened, this, [this](QMenu* menu, int position) {
+    if (position == 1) RebuildRecentMenu(menu);
+    FillBMMenu(menu, position);
+  });
+  return true;
+}
+
+void CRavikaApp::LoadSentenceBoundaries() { LoadExceptionListAtStart(); }
+
+bool CRavikaApp::CanOpenHandedDocument() const {
+  return mainFrame_ && mainFrame_->isEnabled() && !QApplication::activeModalWidget();
+}
+
+void CRavikaApp::ProcessHandedLine(const QString& line) {
+  if (!mainFrame_) return;
+  // Brought to the front whatever the line holds; opened later from the event loop.
+  if (mainFrame_->isMinimized()) mainFrame_->showNormal();
+  mainFrame_->raise();
+  mainFrame_->activateWindow();
+  QCoreApplication::postEvent(mainFrame_.get(), new RavikaEvent(kOpenHandedFileEvent, 0, 0, line));
+}
+
+void CRavikaApp::OnActivate(bool active) {
+  active_ = active;
+  if (helper_ && helperStarted_) helper_->SetPaused(!active);
+  ISettingHandler* s = Settings();
+  if (s && s->GetInt("Settings", "MuteWhenNotActive", 1) != 0) {
+    if (!active) StopSpeech(1);
+    synth_.SetEnabled(active);
+  }
+}
+
+void CRavikaApp::DeleteArticleTempFiles() {
+  for (const std::string& path : articleTempFiles_) std::remove(path.c_str());
+  articleTempFiles_.clear();
+}
+
+void CRavikaApp::ExitInstance() {
+  if (!initialised_ || exited_) return;
+  exited_ = true;
+  // 1.
+  if (recent_.IsLoaded()) recent_.Save();
+  // 2.
+  DeleteArticleTempFiles();
+  // 3.
+  if (helper_) {
+    helper_->SetPaused(true);
+    if (const int rc = helper_->StopIt(); rc != 0) LogLine("vrva:ExitInstance, msaa:StopIt failed %ld", static_cast<long>(rc));
+  }
+  // 4.
+  DoCleanup();
+  for (auto& t : templates_) t.reset();
+  SetMessageBoxParent(nullptr);
+  mainFrame_.reset();
+  server_.reset();
+  // 5. The module that was current before start-up is put back.
+  if (langInstalled_) SetLangModule(previousLang_);
+  langInstalled_ = false;
+}
+
+void CRavikaApp::DoCleanup() {
+  synth_.SetBusy(true);
+  synth_.Release();
+  synth_.SetBusy(false);
+  if (helper_) helper_->StopIt();
+  SetAccessHelper(nullptr);
+  helper_.reset();
+  helperStarted_ = false;
+  tempDlg_.reset();
+}
+
+}  // namespace rv

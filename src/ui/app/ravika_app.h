@@ -1,0 +1,224 @@
+// The application object: start-up and shut-down, the single instance, the document templates,
+// the engine changes (InitSynth), activation, and the application's own commands and open
+// operations. Views reach it through App().
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/lang_module.h"
+#include "core/app/recent_files.h"
+#include "core/shell/command_line.h"
+#include "core/shell/shell_texts.h"
+#include "core/speech/synte_handler.h"
+#include "ui/app/app_services.h"
+#include "ui/app/command_target.h"
+#include "ui/app/doc_view.h"
+
+class QApplication;
+class QMenu;
+
+namespace RVBookmark {
+class CBookmarks;
+}
+namespace ph {
+class CVsaValReader;
+}
+
+namespace rv {
+
+class CMainFrame;
+class CTempDlg;
+class CInstanceServer;
+class CRavikaSettingHandler;
+
+enum class TemplateKind { Publication = 0, Library = 1, Article = 2, TextDocument = 3 };
+
+// How the four document templates are made; a view module fills its entry (src/app).
+struct TemplateFactories {
+  std::function<std::unique_ptr<CDocTemplate>()> make[4];
+};
+
+// Implemented by the article document so that the application can tell which article it shows.
+class IArticleDocument {
+ public:
+  virtual ~IArticleDocument() = default;
+  virtual int ArticleNumber() const = 0;
+};
+
+// Implemented by views that show tree text; told to rebuild their font after it changes.
+class IRavikaFontUpdate {
+ public:
+  virtual ~IRavikaFontUpdate() = default;
+  virtual void RebuildFont() = 0;
+};
+
+// Implemented by the library view: rebuilds its tree after the sort or grouping settings change.
+class ILibraryRefresh {
+ public:
+  virtual ~ILibraryRefresh() = default;
+  virtual void RebuildLibraryTree() = 0;
+};
+
+// The request an article window is opened with, handed to the article document through one
+// process-wide slot (OpenArticleWnd fills it, the article document takes it).
+struct ArticleRequest {
+  ph::CVsaValReader* reader = nullptr;
+  std::string controlPath;
+  int articleNumber = 0;
+  std::intptr_t value1 = 0;
+  std::intptr_t value2 = 0;
+};
+
+class CRavikaApp : public QObject, public CommandTarget {
+  Q_OBJECT
+ public:
+  CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates);
+  ~CRavikaApp() override;
+
+  // Start-up. True: run the event loop. False: the process ends with ExitCode().
+  bool InitInstance(const std::vector<std::string>& args);
+  int ExitCode() const { return exitCode_; }
+  // Shut-down, in order; safe to call once after InitInstance, whatever it answered.
+  void ExitInstance();
+
+  // ---- engine
+  // Engine kind 0 Mikropuhe, 1 SAPI 4, 2 SAPI 5; `voice` empty = Synthesizer/Name.
+  bool InitSynth(int kind, bool store, const std::string& voice);
+  bool UnloadSynth();
+  CSynteHandler& Synth() { return synth_; }
+  // The application's speak operation (the dispatcher's, with the same arguments).
+  bool Speak(const QString& text, int priority);
+
+  // ---- activation
+  void OnActivate(bool active);
+  bool IsActive() const { return active_; }
+
+  // ---- open operations
+  bool OpenDocumentFile(const std::string& path);
+  bool OpenPublication(const std::string& path);
+  CView* OpenArticleWnd(const ArticleRequest& request);
+  // Takes the pending article request (the article document calls it while it opens).
+  static ArticleRequest TakeArticleRequest();
+  bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false);
+  // Whether the text-document loader is to read the file being opened as UTF-8.
+  bool RtfOpenAsUtf8() const { return rtfUtf8_; }
+  CView* IsPublicationOpen(const std::string& path);
+  CView* IsArticleOpen(const std::string& path, int articleNumber);
+  CView* IsRtfFileOpen(const std::string& path);
+  // Opens the document of a document-position bookmark and lets `goTo` move its view there.
+  bool ExecuteRtfBM(const std::string& path, const std::function<void(CView*)>& goTo);
+  // The library view: the existing one, or a new one.
+  CView* LibraryView();
+  // The file-open dialog: filter 0 publications, 1 library/article views, 2 text documents.
+  void FileOpenDialog(const QString& startFolder, int filterIndex);
+  // "Avoimia julkaisuja: ..." for the information dialog.
+  std::string OpenWindowCounts();
+  // Context help topic 1..8 from the help folder.
+  void ShowContextHelp(int topic);
+  // Every view that shows tree text rebuilds its font.
+  void BroadcastFontUpdate();
+  // Article temporary files, deleted at exit and when the first article window opens.
+  void AddArticleTempFile(const std::string& path) { articleTempFiles_.push_back(path); }
+
+  // ---- favourites
+  // Reloads the sentence-boundary file and the bookmark file; false when that fails.
+  bool ReloadBookmarks();
+  std::vector<std::string> BookmarkNames() const;
+  void RunFavourite(int index);
+  // How a bookmark is run; set by the module that executes bookmarks.
+  void SetBookmarkRunner(std::function<void(int index)> runner) { bookmarkRunner_ = std::move(runner); }
+
+  CMainFrame* MainFrame() const { return mainFrame_.get(); }
+  CTempDlg* TempDlg() const { return tempDlg_.get(); }
+  RVBookmark::CBookmarks* Bookmarks() const { return bookmarks_.get(); }
+  CRecentFileList& RecentFiles() { return recent_; }
+  CDocTemplate* Template(TemplateKind kind) const { return templates_[static_cast<int>(kind)].get(); }
+  const CommandLine& Command() const { return commandLine_; }
+
+  bool OnCmdMsg(int id, CmdUI* ui) override;
+  static const CommandEntry<CRavikaApp> kCommands[];
+
+ private:
+  bool CreateTemplatesAndFrame();
+  void ProcessHandedLine(const QString& line);
+  void RebuildRecentMenu(QMenu* menu);
+  void FillBMMenu(QMenu* menu, int position);
+  void DeleteArticleTempFiles();
+  bool RestoreAfterInitSynth();
+  void LoadSentenceBoundaries();
+  bool CanOpenHandedDocument() const;
+  void DoCleanup();
+
+  // commands
+  void OnFileNew(int id);
+  void OnFileOpen(int id);
+  void OnOpenRecentFile(int id);
+  void OnUpdateRecentFile(CmdUI& ui);
+  void OnAppAbout(int id);
+  void OnOpenLibrary(int id);
+  void OnSearchFolders(int id);
+  void OnArchiveFolder(int id);
+  void OnDocumentsFolder(int id);
+  void OnWorkbookFolder(int id);
+  void OnProgramSettings(int id);
+  void OnSpeechSettings(int id);
+  void OnRestoreDefaults(int id);
+  void OnSpeakMikropuheNT(int id);
+  void OnSpeakSapi(int id);
+  void OnUpdateSpeakSapi(CmdUI& ui);
+  void OnSpeakSapi5(int id);
+  void OnSpeakNoSynth(int id);
+  void OnChooseVoice(int id);
+  void OnSpeedCommand(int id);
+  void OnSpeakTime(int id);
+  void OnDeleteBookmarks(int id);
+  void OnFavourite(int id);
+  void OnUserGuide(int id);
+  void OnOpenUserFolder(int id);
+  void OnUpdateCheck(int id);
+  void OnShowBulletin(int id);
+  void OnUpdateShowBulletin(CmdUI& ui);
+  void OnNoAction(int id);
+  void OnAppExit(int id);
+
+  QApplication& qapp_;
+  AppServices services_;
+  TemplateFactories factories_;
+  std::unique_ptr<CDocTemplate> templates_[4];
+  CommandLine commandLine_;
+  std::string rawCommandLine_;
+  int exitCode_ = 0;
+  bool initialised_ = false;
+  bool exited_ = false;
+
+  CSynteHandler synth_;
+  std::unique_ptr<IAccessibilityHelper> helper_;
+  bool helperStarted_ = false;
+  bool active_ = true;
+
+  std::unique_ptr<CMainFrame> mainFrame_;
+  std::unique_ptr<CTempDlg> tempDlg_;
+  std::unique_ptr<RVBookmark::CBookmarks> bookmarks_;
+  std::unique_ptr<CInstanceServer> server_;
+  CRecentFileList recent_;
+  std::vector<std::string> articleTempFiles_;
+  std::function<void(int)> bookmarkRunner_;
+  ClockAnnouncer clock_;
+
+  std::shared_ptr<const LangModule> previousLang_;
+  bool langInstalled_ = false;
+  bool documentOpened_ = false;
+  bool rtfUtf8_ = false;
+};
+
+// The running application object (null before it is made and after it is gone).
+CRavikaApp* App();
+
+}  // namespace rv

@@ -1,0 +1,50 @@
+#include "ui/app/ravika_dialog.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/app/lang_qt.h"
+#include "ui/app/message_box.h"
+
+namespace rv {
+
+CRavikaDialog::CRavikaDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {
+  setObjectName(QStringLiteral("dialog%1").arg(templateId));
+  ApplyDialogCaption(this, templateId);
+}
+
+QWidget* CRavikaDialog::Control(int id) const { return findChild<QWidget*>(QStringLiteral("ctrl%1").arg(id)); }
+
+void CRavikaDialog::SetControlId(QWidget* widget, int id) {
+  widget->setObjectName(QStringLiteral("ctrl%1").arg(id));
+  const QString text = LangDialogText(templateId_, id);
+  if (text.isEmpty()) return;
+  if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+    b->setText(text);
+  } else if (auto* l = qobject_cast<QLabel*>(widget)) {
+    l->setText(text);
+  } else if (auto* g = qobject_cast<QGroupBox*>(widget)) {
+    g->setTitle(text);
+  } else {
+    widget->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+  }
+}
+
+QDialogButtonBox* CRavikaDialog::MakeOkCancel() {
+  auto* box = new QDialogButtonBox(this);
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = box->addButton(QStringLiteral("Peruuta"), QDialogButtonBox::RejectRole);
+  SetControlId(ok, 1);
+  SetControlId(cancel, 2);
+  ok->setDefault(true);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  return box;
+}
+
+void CRavikaDialog::ShowMessageId(int stringId) { RavikaMessageBox(LangQ(stringId), BoxKind::Ok, BoxIcon::Information, this); }
+
+}  // namespace rv

@@ -1,0 +1,80 @@
+#include "ui/app/temp_dlg.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/lang_module.h"
+#include "ui/app/lang_qt.h"
+
+namespace rv {
+
+CTempDlg::CTempDlg() : QDialog(nullptr) {
+  setObjectName(QStringLiteral("CTempDlg"));
+  auto* layout = new QVBoxLayout(this);
+  line_ = new QLabel(this);
+  line_->setObjectName(QStringLiteral("ctrl203"));
+  line_->setFocusPolicy(Qt::StrongFocus);
+  line_->setWordWrap(true);
+  cancel_ = new QPushButton(LangDialogText(103, 2, QStringLiteral("Peruuta")), this);
+  cancel_->setObjectName(QStringLiteral("ctrl2"));
+  layout->addWidget(line_, 1);
+  layout->addWidget(cancel_, 0, Qt::AlignHCenter);
+  connect(cancel_, &QPushButton::clicked, this, &CTempDlg::RequestCancel);
+  caption_ = LangQ(60226);
+  text_ = LangQ(60227);
+}
+
+void CTempDlg::ShowFor(QWidget* owner) {
+  QWidget* top = owner ? owner->window() : nullptr;
+  if (top && top->isEnabled()) {
+    top->setEnabled(false);
+    disabledOwner_ = top;
+  }
+  cancelRequested_ = false;
+  cancel_->setEnabled(true);
+  open_ = true;
+  setModal(false);
+  showMaximized();
+}
+
+void CTempDlg::showEvent(QShowEvent* event) {
+  // The stored caption and text are applied when the window first appears.
+  setWindowTitle(caption_);
+  line_->setText(text_);
+  QDialog::showEvent(event);
+}
+
+void CTempDlg::SetText(const QString& text, bool repaint) {
+  text_ = text;
+  if (line_->isVisible() || repaint) line_->setText(text);
+  if (repaint) this->repaint();
+}
+
+void CTempDlg::SetCaption(const QString& caption) {
+  caption_ = caption;
+  if (isVisible()) setWindowTitle(caption);
+}
+
+void CTempDlg::RequestCancel() {
+  cancelRequested_ = true;
+  line_->setFocus();
+  cancel_->setEnabled(false);
+}
+
+bool CTempDlg::Poll() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  const bool cancel = cancelRequested_;
+  cancelRequested_ = false;
+  return cancel;
+}
+
+void CTempDlg::CloseWindow() {
+  if (disabledOwner_) disabledOwner_->setEnabled(true);
+  disabledOwner_ = nullptr;
+  open_ = false;
+  hide();
+}
+
+}  // namespace rv

@@ -1,0 +1,37 @@
+#include "ui/bookmarks/add_bookmark_dlg.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/app/message_box.h"
+#include "ui/settings/speaking_edit.h"
+
+namespace rv {
+
+CAddBookmarkDlg::CAddBookmarkDlg(const QString& proposedName, QWidget* parent) : CRavikaDialog(109, parent) {
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(QStringLiteral("&Kirjanmerkin nimi:"), this);
+  edit_ = new CSpeakingEdit(this);
+  edit_->setMaxLength(255);
+  SetControlId(edit_, 217);
+  label->setBuddy(edit_);
+  edit_->setText(proposedName);
+  edit_->selectAll();
+  layout->addWidget(label);
+  layout->addWidget(edit_);
+  layout->addWidget(MakeOkCancel());
+  edit_->setFocus();
+}
+
+QString CAddBookmarkDlg::Name() const { return edit_->text(); }
+
+void CAddBookmarkDlg::accept() {
+  if (edit_->text().isEmpty()) {
+    RavikaMessageBox(QStringLiteral("Anna kirjanmerkille nimi."), BoxKind::Ok, BoxIcon::Information, this);
+    edit_->setFocus();
+    return;
+  }
+  CRavikaDialog::accept();
+}
+
+}  // namespace rv

@@ -1,0 +1,63 @@
+#include "ui/settings/about_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include "core/app/lang_module.h"
+#include "core/shell/shell_texts.h"
+#include "core/speech/speech_functions.h"
+#include "ui/app/app_services.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/speak_qt.h"
+
+namespace rv {
+
+namespace {
+constexpr int kTextIds[] = {229, 210, 230, 231, 232};
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(101, parent) {
+  auto* layout = new QVBoxLayout(this);
+  for (int id : kTextIds) {
+    auto* label = new QLabel(this);
+    SetControlId(label, id);
+    layout->addWidget(label);
+  }
+  int day = 0, month = 0, year = 0;
+  BuildDate(day, month, year);
+  const std::string version = AboutVersionText(day, month, year);
+  QString text210 = QString::fromStdString(FormatLangText(LangString(60185), {version}));
+  if (text210.isEmpty()) text210 = QString::fromStdString(version);
+  ControlAs<QLabel>(210)->setText(text210);
+  if (ControlAs<QLabel>(229)->text().isEmpty()) ControlAs<QLabel>(229)->setText(QStringLiteral("Ravika"));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  layout->addWidget(buttons);
+}
+
+QString CAboutDlg::SpokenText() const {
+  QString spoken;
+  for (int id : kTextIds) spoken += ControlAs<QLabel>(id)->text() + QLatin1Char('\n');
+  return spoken + QStringLiteral("Paina enter");
+}
+
+void CAboutDlg::showEvent(QShowEvent* event) {
+  CRavikaDialog::showEvent(event);
+  if (IAccessibilityHelper* helper = AccessHelper()) helper->SuppressWindow(this, 3);
+  unsuppress_.start(100, this);
+}
+
+void CAboutDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != unsuppress_.timerId()) {
+    CRavikaDialog::timerEvent(event);
+    return;
+  }
+  unsuppress_.stop();
+  if (IAccessibilityHelper* helper = AccessHelper()) helper->UnsuppressWindow(this);
+  StopSpeech(1);
+  SpeakQ(SpokenText(), 190);
+}
+
+}  // namespace rv

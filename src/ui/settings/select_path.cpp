@@ -1,0 +1,77 @@
+#include "ui/settings/select_path.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/settings/speaking_edit.h"
+
+namespace rv {
+
+CSelectPath::CSelectPath(QWidget* parent) : CRavikaDialog(107, parent) {
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("&Kansio:"), this);
+  edit_ = new CSpeakingEdit(this);
+  edit_->setMaxLength(246);
+  SetControlId(edit_, 207);
+  label->setBuddy(edit_);
+  auto* browse = new QPushButton(QStringLiteral("&Selaa..."), this);
+  SetControlId(browse, 205);
+  connect(browse, &QPushButton::clicked, this, &CSelectPath::OnBrowse);
+  row->addWidget(label);
+  row->addWidget(edit_, 1);
+  row->addWidget(browse);
+  layout->addLayout(row);
+  layout->addWidget(MakeOkCancel());
+}
+
+void CSelectPath::SetPath(const QString& path) { edit_->setText(path); }
+QString CSelectPath::Path() const { return edit_->text(); }
+
+void CSelectPath::showEvent(QShowEvent* event) {
+  if (!caption_.isEmpty()) setWindowTitle(caption_);
+  CRavikaDialog::showEvent(event);
+}
+
+void CSelectPath::OnBrowse() {
+  const QString title = QString::fromStdString(LangString(60055));
+  if (title.isEmpty()) {
+    LogLine("SelectPath: String not loaded!");
+    ShowMessageId(60081);
+    return;
+  }
+  const QString chosen = Prompts().ExistingFolder(this, title, edit_->text());
+  if (!chosen.isEmpty()) edit_->setText(chosen);
+}
+
+void CSelectPath::accept() {
+  const QString path = edit_->text();
+  if (path.isEmpty()) {
+    ShowMessageId(60176);
+    return;
+  }
+  const QString previous = QDir::currentPath();
+  if (!QDir::setCurrent(path)) {
+    if (AskYesNoCancel(60174) != BoxAnswer::Yes) {
+      QDir::setCurrent(previous);
+      return;
+    }
+    if (!QDir().mkpath(path)) {
+      ShowMessageId(60175);
+      return;
+    }
+    QDir::setCurrent(path);
+  }
+  CRavikaDialog::accept();
+}
+
+}  // namespace rv

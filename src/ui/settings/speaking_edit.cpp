@@ -1,0 +1,39 @@
+#include "ui/settings/speaking_edit.h"
+
+#include <QKeyEvent>
+
+#include "core/app/lang_module.h"
+#include "core/speech/char_names.h"
+#include "core/speech/speech_functions.h"
+#include "ui/app/speak_qt.h"
+
+namespace rv {
+
+CSpeakingEdit::CSpeakingEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
+  // The edit does its usual work first; what is spoken is the result.
+  QLineEdit::keyPressEvent(event);
+  if (!speaking_) return;
+  if (event->key() == Qt::Key_Backspace) {
+    const QString t = text();
+    const int caret = cursorPosition();
+    QString spoken;
+    if (caret <= 0) {
+      spoken = QString::fromStdString(LangString(60103));
+    } else {
+      spoken = QString::fromStdU16String(CharName(t.at(caret - 1).unicode()));
+      if (caret < t.size()) spoken += QLatin1Char(' ') + QString::fromStdU16String(CharName(t.at(caret).unicode()));
+    }
+    StopSpeech(1);
+    SpeakQ(spoken, 190);
+    return;
+  }
+  const QString typed = event->text();
+  if (typed.size() == 1 && typed.at(0).unicode() > 27) {
+    StopSpeech(1);
+    SpeakQ(QString::fromStdU16String(CharName(typed.at(0).unicode())), 190);
+  }
+}
+
+}  // namespace rv

@@ -1,0 +1,23 @@
+// An edit field that speaks as the user types: each typed character by its name, and after
+// Backspace the characters around the caret, so that a blind user knows what the field holds.
+#pragma once
+
+#include <QLineEdit>
+
+namespace rv {
+
+class CSpeakingEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit CSpeakingEdit(QWidget* parent = nullptr);
+  void SetSpeaking(bool on) { speaking_ = on; }
+  bool IsSpeaking() const { return speaking_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool speaking_ = true;
+};
+
+}  // namespace rv

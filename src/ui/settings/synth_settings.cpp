@@ -1,0 +1,106 @@
+#include "ui/settings/synth_settings.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/app/lang_module.h"
+#include "core/settings/ravika_reg.h"
+#include "core/speech/speech_functions.h"
+#include "core/speech/synte.h"
+#include "ui/app/app_services.h"
+#include "ui/app/speak_qt.h"
+
+namespace rv {
+namespace {
+
+QScrollBar* MakeBar(QWidget* parent, int32_t range, int value) {
+  auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  const int min = RangeMin(range), max = RangeMax(range);
+  bar->setRange(min, max);
+  bar->setSingleStep(1);
+  bar->setPageStep(std::max(1, (max - min) / 10));
+  bar->setValue(value);
+  bar->setFocusPolicy(Qt::StrongFocus);
+  return bar;
+}
+
+}  // namespace
+
+CSynthSettings::CSynthSettings(QWidget* parent) : CRavikaDialog(108, parent) {
+  clock_.start();
+  CSynteHandler* d = SpeechDispatcher();
+  int32_t speedRange = (256 << 16) | 16, pitchRange = (256 << 16) | 16;
+  if (d) {
+    d->SpeedGet(startSpeed_);
+    d->PitchGet(startPitch_);
+  }
+  GetSpeedRange(speedRange);
+  GetPitchRange(pitchRange);
+  auto* layout = new QVBoxLayout(this);
+  auto* speedLabel = new QLabel(QStringLiteral("&Nopeus:"), this);
+  speed_ = MakeBar(this, speedRange, startSpeed_);
+  SetControlId(speed_, 208);
+  speedLabel->setBuddy(speed_);
+  auto* pitchLabel = new QLabel(QStringLiteral("&Äänenkorkeus:"), this);
+  pitch_ = MakeBar(this, pitchRange, startPitch_);
+  SetControlId(pitch_, 209);
+  pitchLabel->setBuddy(pitch_);
+  layout->addWidget(speedLabel);
+  layout->addWidget(speed_);
+  layout->addWidget(pitchLabel);
+  layout->addWidget(pitch_);
+  layout->addWidget(MakeOkCancel());
+  // The bars announce their own values; the helper would only repeat them.
+  if (IAccessibilityHelper* helper = AccessHelper()) {
+    helper->SuppressWindow(speed_, kSuppressValueChanges);
+    helper->SuppressWindow(pitch_, kSuppressValueChanges);
+  }
+  for (QScrollBar* bar : {speed_, pitch_}) {
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
+    connect(bar, &QAbstractSlider::valueChanged, this, [this, bar](int value) { OnValue(bar, value); });
+  }
+}
+
+void CSynthSettings::OnAction(QScrollBar* bar, int action) {
+  // Home and End move one step, as the line keys do.
+  if (action == QAbstractSlider::SliderToMinimum) {
+    bar->setSliderPosition(ScrollValue(bar->value(), bar->minimum(), bar->maximum(), ScrollAction::Top));
+  } else if (action == QAbstractSlider::SliderToMaximum) {
+    bar->setSliderPosition(ScrollValue(bar->value(), bar->minimum(), bar->maximum(), ScrollAction::Bottom));
+  }
+}
+
+void CSynthSettings::OnValue(QScrollBar* bar, int value) {
+  const bool isSpeed = bar == speed_;
+  if (isSpeed) {
+    SpeedSet(value);
+  } else {
+    PitchSet(value);
+  }
+  AnnounceLimiter& limit = isSpeed ? speedAnnounce_ : pitchAnnounce_;
+  if (!limit.ShouldAnnounce(clock_.elapsed())) return;
+  const std::string text = FormatLangText(LangString(isSpeed ? 60221 : 60220), {std::to_string(value)});
+  SpeakQ(QString::fromStdString(text.empty() ? std::to_string(value) : text), 100);
+}
+
+void CSynthSettings::accept() {
+  if (IsSynthLoaded()) {
+    CSynteHandler* d = SpeechDispatcher();
+    if (!d || d->SpeedSet(speed_->value()) < 0 || d->PitchSet(pitch_->value()) < 0) return;
+    CRavikaReg reg;
+    reg.SetSpeed(speed_->value());
+    reg.SetPitch(pitch_->value());
+  }
+  CRavikaDialog::accept();
+}
+
+void CSynthSettings::reject() {
+  CRavikaReg reg;
+  reg.SetSpeed(startSpeed_);
+  reg.SetPitch(startPitch_);
+  SpeedSet(startSpeed_);
+  PitchSet(startPitch_);
+  CRavikaDialog::reject();
+}
+
+}  // namespace rv

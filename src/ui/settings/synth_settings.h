@@ -1,0 +1,36 @@
+// The speech settings dialog: speed and pitch of the current voice on two scroll bars. The
+// voice follows every step at once; the new value is announced at most every 100 ms per bar.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include "core/shell/speech_scale.h"
+#include "ui/app/ravika_dialog.h"
+
+namespace rv {
+
+class CSynthSettings : public CRavikaDialog {
+  Q_OBJECT
+ public:
+  explicit CSynthSettings(QWidget* parent = nullptr);
+
+  QScrollBar* SpeedBar() const { return speed_; }
+  QScrollBar* PitchBar() const { return pitch_; }
+  void accept() override;
+  void reject() override;
+
+ private:
+  void OnAction(QScrollBar* bar, int action);
+  void OnValue(QScrollBar* bar, int value);
+
+  QScrollBar* speed_;   // 208
+  QScrollBar* pitch_;   // 209
+  int startSpeed_ = 100;
+  int startPitch_ = 100;
+  AnnounceLimiter speedAnnounce_;
+  AnnounceLimiter pitchAnnounce_;
+  QElapsedTimer clock_;
+};
+
+}  // namespace rv

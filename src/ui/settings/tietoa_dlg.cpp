@@ -1,0 +1,54 @@
+#include "ui/settings/tietoa_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "core/base/paths.h"
+#include "core/base/text_convert.h"
+#include "core/speech/speech_functions.h"
+#include "ui/app/speak_qt.h"
+
+namespace rv {
+
+CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(104, parent) {
+  auto* layout = new QVBoxLayout(this);
+  box_ = new QTextEdit(this);
+  box_->setReadOnly(true);
+  box_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  SetControlId(box_, 201);
+  layout->addWidget(box_, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  layout->addWidget(buttons);
+  resize(640, 480);
+}
+
+void CTietoaDlg::showEvent(QShowEvent* event) {
+  CRavikaDialog::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  if (!caption_.isEmpty()) setWindowTitle(caption_);
+  if (!file_.isEmpty()) {
+    std::string bytes;
+    ReadWholeFile(file_.toStdString(), bytes);
+    const QString text = QString::fromStdString(AnsiToUtf8(bytes));
+    if (asText_ || file_.contains(QLatin1String(".txt")) || file_.contains(QLatin1String(".tmp"))) {
+      box_->setPlainText(text);
+    } else {
+      box_->setHtml(text);
+    }
+  } else {
+    box_->setPlainText(text_);
+  }
+  QTextCursor c = box_->textCursor();
+  c.movePosition(QTextCursor::Start);
+  box_->setTextCursor(c);
+  box_->setFocus();
+  const QString firstLine = box_->document()->firstBlock().text();
+  StopSpeech(1);
+  SpeakQ(windowTitle() + QLatin1Char('\n') + firstLine, 190);
+}
+
+}  // namespace rv

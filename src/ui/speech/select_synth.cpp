@@ -1,0 +1,82 @@
+#include "ui/speech/select_synth.h"
+
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/speech/sapi5_synte.h"
+#include "core/speech/voice_lists.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/speak_qt.h"
+
+namespace rv {
+namespace {
+
+CSelectSynth::VoiceLister& Sapi4Lister() {
+  static CSelectSynth::VoiceLister lister = [] { return Sapi4VoiceNames(); };
+  return lister;
+}
+CSelectSynth::VoiceLister& Sapi5Lister() {
+  static CSelectSynth::VoiceLister lister = [] { return Sapi5VoiceNames(); };
+  return lister;
+}
+
+}  // namespace
+
+void CSelectSynth::SetVoiceListers(VoiceLister sapi4, VoiceLister sapi5) {
+  Sapi4Lister() = sapi4 ? std::move(sapi4) : VoiceLister([] { return Sapi4VoiceNames(); });
+  Sapi5Lister() = sapi5 ? std::move(sapi5) : VoiceLister([] { return Sapi5VoiceNames(); });
+}
+
+CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
+  auto* layout = new QVBoxLayout(this);
+  tree_ = new QTreeWidget(this);
+  tree_->setHeaderHidden(true);
+  SetControlId(tree_, 204);
+  layout->addWidget(tree_, 1);
+  layout->addWidget(MakeOkCancel());
+
+  const std::vector<std::string> lists[2] = {Sapi4Lister()(), Sapi5Lister()()};
+  const int titles[2] = {60325, 60326};
+  for (int k = 0; k < 2; ++k) {
+    auto* top = new QTreeWidgetItem(tree_, QStringList(LangQ(titles[k])));
+    top->setData(0, Qt::UserRole, k + 1);
+    for (const std::string& name : lists[k]) {
+      auto* voice = new QTreeWidgetItem(top, QStringList(QString::fromStdString(name)));
+      voice->setData(0, Qt::UserRole, 0);
+    }
+  }
+  emptyNoticeDue_ = lists[0].empty() && lists[1].empty();
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60082 : 60086), 190); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60083 : 60086), 190); });
+}
+
+void CSelectSynth::showEvent(QShowEvent* event) {
+  CRavikaDialog::showEvent(event);
+  if (emptyNoticeDue_) {
+    emptyNoticeDue_ = false;
+    QTimer::singleShot(0, this, [this] { ShowMessageId(60164); });
+  }
+}
+
+void CSelectSynth::accept() {
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (!item) {
+    ShowMessageId(60323);
+    return;
+  }
+  if (!item->parent()) {
+    ShowMessageId(60324);
+    return;
+  }
+  const int kind = item->parent()->data(0, Qt::UserRole).toInt();
+  if (kind != 1 && kind != 2) {
+    ShowMessageId(60043);
+    return;
+  }
+  kind_ = kind;
+  voice_ = item->text(0).toStdString();
+  CRavikaDialog::accept();
+}
+
+}  // namespace rv
