@@ -13,9 +13,7 @@
 namespace rv {
 
 CRtfViewEx::CRtfViewEx(QWidget* parent)
-    : QTextEdit(parent), control_(this), reader_(control_, *this) {
-  setAcceptRichText(false);
-}
+    : QTextEdit(parent), control_(this), reader_(control_, *this) {}
 
 CRtfViewEx::~CRtfViewEx() { readingTimer_.stop(); }
 
