@@ -279,6 +279,8 @@ TEST(ControlFile, DamagedFilesAreRefusedAndTheNextLoadStartsClean) {
       {"menu one byte long", good.substr(0, pval + 4) + std::string("\x0b\0\0\0", 4) +
                                  good.substr(pval + 8)},
       {"section offset past the end", "Ravikaohjelman urvf=99999\r\n\x1A"},
+      {"PAK2 longer than the file", good.substr(0, pval) + std::string("PAK2\x00\x04\0\0\x01\0", 10)},
+      {"EXTS cut short", good.substr(0, pval) + std::string("EXTS\x28\0\0\0", 8) + std::string(39, 'e')},
   };
   for (const Case& c : cases) {
     const std::string path = dir.File("bad.rvf");
