@@ -71,36 +71,66 @@ bool HuffmanTable::Parse(const unsigned char* data, size_t length) {
 
 void HuffmanTable::BuildLookup() {
   const unsigned t = static_cast<unsigned>(nodes_.size());
-  lookup_.assign(size_t{1} << kLookupBits, Slot{});
-  for (unsigned pattern = 0; pattern < lookup_.size(); ++pattern) {
-    Slot& slot = lookup_[pattern];
-    int used = 0;  // bits taken by the whole bytes so far
-    while (slot.count < 4) {
-      unsigned node = 0;
-      int at = used;
-      bool bad = false;
-      while (node < t && at < kLookupBits) {
-        const unsigned index = node + ((pattern >> (kLookupBits - 1 - at)) & 1u);
-        if (index >= t) {
-          bad = true;
-          break;
-        }
-        node = nodes_[index];
-        ++at;
-      }
-      if (node >= t && !bad) {
-        slot.bytes[slot.count++] = static_cast<uint8_t>((node - t) & 0xFF);
-        used = at;
-        continue;
-      }
-      if (slot.count == 0) {
-        // The first code does not end inside the lookup.
-        slot.bits = bad ? kBad : static_cast<uint8_t>(at);
-        slot.node = static_cast<uint16_t>(node);
-      }
-      break;
+  constexpr unsigned kSize = 1u << kLookupBits;
+
+  // First the one code each pattern starts with, found by walking every prefix once from the
+  // root: a leaf at depth d settles all 2^(K-d) patterns that begin with its prefix.
+  struct First {
+    uint16_t value = 0;  // byte, or the node reached after all K bits
+    uint8_t bits = 0;
+    uint8_t kind = 0;  // 0 inner after K bits, 1 leaf, 2 outside the table
+  };
+  std::vector<First> first(kSize);
+  struct Step {
+    unsigned node;
+    int depth;
+    unsigned prefix;
+  };
+  std::vector<Step> stack{{0, 0, 0}};
+  while (!stack.empty()) {
+    const Step s = stack.back();
+    stack.pop_back();
+    if (s.depth == kLookupBits) {
+      first[s.prefix] = First{static_cast<uint16_t>(s.node), static_cast<uint8_t>(kLookupBits), 0};
+      continue;
     }
-    if (slot.count > 0) slot.bits = static_cast<uint8_t>(used);
+    for (unsigned bit = 0; bit < 2; ++bit) {
+      const unsigned prefix = (s.prefix << 1) | bit;
+      const int depth = s.depth + 1;
+      const unsigned index = s.node + bit;
+      const unsigned from = prefix << (kLookupBits - depth);
+      const unsigned span = 1u << (kLookupBits - depth);
+      if (index >= t) {
+        for (unsigned p = from; p < from + span; ++p) first[p] = First{0, 0, 2};
+      } else if (nodes_[index] >= t) {
+        const First leaf{static_cast<uint16_t>((nodes_[index] - t) & 0xFF),
+                         static_cast<uint8_t>(depth), 1};
+        for (unsigned p = from; p < from + span; ++p) first[p] = leaf;
+      } else {
+        stack.push_back({nodes_[index], depth, prefix});
+      }
+    }
+  }
+
+  // Then up to four whole codes per pattern: after each code the rest of the pattern is looked
+  // up again, and a code counts only when it ends inside the bits that are really there.
+  lookup_.assign(kSize, Slot{});
+  for (unsigned pattern = 0; pattern < kSize; ++pattern) {
+    Slot& slot = lookup_[pattern];
+    const First& head = first[pattern];
+    if (head.kind != 1) {
+      slot.bits = head.kind == 2 ? kBad : head.bits;
+      slot.node = head.value;
+      continue;
+    }
+    int used = 0;
+    while (slot.count < 4) {
+      const First& next = first[(pattern << used) & (kSize - 1)];
+      if (next.kind != 1 || next.bits > kLookupBits - used) break;
+      slot.bytes[slot.count++] = static_cast<uint8_t>(next.value);
+      used += next.bits;
+    }
+    slot.bits = static_cast<uint8_t>(used);
   }
 }
 
