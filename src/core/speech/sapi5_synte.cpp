@@ -173,7 +173,7 @@ void CSapi5Synte::Dec() {
   SpeedSet(v);
 }
 
-void CSapi5Synte::GetPauseTag(std::u16string& tag, int) { tag = u"\n"; }
+void CSapi5Synte::GetPauseTag(std::u16string& tag, int) { tag.assign(1, u'\n'); }
 
 void CSapi5Synte::GetSpeedTag(std::u16string& tag, int) { tag.clear(); }
 

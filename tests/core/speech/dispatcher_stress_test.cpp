@@ -59,7 +59,7 @@ class ToneEngine : public CSynte, public CSynteBase {
   }
   void Inc() override {}
   void Dec() override {}
-  void GetPauseTag(std::u16string& tag, int) override { tag = u"\n"; }
+  void GetPauseTag(std::u16string& tag, int) override { tag.assign(1, u'\n'); }
   void GetSpeedTag(std::u16string& tag, int) override { tag.clear(); }
   HRESULT SpeakText(const std::u16string& text, bool) override {
     ++speaks;
