@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace rv {
 namespace {
 
@@ -20,7 +22,9 @@ uint32_t GetU32(std::string_view b, size_t at) {
 }  // namespace
 
 std::string HandoffServerName() {
-  return std::string(kOwnClassName) + "-" + std::to_string(static_cast<unsigned long>(getuid()));
+  std::string name = std::string(kOwnClassName) + "-" + std::to_string(static_cast<unsigned long>(getuid()));
+  if (const char* instance = std::getenv("RAVIKA_INSTANCE"); instance && *instance) name += std::string("-") + instance;
+  return name;
 }
 
 std::string EncodeHandoff(std::u16string_view commandLine) {

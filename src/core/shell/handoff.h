@@ -16,7 +16,8 @@ inline constexpr const char* kOwnClassName = "RavikaClassJepEriKuinEdellisessäU
 
 enum class HandoffReply : char { Accepted = 'K', ModalOpen = 'B' };
 
-// Per-user name: class name + "-" + numeric user id.
+// Per-user name: class name + "-" + numeric user id, + "-" + $RAVIKA_INSTANCE when that is set
+// (separate instances for tests and side-by-side installations).
 std::string HandoffServerName();
 
 // Identifier (4 bytes LE), data size (4 bytes LE) = (length + 1) * 2, UTF-16LE text + zero.

@@ -35,6 +35,7 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
     for (CChildFrame* f : ChildFrames()) {
       if (f->View()) f->View()->OnActivateView(f == w);
     }
+    ShowMenusOf(qobject_cast<CChildFrame*>(w));
     UpdateCaption();
   });
   SetFrameHost(this);
@@ -64,14 +65,13 @@ QAction* CMainFrame::MakeAction(int id, const QString& text) {
   return action;
 }
 
-bool CMainFrame::LoadFrame(int resourceId) {
+bool CMainFrame::LoadMenus(int menuId) {
   const auto module = CurrentLangModule();
-  if (!module) return false;
-  const LangMenu* menu = module->Menu(resourceId);
+  const LangMenu* menu = module ? module->Menu(menuId) : nullptr;
   if (!menu) return false;
-
   QMenuBar* bar = menuBar();
   bar->clear();
+  for (QAction* a : actions_) a->setShortcuts({});
   BuildMenuBar(bar, *menu, [this](int id, const QString& text, QMenu*) { return MakeAction(id, text); });
   int position = 0;
   for (QAction* top : bar->actions()) {
@@ -84,8 +84,10 @@ bool CMainFrame::LoadFrame(int resourceId) {
   for (QMenu* sub : bar->findChildren<QMenu*>()) {
     connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateActions(sub); });
   }
-
-  if (const LangAcceleratorTable* keys = module->Accelerators(resourceId)) {
+  // The keys of the window kind shown; the main frame's own where that kind has none.
+  const LangAcceleratorTable* keys = module->Accelerators(menuId);
+  if (!keys) keys = module->Accelerators(frameResourceId_);
+  if (keys) {
     for (const LangAccelerator& a : keys->entries) {
       QAction* action = MakeAction(a.commandId, QString());
       QList<QKeySequence> list = action->shortcuts();
@@ -94,8 +96,27 @@ bool CMainFrame::LoadFrame(int resourceId) {
       action->setShortcutContext(Qt::WindowShortcut);
     }
   }
+  menuId_ = menuId;
+  return true;
+}
 
-  toolBar_ = new QToolBar(LangQ(60054).isEmpty() ? QStringLiteral("Työkalurivi") : LangQ(60054), this);
+void CMainFrame::ShowMenusOf(CChildFrame* child) {
+  int id = frameResourceId_;
+  if (child && child->View() && child->View()->Document() && child->View()->Document()->Template()) {
+    id = child->View()->Document()->Template()->ResourceId();
+  }
+  if (id == menuId_) return;
+  if (!LoadMenus(id) && menuId_ != frameResourceId_) LoadMenus(frameResourceId_);
+}
+
+bool CMainFrame::LoadFrame(int resourceId) {
+  const auto module = CurrentLangModule();
+  if (!module || !module->Menu(resourceId)) return false;
+  frameResourceId_ = resourceId;
+
+  LoadMenus(resourceId);
+
+  toolBar_ = new QToolBar(QStringLiteral("Työkalurivi"), this);
   toolBar_->setObjectName(QStringLiteral("ToolBar129"));
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
   toolBar_->setMovable(true);

@@ -28,7 +28,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   ~CMainFrame() override;
 
   // Menu bar, tool bar and accelerators from the language module; status bar panes; the bar
-  // visibility from Settings/ToolBar and Settings/StatusBar.
+  // visibility from Settings/ToolBar and Settings/StatusBar. While a child frame is active the
+  // menu bar and keys are those of its document template's resource id, when the module has them.
   bool LoadFrame(int resourceId = 129);
 
   // Runs command `id` along the route; false when nothing took it.
@@ -71,6 +72,10 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
 
  private:
   QAction* MakeAction(int id, const QString& text);
+  // The menu bar and keys of resource `menuId`; false when the module has no such menu.
+  bool LoadMenus(int menuId);
+  // The menus of the active child's document template, or the main frame's own.
+  void ShowMenusOf(CChildFrame* child);
   void OnTopMenuAboutToShow(QMenu* menu, int position);
   void UpdateActions(QMenu* menu);
   void UpdateCaption();
@@ -87,6 +92,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   QLabel* panes_[3] = {nullptr, nullptr, nullptr};
   QMap<int, QAction*> actions_;
   bool capsOn_ = false;
+  int frameResourceId_ = 129;
+  int menuId_ = 0;
 };
 
 }  // namespace rv

@@ -1,0 +1,342 @@
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <atomic>
+#include <thread>
+
+#include "core/app/lang_module.h"
+#include "core/base/atomic_file.h"
+#include "core/base/paths.h"
+#include "core/bookmarks/bookmarks.h"
+#include "core/settings/setting_handler.h"
+#include "core/shell/handoff.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/app/ravika_app.h"
+#include "ui/app/single_instance.h"
+#include "ui/app/shell_test_support.h"
+
+namespace rv {
+namespace {
+
+using test::FakePrompts;
+
+// Every test runs the real start-up against a fresh per-user folder of its own.
+class ShellApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::TestApp();
+    char pattern[] = "/tmp/ravika-shell-XXXXXX";
+    root_ = mkdtemp(pattern);
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("RAVIKA_INSTANCE", ("test-" + std::to_string(getpid())).c_str(), 1);
+    userFolder_ = root_ + "/data/VSA/RavikaUni/";
+  }
+  void TearDown() override {
+    app_.reset();
+    std::filesystem::remove_all(root_);
+  }
+  // Starts the application; templates come from `templates`.
+  bool Start(std::vector<std::string> args = {}, TemplateFactories templates = {}) {
+    app_ = std::make_unique<CRavikaApp>(test::TestApp(), AppServices{}, std::move(templates));
+    test::InstallFakeEngines(app_->Synth(), log_);
+    return app_->InitInstance(args);
+  }
+  std::string MakeFile(const std::string& name, const std::string& text = "x") {
+    const std::string path = root_ + "/" + name;
+    WriteFileAtomically(path, text);
+    return path;
+  }
+  QMenu* TopMenu(int position) {
+    return app_->MainFrame()->menuBar()->actions().at(position)->menu();
+  }
+  std::vector<std::pair<int, QString>> Items(QMenu* menu) {
+    std::vector<std::pair<int, QString>> out;
+    for (QAction* a : menu->actions()) {
+      if (a->data().isValid()) out.emplace_back(a->data().toInt(), a->text());
+    }
+    return out;
+  }
+
+  std::string root_;
+  std::string userFolder_;
+  FakePrompts prompts_;
+  std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();
+  std::unique_ptr<CRavikaApp> app_;
+};
+
+TEST_F(ShellApp, StartUpBuildsFinnishWindowAndPerUserFiles) {
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(FileExists(userFolder_ + "ravika.ini"));
+  EXPECT_TRUE(FileExists(root_ + "/data/applications/ravika-julkaisu.desktop"));
+  CMainFrame* frame = app_->MainFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->isVisible());
+  ASSERT_GE(frame->menuBar()->actions().size(), 4);
+  EXPECT_EQ(frame->menuBar()->actions().at(1)->text(), QStringLiteral("&Tiedosto"));
+  EXPECT_GT(frame->ToolBar()->actions().size(), 0);
+  EXPECT_EQ(frame->StatusPane(0)->text(), QString::fromStdString(LangString(60054)));
+  // Without a library window in this build the new-document command says so.
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
+  app_->ExitInstance();
+  EXPECT_TRUE(FileExists(userFolder_ + "RavikaMRU.dat"));
+}
+
+TEST_F(ShellApp, MissingDefaultSettingsStopsBeforeAnyWindow) {
+  const std::string emptyProgram = root_ + "/prog/";
+  CreateFolders(emptyProgram);
+  setenv("RAVIKA_PROGRAM_DIR", emptyProgram.c_str(), 1);
+  const bool started = Start();
+  unsetenv("RAVIKA_PROGRAM_DIR");
+  EXPECT_FALSE(started);
+  EXPECT_EQ(app_->ExitCode(), 1);
+  EXPECT_EQ(app_->MainFrame(), nullptr);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_TRUE(prompts_.boxes[0].text.contains(QStringLiteral("RavikaOletus.ini")));
+}
+
+TEST_F(ShellApp, SecondProcessHandsItsFileToTheFirst) {
+  ASSERT_TRUE(Start());
+  QStringList handed;
+  QObject::connect(app_->MainFrame(), &CMainFrame::handedCommandLine, [&](const QString& l) { handed << l; });
+  QProcess second;
+  second.setWorkingDirectory(QString::fromStdString(root_));
+  second.start(QString::fromStdString(ProgramFolder() + "ravika"), {QStringLiteral("lehti uusi.rvf")});
+  QEventLoop loop;
+  QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_EQ(second.state(), QProcess::NotRunning);
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(test::WaitFor([&] { return !handed.isEmpty(); }));
+  // A relative name arrives absolute, quoted because it holds a blank.
+  EXPECT_EQ(handed[0], QStringLiteral("\"%1/lehti uusi.rvf\"").arg(QString::fromStdString(root_)));
+}
+
+TEST_F(ShellApp, ModalDialogRefusesTheHandOff) {
+  ASSERT_TRUE(Start());
+  bool modalOpen = true;
+  CInstanceServer server([&] { return !modalOpen; }, [](const QString&) {});
+  const QString name = QString::fromStdString(HandoffServerName()) + QStringLiteral("-modal");
+  ASSERT_TRUE(server.Listen(name));
+  HandoffResult results[2];
+  for (int i = 0; i < 2; ++i) {
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      int error = 0;
+      results[i] = SendToFirstInstance(name, QStringLiteral("/tmp/a.rvf"), error);
+      done = true;
+    });
+    test::WaitFor([&] { return done.load(); });  // serves the connection meanwhile
+    sender.join();
+    modalOpen = false;
+  }
+  EXPECT_EQ(results[0], HandoffResult::ModalOpen);
+  EXPECT_EQ(results[1], HandoffResult::Delivered);
+  int error = 0;
+  EXPECT_EQ(SendToFirstInstance(name + QStringLiteral("-none"), QString(), error), HandoffResult::NoFirstInstance);
+}
+
+TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
+  ASSERT_TRUE(Start());
+  QMenu* fileMenu = TopMenu(1);
+  emit fileMenu->aboutToShow();
+  auto items = Items(fileMenu);
+  auto recent = std::find_if(items.begin(), items.end(), [](auto& p) { return p.first == 57616; });
+  ASSERT_NE(recent, items.end());
+  EXPECT_EQ(recent->second, QStringLiteral("(Viimeksi käytetyt)"));
+  EXPECT_FALSE(app_->MainFrame()->CommandAction(57616)->isEnabled());
+
+  Settings()->WriteInt("Settings", "RecentFileCount", 20);
+  for (int i = 11; i >= 1; --i) {
+    app_->RecentFiles().PublicationOpened(MakeFile("lehti" + std::to_string(i) + ".rvf"), i == 3 ? "" : "Lehti " + std::to_string(i));
+  }
+  emit fileMenu->aboutToShow();
+  items = Items(fileMenu);
+  std::vector<std::pair<int, QString>> recentItems;
+  for (auto& p : items) {
+    if (p.first >= 57616 && p.first <= 57631) recentItems.push_back(p);
+  }
+  ASSERT_EQ(recentItems.size(), 11u);
+  EXPECT_EQ(recentItems[0].second, QStringLiteral("&1. Lehti 1 (%1/lehti1.rvf)").arg(QString::fromStdString(root_)));
+  EXPECT_EQ(recentItems[2].second, QStringLiteral("&3. lehti3.rvf (%1/lehti3.rvf)").arg(QString::fromStdString(root_)));
+  EXPECT_TRUE(recentItems[9].second.startsWith(QStringLiteral("&0. Lehti 10")));
+  EXPECT_TRUE(recentItems[10].second.startsWith(QStringLiteral("Lehti 11 (")));
+  EXPECT_TRUE(app_->MainFrame()->CommandAction(57616)->isEnabled());
+}
+
+TEST_F(ShellApp, FavouritesMenuListsBookmarksAndDropsOnesWithoutFile) {
+  ASSERT_TRUE(Start());
+  RVBookmark::CBookmarks& store = *app_->Bookmarks();
+  for (int i = 0; i < 12; ++i) {
+    RVBookmark::CBookmark bm;
+    bm.SetType(RVBookmark::BookmarkType::LibraryItem);
+    bm.SetName(u"Kirjanmerkki " + QString::number(i).toStdU16String());
+    bm.SetSearchText(u"x");
+    store.Add(bm);
+  }
+  ASSERT_TRUE(store.Save());
+  int favourites = -1;
+  const QList<QAction*> tops = app_->MainFrame()->menuBar()->actions();
+  for (int i = 0; i < tops.size(); ++i) {
+    if (tops[i]->text() == QString::fromStdString(LangString(60261))) favourites = i;
+  }
+  ASSERT_GE(favourites, 0);
+  QMenu* menu = TopMenu(favourites);
+  emit menu->aboutToShow();
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 4 + 12);
+  EXPECT_EQ(actions[4]->data().toInt(), 1125);
+  EXPECT_EQ(actions[4]->text(), QStringLiteral("&0 Kirjanmerkki 0"));
+  EXPECT_EQ(actions[13]->text(), QStringLiteral("&9 Kirjanmerkki 9"));
+  EXPECT_EQ(actions[15]->text(), QStringLiteral("Kirjanmerkki 11"));
+  EXPECT_EQ(actions[15]->data().toInt(), 1136);
+
+  RVBookmark::CBookmark gone;
+  gone.SetType(RVBookmark::BookmarkType::TocItem);
+  gone.SetName(u"Poistettu lehti");
+  gone.SetFilePath(QString::fromStdString(root_ + "/poissa.rvf").toStdU16String());
+  store.Add(gone);
+  prompts_.boxes.clear();
+  app_->MainFrame()->RouteCommand(1125 + 12);
+  EXPECT_EQ(store.Count(), 12);
+  EXPECT_FALSE(store.Exists(u"Poistettu lehti"));
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, QString::fromStdString(LangString(60305)));
+}
+
+TEST_F(ShellApp, MessageBoxesAreSpokenWithTheirKeyHint) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(app_->InitSynth(2, false, std::string()));
+  prompts_.answers.push_back(BoxAnswer::No);
+  EXPECT_EQ(RavikaMessageBox(QStringLiteral("Poistetaanko?"), BoxKind::YesNoCancel), BoxAnswer::No);
+  EXPECT_TRUE(test::WasSpoken(log_, u"Poistetaanko? Valitse kyllä, ei tai peru."));
+  RavikaMessageBox(QStringLiteral("Tallennettu."), BoxKind::Ok);
+  EXPECT_TRUE(test::WasSpoken(log_, (u"Tallennettu." + QString::fromStdString(LangString(60152)).toStdU16String())));
+}
+
+TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
+  ASSERT_TRUE(Start());
+  app_->MainFrame()->RouteCommand(3014);
+  EXPECT_TRUE(app_->Synth().IsLoaded());
+  EXPECT_TRUE(test::WasSpoken(log_, QString::fromStdString(LangString(60122)).toStdU16String()));
+  EXPECT_EQ(Settings()->GetString("Synthesizer", "SynthType", ""), "SAPI5");
+  EXPECT_FALSE(Settings()->GetString("Synthesizer", "Name", "").empty());
+  app_->MainFrame()->RouteCommand(3045);
+  EXPECT_FALSE(app_->Synth().IsLoaded());
+}
+
+TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
+  // First start makes the settings file; the second one has AutoLoad set.
+  ASSERT_TRUE(Start());
+  Settings()->WriteInt("Synthesizer", "AutoLoad", 1);
+  const std::string sapi5 = "SAPI5";
+  Settings()->WriteString("Synthesizer", "SynthType", &sapi5);
+  app_.reset();
+  log_->failInit = true;
+  prompts_.boxes.clear();
+  ASSERT_TRUE(Start());
+  int engineMessages = 0;
+  for (const auto& b : prompts_.boxes) engineMessages += b.text == QString::fromStdString(LangString(60070));
+  EXPECT_EQ(engineMessages, 1);
+  EXPECT_EQ(Settings()->GetInt("Synthesizer", "AutoLoad", 1), 0);
+  EXPECT_FALSE(app_->Synth().IsLoaded());
+}
+
+TEST_F(ShellApp, ToolBarToggleWritesSettingAndFollowsCheckMark) {
+  ASSERT_TRUE(Start());
+  CMainFrame* frame = app_->MainFrame();
+  EXPECT_TRUE(frame->QueryCommand(59392).checked);
+  frame->RouteCommand(59392);
+  EXPECT_EQ(Settings()->GetInt("Settings", "ToolBar", 1), 0);
+  EXPECT_FALSE(frame->ToolBar()->isVisible());
+  EXPECT_FALSE(frame->QueryCommand(59392).checked);
+  frame->RouteCommand(59392);
+  EXPECT_TRUE(frame->ToolBar()->isVisible());
+}
+
+// A small document and view with their own command tables, to follow a command's route.
+class TestDoc : public CDocument {
+ public:
+  bool OnCmdMsg(int id, CmdUI* ui) override;
+  void OnDocCommand(int) { ++docRuns; }
+  static const CommandEntry<TestDoc> kCommands[];
+  int docRuns = 0;
+};
+const CommandEntry<TestDoc> TestDoc::kCommands[] = {{3006, 3006, &TestDoc::OnDocCommand, nullptr}};
+bool TestDoc::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCommands, id, ui); }
+
+class TestView : public QLabel, public CView {
+ public:
+  explicit TestView(CDocument* d) : CView(d) {}
+  QWidget* Widget() override { return this; }
+  bool OnCmdMsg(int id, CmdUI* ui) override;
+  void OnViewCommand(int) { ++runs; }
+  void OnUpdateViewCommand(CmdUI& ui) { ui.Enable(enabled); }
+  static const CommandEntry<TestView> kCommands[];
+  int runs = 0;
+  bool enabled = false;
+};
+const CommandEntry<TestView> TestView::kCommands[] = {
+    {3016, 3016, &TestView::OnViewCommand, &TestView::OnUpdateViewCommand}};
+bool TestView::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCommands, id, ui) || CView::OnCmdMsg(id, ui); }
+
+TEST_F(ShellApp, CommandsGoToTheActiveViewAndDocumentBeforeTheApplication) {
+  TemplateFactories templates;
+  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [] {
+    return std::make_unique<CMultiDocTemplateTxt>(155, FrameKind::Article, [] { return new TestDoc; },
+                                                  [](CDocument* d) -> CView* { return new TestView(d); });
+  };
+  const std::string text = MakeFile("muistio.TXT", "hei");
+  ASSERT_TRUE(Start({text}, std::move(templates)));
+  CDocTemplate* t = app_->Template(TemplateKind::TextDocument);
+  ASSERT_EQ(t->Documents().size(), 1u);
+  auto* doc = static_cast<TestDoc*>(t->Documents()[0]);
+  auto* view = static_cast<TestView*>(doc->FirstView());
+  CMainFrame* frame = app_->MainFrame();
+  EXPECT_EQ(frame->ActiveChild(), view->Frame());
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Ravika - [muistio.TXT]"));
+
+  EXPECT_FALSE(frame->QueryCommand(3016).enabled);  // the view's rule wins over the application's
+  view->enabled = true;
+  EXPECT_TRUE(frame->QueryCommand(3016).enabled);
+  frame->RouteCommand(3016);
+  EXPECT_EQ(view->runs, 1);
+  frame->RouteCommand(3006);
+  EXPECT_EQ(doc->docRuns, 1);
+  EXPECT_TRUE(frame->QueryCommand(57601).handled);  // on to the application
+
+  // Opening the same file again activates its window; closing the window closes the document.
+  EXPECT_TRUE(app_->OpenDocumentFile(text));
+  EXPECT_EQ(t->Documents().size(), 1u);
+  delete view->Frame();
+  EXPECT_TRUE(t->Documents().empty());
+}
+
+TEST_F(ShellApp, UserGuideMissingNamesItsPlace) {
+  ASSERT_TRUE(Start());
+  const std::string guide = ProgramFolder() + "julkaisu/RavikaOhje.rvf";
+  if (FileExists(guide)) GTEST_SKIP() << "the guide is packed in this build";
+  prompts_.boxes.clear();
+  app_->MainFrame()->RouteCommand(3124);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_TRUE(prompts_.boxes[0].text.contains(QString::fromStdString(guide)));
+}
+
+}  // namespace
+}  // namespace rv
