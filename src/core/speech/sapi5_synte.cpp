@@ -208,10 +208,4 @@ HRESULT CSapi5Synte::SpeakText(const std::u16string& text, bool raw) {
   return S_OK;
 }
 
-std::vector<std::string> Sapi5VoiceNames() {
-  std::vector<std::string> names;
-  for (const EspeakVoice& v : EspeakVoices()) names.push_back(v.name);
-  return names;
-}
-
 }  // namespace rv

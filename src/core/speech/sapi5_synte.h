@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
 #include "core/speech/synte.h"
 
@@ -63,8 +62,5 @@ class CSapi5Synte : public CSynte, public CSynteBase {
 
 // Escapes &, < and > for XML, in that order.
 std::u16string EscapeXml(std::u16string_view text);
-
-// The voices of kind "SAPI5" (espeak-ng), in enumeration order.
-std::vector<std::string> Sapi5VoiceNames();
 
 }  // namespace rv

@@ -6,8 +6,16 @@
 #include <cstdlib>
 
 #include "core/app/log.h"
+#include "core/speech/espeak_runner.h"
 
 namespace rv {
+
+std::vector<std::string> Sapi5VoiceNames() {
+  std::vector<std::string> names;
+  for (const EspeakVoice& v : EspeakVoices()) names.push_back(v.name);
+  if (names.empty()) LogLine("Sapi5 enum failed!");
+  return names;
+}
 
 std::vector<std::string> Sapi4VoiceNames() {
   std::vector<std::string> names;

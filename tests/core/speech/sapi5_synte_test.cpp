@@ -14,6 +14,7 @@
 #include "core/speech/speech_audio_test_support.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
+#include "core/speech/voice_lists.h"
 
 extern char** environ;
 
