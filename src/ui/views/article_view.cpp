@@ -1,0 +1,397 @@
+#include "ui/views/article_view.h"
+
+#include <QCoreApplication>
+#include <QTimerEvent>
+
+#include "core/app/log.h"
+#include "core/base/text_convert.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/lang_text.h"
+#include "core/reading/reading_speech.h"
+#include "core/reading/reading_state.h"
+#include "core/reading/reading_strings.h"
+#include "core/settings/ravika_reg.h"
+#include "core/views/article_walk.h"
+#include "core/views/toc_texts.h"
+#include "core/views/toc_tree.h"
+#include "ui/app/app_events.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/views/article_doc.h"
+#include "ui/views/article_strings.h"
+#include "ui/views/publication_view.h"
+
+namespace rv {
+
+CArticleView::CArticleView(CDocument* document) : CRtfViewEx(nullptr), CView(document) {
+  setObjectName(QStringLiteral("CArticleView"));
+  // The text is read, not edited; the caret still moves for the reader.
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+}
+
+CArticleView::~CArticleView() { articleTimer_.stop(); }
+
+CArticleDoc* CArticleView::GetDocument() const { return dynamic_cast<CArticleDoc*>(Document()); }
+
+int CArticleView::ArticleNumber() const {
+  const CArticleDoc* doc = GetDocument();
+  return doc ? doc->ArticleNumber() : 0;
+}
+
+void CArticleView::OnInitialUpdate() {
+  ApplyLayout();
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) return;
+  if (!LoadArticle(doc->ArticleNumber())) return;
+  if (CPublicationView* toc = Toc()) {
+    // The table of contents made the announcements of this opening and may hold a bookmark's
+    // position for the article.
+    std::vector<std::u16string> opening = toc->TakeOpenAnnouncements();
+    if (CRavikaReg().GetSpeakHeader()) announcements_.insert(announcements_.end(), opening.begin(), opening.end());
+    if (std::optional<RVBookmark::CBookmark> pending = toc->TakePendingBookmark()) pendingPosition_ = *pending;
+  } else {
+    AddLevelAnnouncements(doc->ArticleNumber());
+  }
+  InitArticleWindow(true);
+  // An article opened while continuous reading runs goes on reading by itself.
+  if (IsContinuousMode()) StartArticleReading();
+}
+
+bool CArticleView::LoadArticle(int articleNumber) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) {
+    LogLine("CAV:LataaArtikkeli, loading %d failed!", articleNumber);
+    ShowInfo(kStrArticleLoadFailed);
+    return false;
+  }
+  std::u16string text;
+  if (LoadArticleText(*doc->Reader(), articleNumber, text) == ArticleLoad::NoEntry) {
+    ShowInfo(kStrArticleMissing);
+    CloseWindow();
+    return false;
+  }
+  doc->SetArticle(doc->Holder(), articleNumber, doc->ContinueSearch());
+  SetReaderText(QString::fromStdU16String(text));
+  TextControl().SetModify(false);
+  const ph::MenuEntry* entry = ArticleEntry(*doc->Reader(), articleNumber);
+  doc->SetTitle(entry ? QString::fromStdString(entry->title) : QString());
+  return true;
+}
+
+void CArticleView::AddLevelAnnouncements(int articleNumber) {
+  if (!CRavikaReg().GetSpeakHeader()) return;
+  if (CPublicationView* toc = Toc()) {
+    for (const std::u16string& text : toc->LevelAnnouncements(articleNumber)) announcements_.push_back(text);
+    return;
+  }
+  // An article without its table of contents makes the announcements from its own copy.
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) return;
+  if (!tocTree_) {
+    tocTree_ = std::make_unique<TocTree>();
+    tocTree_->Build(*doc->Reader());
+  }
+  const int node = tocTree_->ArticleNode(articleNumber);
+  if (node < 0) return;
+  for (const std::u16string& text : LevelAnnouncements(*tocTree_, node, lastPath_)) announcements_.push_back(text);
+  lastPath_ = tocTree_->PathTo(node);
+}
+
+void CArticleView::InitArticleWindow(bool speak) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) return;
+  initialised_ = true;
+  if (IsReadingActive() && IsContinuousMode()) announcements_.push_back(Utf8ToUtf16(LangText(kStrContinuousOn)));
+  if (pendingPosition_) {
+    const RVBookmark::CBookmark record = *pendingPosition_;
+    pendingPosition_.reset();
+    ApplyBookmarkPosition(record);
+    return;
+  }
+  if (doc->ContinueSearch()) {
+    doc->SetContinueSearch(false);
+    IFindDialog* find = SharedFindDialog();
+    if (find && !find->FindWhat().isEmpty()) {
+      FindInText(find->FindWhat().toStdU16String(), find->MatchCase(), 0);
+      return;
+    }
+  }
+  TextControl().SetSel(0, 0);
+  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  if (!recent) return;
+  const int position = RestoredPosition(recent->RestoreQuery(doc->ControlPath()), *doc->Reader(), doc->ArticleNumber());
+  if (position < 0) return;
+  const int n = TextControl().GetTextLength();
+  const int caret = position > n ? n : position;
+  TextControl().SetSel(caret, caret);
+  ensureCursorVisible();
+  recent->ClearRestorePending();
+  if (speak) ReadingSpeech().SpeakPriority(kPlaceRestoredText, kPlaceRestoredPriority);
+}
+
+CView* CArticleView::MotherView() const {
+  const CArticleDoc* doc = GetDocument();
+  return doc ? ArticleEnvironment().IsPublicationOpen(doc->ControlPath()) : nullptr;
+}
+
+CPublicationView* CArticleView::Toc() const { return dynamic_cast<CPublicationView*>(MotherView()); }
+
+void CArticleView::SelectInToc(int articleNumber) {
+  if (CPublicationView* toc = Toc()) {
+    toc->SelectArticle(articleNumber);
+  } else if (CView* mother = MotherView()) {
+    QCoreApplication::postEvent(mother->Widget(), new RavikaEvent(kTaskDoneEvent, articleNumber));
+  }
+}
+
+void CArticleView::MoveToArticle(int delta) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) return;
+  int target = 0;
+  const ArticleStep step = StepArticle(*doc->Reader(), doc->ArticleNumber(), delta, target);
+  if (step == ArticleStep::AtFirst) {
+    loadingNext_ = false;
+    Reader().SpeakResourceString(kStrTextStart);
+    return;
+  }
+  if (!MotherView()) {
+    loadingNext_ = false;
+    ShowInfo(kStrTocClosed);
+    LogLine("CAV:GetDocument, pMotherWnd = NULL!");
+    return;
+  }
+  if (step == ArticleStep::PastLast) {
+    // The end of the publication is where continuous reading ends, not an interruption of it.
+    SetContinuousMode(false);
+    Reader().StopReading();
+    KillReadingTimer();
+    loadingNext_ = false;
+    ReadingSpeech().StopSpeech();
+    Reader().SpeakResourceString(kStrPublicationEnd);
+    return;
+  }
+  const bool continuing = loadingNext_;
+  if (!LoadArticle(target)) {
+    loadingNext_ = false;
+    StopAll();
+    return;
+  }
+  SelectInToc(target);
+  announcements_.clear();
+  if (continuing) announcements_.push_back(Utf8ToUtf16(LangText(kStrNextArticle)));
+  AddLevelAnnouncements(target);
+  ReadingSpeech().StopSpeech();
+  InitArticleWindow(false);
+  loadingNext_ = false;
+  StartArticleReading();
+}
+
+void CArticleView::OnTextFinished(int wParam, int lParam) {
+  if (wParam != 0) {
+    CRtfViewEx::OnTextFinished(wParam, lParam);
+    KillReadingTimer();
+    return;
+  }
+  loadingNext_ = true;
+  MoveToArticle(1);
+  if (loadingNext_) {
+    loadingNext_ = false;
+    StopAll();
+  }
+}
+
+void CArticleView::StartArticleReading() {
+  if (announcements_.empty()) {
+    Reader().StartReading();
+    return;
+  }
+  // The announcements are spoken by the reading timer before the first sentence.
+  if (!ReadingSpeech().IsSynthLoaded()) return;
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  SetReadingActive(true);
+  if (!IsReadingTimerRunning()) {
+    const int period = CRavikaReg().GetTimerPeriod();
+    if (!StartReadingTimer(period > 0 ? period : CReadingController::kDefaultTimerPeriodMs)) {
+      Reader().ShowString(kStrTimerFailed);
+      SetReadingActive(false);
+      return;
+    }
+  }
+  ReadingSpeech().StopSpeech();
+}
+
+void CArticleView::StopAll() {
+  announcements_.clear();
+  Reader().StopReading();
+  KillReadingTimer();
+  ReadingSpeech().StopSpeech();
+}
+
+void CArticleView::RememberPosition() {
+  CArticleDoc* doc = GetDocument();
+  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  if (!doc || !doc->Reader() || !recent) return;
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  std::int32_t item = 0;
+  std::int32_t position = 0;
+  if (ArticlePlace(*doc->Reader(), doc->ArticleNumber(), s, item, position)) {
+    recent->UpdatePlace(doc->ControlPath(), item, position);
+  }
+}
+
+void CArticleView::ApplyBookmarkPosition(const RVBookmark::CBookmark& record) {
+  if (!initialised_ || loadingNext_) {
+    pendingPosition_ = record;
+    return;
+  }
+  StopAll();
+  ArticleEnvironment().Activate(this);
+  ReadingSpeech().StopSpeech();
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  record.GetSelection(start, end);
+  TextControl().SetSel(start, end);
+  TextControl().HideSelection(false);
+  ensureCursorVisible();
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  const CharRange sentence = SentenceAround(s);
+  const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kOrdinaryPriority);
+}
+
+CharRange CArticleView::SentenceAround(int position) {
+  const int n = TextControl().GetTextLength();
+  if (position > n) position = n;
+  int start = 0;
+  if (position > 0) {
+    start = Reader().PreviousSentenceRange(position).start;
+    // The previous sentence's range may stop short of `position`'s sentence start.
+    if (start > position) start = position;
+  }
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  // Walk forward from `start` until the sentence reaches past `position`.
+  CharRange range{start, start};
+  for (int guard = 0; guard < 4096; ++guard) {
+    TextControl().SetSel(range.end, range.end);
+    CharRange next;
+    std::u16string text;
+    bool atEnd = false;
+    if (!Reader().GetNextSentence(next, text, atEnd) || atEnd) break;
+    range = next;
+    if (range.end > position) break;
+  }
+  TextControl().SetSel(s, e);
+  return range;
+}
+
+bool CArticleView::StartReadingTimer(int periodMs) {
+  articleTimer_.start(periodMs, this);
+  return articleTimer_.isActive();
+}
+
+bool CArticleView::IsReadingTimerRunning() { return articleTimer_.isActive(); }
+
+void CArticleView::KillReadingTimer() { articleTimer_.stop(); }
+
+bool CArticleView::IsActiveView() { return ArticleEnvironment().IsActiveChild(this); }
+
+void CArticleView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == articleTimer_.timerId()) {
+    OnArticleTick();
+    return;
+  }
+  CRtfViewEx::timerEvent(event);
+}
+
+void CArticleView::OnArticleTick() {
+  if (loadingNext_) return;
+  if (!isVisible() && !Frame()) {
+    LogLine("CArticleView:OnTimer, not a window!");
+    StopAll();
+    Beep();
+    return;
+  }
+  if (!IsActiveView()) {
+    if (muteWhenNotActive_) KillReadingTimer();
+    return;
+  }
+  IReadingSpeech& speech = ReadingSpeech();
+  if (!speech.IsSynthLoaded() || !IsReadingActive()) {
+    Reader().StopReading();
+    KillReadingTimer();
+    return;
+  }
+  if (Reader().IsBackwardSearch() || speech.IsSynthSpeaking() != 0) return;
+  if (!announcements_.empty()) {
+    const std::u16string text = announcements_.front();
+    announcements_.pop_front();
+    speech.SpeakPriority(text, kOrdinaryPriority);
+    RememberPosition();
+    return;
+  }
+  Reader().OnReadingTick();
+}
+
+void CArticleView::OnActivateView(bool active) {
+  ++activations_;
+  const CRavikaReg reg;
+  muteWhenNotActive_ = reg.GetMuteWhenNotActive();
+  navigationMode_ = reg.GetRVNavigation();
+  if (!active) {
+    if (muteWhenNotActive_) ReadingSpeech().StopSpeech();
+    return;
+  }
+  // The first activations come with the opening, whose own announcements are enough.
+  if (loadingNext_ || activations_ <= 2 || !ReadingSpeech().IsSynthLoaded() || !reg.GetSpeakHeader()) return;
+  CArticleDoc* doc = GetDocument();
+  ReadingSpeech().StopSpeech();
+  ReadingSpeech().SpeakPriority(kArticleHeaderPrefix + (doc ? doc->Title().toStdU16String() : std::u16string()),
+                                kOrdinaryPriority);
+}
+
+void CArticleView::CloseWindow() {
+  StopAll();
+  if (Frame()) {
+    Frame()->deleteLater();
+  } else {
+    deleteLater();
+  }
+}
+
+void CArticleView::ShowMessage(const std::string& text) { ShowInfoText(QString::fromStdString(text)); }
+
+bool CArticleView::HasFindDialog() { return SharedFindDialog() != nullptr; }
+
+std::u16string CArticleView::FindText() {
+  IFindDialog* find = SharedFindDialog();
+  return find ? find->FindWhat().toStdU16String() : std::u16string();
+}
+
+bool CArticleView::FindMatchCase() {
+  IFindDialog* find = SharedFindDialog();
+  return find && find->MatchCase();
+}
+
+bool CArticleView::ShowFindDialog() {
+  IFindDialog* find = SharedFindDialog();
+  return find && find->ShowFind(this);
+}
+
+void CArticleView::BringFindDialogToFront() {
+  if (IFindDialog* find = SharedFindDialog()) find->BringToFront();
+}
+
+void CArticleView::GoToLibrary() {
+  if (CView* library = ArticleEnvironment().LibraryView()) ArticleEnvironment().Activate(library);
+}
+
+}  // namespace rv

@@ -1,0 +1,351 @@
+// The commands of the article window: reading, editing, find, bookmarks, the last reading
+// position, information and saving the text.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/app/log.h"
+#include "core/base/paths.h"
+#include "core/base/text_convert.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/lang_text.h"
+#include "core/reading/reading_strings.h"
+#include "core/reading/reading_speech.h"
+#include "core/reading/reading_state.h"
+#include "core/settings/setting_handler.h"
+#include "core/views/article_last_position.h"
+#include "core/views/article_save.h"
+#include "core/views/article_walk.h"
+#include "core/views/text_search.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/views/article_doc.h"
+#include "ui/views/article_strings.h"
+#include "ui/views/article_view.h"
+#include "ui/views/bookmark_execution.h"
+
+namespace rv {
+
+const CommandEntry<CArticleView> CArticleView::kCommands[] = {
+    {3052, 3052, &CArticleView::OnStartReading, nullptr},
+    {3073, 3073, &CArticleView::OnContinuousReading, nullptr},
+    {3042, 3042, &CArticleView::OnStopReading, nullptr},
+    {3072, 3072, &CArticleView::OnHelp, nullptr},
+    {57634, 57634, &CArticleView::OnCopy, nullptr},
+    {57642, 57642, &CArticleView::OnSelectAll, nullptr},
+    {57635, 57635, &CArticleView::OnEditCommand, nullptr},
+    {57637, 57637, &CArticleView::OnEditCommand, nullptr},
+    {57643, 57643, &CArticleView::OnEditCommand, nullptr},
+    {57636, 57636, &CArticleView::OnShowFind, nullptr},
+    {3035, 3035, &CArticleView::OnFindNext, nullptr},
+    {3069, 3069, &CArticleView::OnBmAdd, nullptr},
+    {3081, 3081, &CArticleView::OnAddLastPosition, nullptr},
+    {3082, 3082, &CArticleView::OnMove2LastPosition, nullptr},
+    {3007, 3007, &CArticleView::OnRemoveLastPosition, nullptr},
+    {3029, 3029, &CArticleView::OnArticleInfo, nullptr},
+    {57603, 57603, &CArticleView::OnSaveAs, nullptr},
+    {3008, 3010, &CArticleView::OnReadingCommand, nullptr},
+    {3054, 3054, &CArticleView::OnReadingCommand, nullptr},
+    {3059, 3060, &CArticleView::OnReadingCommand, nullptr},
+    {3033, 3034, &CArticleView::OnFontSize, nullptr},
+};
+
+bool CArticleView::OnCmdMsg(int id, CmdUI* ui) {
+  return DispatchCommand(this, kCommands, id, ui) || CView::OnCmdMsg(id, ui);
+}
+
+void CArticleView::OnStartReading(int) { StartArticleReading(); }
+
+void CArticleView::OnContinuousReading(int) {
+  StopAll();
+  announcements_.push_back(Utf8ToUtf16(LangText(kStrContinuousReading)));
+  StartArticleReading();
+  SetContinuousMode(true);
+}
+
+void CArticleView::OnStopReading(int) { StopAll(); }
+
+void CArticleView::OnHelp(int) {
+  ArticleEnvironment().ContextHelp(3);
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  const CharRange sentence = SentenceAround(s);
+  const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kOrdinaryPriority);
+}
+
+void CArticleView::OnCopy(int) {
+  TextControl().Copy();
+  Reader().SpeakResourceString(kStrCopied);
+}
+
+void CArticleView::OnSelectAll(int) {
+  TextControl().SetSel(0, -1);
+  Reader().SpeakResourceString(kStrSelectAll);
+}
+
+void CArticleView::OnEditCommand(int id) {
+  // The text is read-only: cut and paste change nothing, as the control would refuse them.
+  if (id == 57635) {
+    TextControl().Copy();
+  } else if (id == 57643) {
+    undo();
+  }
+}
+
+void CArticleView::OnReadingCommand(int id) {
+  switch (id) {
+    case 3008: Reader().MarkBlockStart(); break;
+    case 3009: Reader().MarkBlockEnd(); break;
+    case 3010: Reader().CopyBlock(); break;
+    case 3054: GoToLibrary(); break;
+    case 3059: Reader().SpeakPosition(); break;
+    case 3060: Reader().SpellSelection(); break;
+    default: break;
+  }
+}
+
+void CArticleView::OnFontSize(int id) {
+  Reader().ChangeFontSize(id == 3033);
+  if (App()) {
+    App()->BroadcastFontUpdate();
+  } else {
+    SetViewFont();
+  }
+}
+
+// ---- find
+
+void CArticleView::ShowFind() {
+  IFindDialog* find = SharedFindDialog();
+  if (!find) {
+    Reader().ShowString(kStrNoFindDialog);
+    return;
+  }
+  if (!find->ShowFind(this) || find->FindWhat().isEmpty()) return;
+  if (find->SearchInArticles()) {
+    FindNext();
+    return;
+  }
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  if (FindInText(find->FindWhat().toStdU16String(), find->MatchCase(), s) < 0) {
+    Reader().SpeakResourceString(kStrNotFound);
+  }
+}
+
+int CArticleView::FindInText(const std::u16string& what, bool matchCase, int from) {
+  const std::u16string text = TextControl().GetTextRange(0, -1);
+  if (from < 0) from = 0;
+  const std::size_t at = rv::FindText(text, what, matchCase, static_cast<std::size_t>(from));
+  if (at == std::u16string::npos) return -1;
+  const int start = static_cast<int>(at);
+  const CharRange sentence = SentenceAround(start);
+  TextControl().SetSel(start, start + static_cast<int>(what.size()));
+  TextControl().HideSelection(false);
+  ensureCursorVisible();
+  ReadingSpeech().StopSpeech();
+  const std::u16string spoken = TextControl().GetTextRange(sentence.start, sentence.end);
+  if (!spoken.empty()) ReadingSpeech().SpeakPriority(spoken, kOrdinaryPriority);
+  return start;
+}
+
+void CArticleView::FindNext() {
+  IFindDialog* find = SharedFindDialog();
+  if (!find) {
+    Reader().ShowString(kStrNoFindDialog);
+    return;
+  }
+  if (find->FindWhat().isEmpty() && (!find->ShowFind(this) || find->FindWhat().isEmpty())) return;
+  const std::u16string what = find->FindWhat().toStdU16String();
+  const bool wasReading = IsReadingActive();
+  ReadingSpeech().StopSpeech();
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  const int from = e > s ? e : s + 1;
+  if (FindInText(what, find->MatchCase(), from) >= 0) return;
+  if (!find->SearchInArticles()) {
+    Reader().SpeakResourceString(kStrNotFound);
+    return;
+  }
+  if (!MotherView()) {
+    ShowInfo(kStrTocMissing);
+    return;
+  }
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) {
+    ShowInfo(kStrPublicationDataMissing);
+    LogLine("CAV:OnEditFindNext, unable to get the document handle!");
+    return;
+  }
+  ReadingSpeech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kOrdinaryPriority);
+  const int found = rv::FindInLaterArticles(*doc->Reader(), doc->ArticleNumber(), what, find->MatchCase());
+  if (found <= 0) {
+    SelectInToc(doc->ArticleNumber());
+    ReadingSpeech().StopSpeech();
+    ShowInfo(kStrNotFoundLater);
+    setFocus();
+    if (wasReading) StartArticleReading();
+    return;
+  }
+  StopAll();
+  if (!LoadArticle(found)) {
+    LogLine("cav.OnEditFindNext loading article %u failed", static_cast<unsigned>(found));
+    Beep();
+    return;
+  }
+  InitArticleWindow(false);
+  SelectInToc(found);
+  const int at = FindInText(what, find->MatchCase(), 0);
+  if (at < 0) {
+    LogLine("cav.OnEditFindNext, exception when researching the %s occurence after  success.",
+            Utf16ToUtf8(what).c_str());
+    Beep();
+    return;
+  }
+  // Reading goes on from the sentence that holds the match.
+  const CharRange sentence = SentenceAround(at);
+  TextControl().SetSel(sentence.start, sentence.start);
+  StartArticleReading();
+}
+
+void CArticleView::OnShowFind(int) { ShowFind(); }
+void CArticleView::OnFindNext(int) { FindNext(); }
+
+// ---- bookmarks and the last reading position
+
+void CArticleView::OnBmAdd(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc) {
+    ShowInfo(kStrNoBookmarkHere);
+    return;
+  }
+  const std::string& path = doc->ControlPath();
+  if (path.size() <= 5 || doc->ArticleNumber() <= 0) return;
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  const RVBookmark::CBookmark record = ArticlePositionBookmark(u"", path, doc->ArticleNumber(), s, e);
+  const AddBookmarkResult result = AddBookmarkFromView(record, QString::fromStdU16String(Reader().ProposedBookmarkName()), this);
+  if (result == AddBookmarkResult::SaveFailed) {
+    LogLine("CAV:OnBmAdd, Saving the bookmark failed!");
+    ShowInfo(kStrBookmarkSaveFailed);
+  }
+}
+
+void CArticleView::OnAddLastPosition(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc) return;
+  const std::string& path = doc->ControlPath();
+  if (!FileExists(path)) {
+    ShowInfo(kStrControlFileMissing);
+    LogLine("cav:OnAddLastPosition, file where artview refers not found: %s", path.c_str());
+    return;
+  }
+  int s = 0;
+  int e = 0;
+  TextControl().GetSel(s, e);
+  switch (SaveLastPosition(path, ArticleLastPositionRecord(path, doc->ArticleNumber(), s, e))) {
+    case LastPositionStatus::Ok: Reader().SpeakResourceString(kStrLastPositionSaved); break;
+    case LastPositionStatus::OpenFailed:
+      LogLine("CAV:OnAddLastPosition, %s file open failed\n", path.c_str());
+      ShowInfo(kStrFileOpenFailed);
+      break;
+    default: ShowInfo(kStrLastPositionWriteFailed); break;
+  }
+}
+
+void CArticleView::OnMove2LastPosition(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc) return;
+  const std::string path = doc->ControlPath();
+  if (!FileExists(path)) {
+    ShowInfo(kStrControlFileMissing);
+    LogLine("cav:OnMove2LastPosition, the referred file not found: %s", path.c_str());
+    return;
+  }
+  RVBookmark::CBookmark record;
+  switch (ReadLastPosition(path, record)) {
+    case LastPositionStatus::OpenFailed:
+      LogLine("cav:OnMove2LastPosition, file open failed: %s", path.c_str());
+      ShowInfo(kStrFileOpenFailed);
+      return;
+    case LastPositionStatus::NoTrailer: Reader().SpeakResourceString(kStrNoLastPosition); return;
+    default: break;
+  }
+  if (!record.IsValid()) {
+    ShowInfo(kStrInvalidBookmark);
+    LogLine("cav:OnMove2LastPosition, invalid bookmark: %d", static_cast<int>(record.GetType()));
+    return;
+  }
+  if (record.GetType() == RVBookmark::BookmarkType::ArticlePosition && record.GetArticleNumber() == doc->ArticleNumber()) {
+    ApplyBookmarkPosition(record);
+    return;
+  }
+  CView* mother = MotherView();
+  if (!mother) {
+    ShowInfo(kStrTocClosed);
+    LogLine("CAV:OnMoveToLastPosition, GetMotherView, obj = null");
+    return;
+  }
+  RunPublicationBookmark(mother, record);
+}
+
+void CArticleView::OnRemoveLastPosition(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc) return;
+  switch (RemoveLastPosition(doc->ControlPath())) {
+    case LastPositionStatus::Ok: ShowInfo(kStrLastPositionRemoved); break;
+    case LastPositionStatus::OpenFailed: ShowInfo(kStrFileOpenFailed); break;
+    case LastPositionStatus::NoTrailer: Reader().SpeakResourceString(kStrNoLastPosition); break;
+    case LastPositionStatus::WriteFailed: ShowInfo(kStrLastPositionNotRemoved); break;
+  }
+}
+
+// ---- information and saving
+
+void CArticleView::OnArticleInfo(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc || !doc->Reader()) return;
+  ShowInfoText(QString::fromStdString(ArticleInfoText(*doc->Reader(), doc->ArticleNumber())));
+}
+
+void CArticleView::OnSaveAs(int) {
+  CArticleDoc* doc = GetDocument();
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("ArticleSaveAs"));
+  dialog.setWindowTitle(QStringLiteral("Tallenna tekstinä"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(QStringLiteral("&Tiedoston nimi:"), &dialog);
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName(QStringLiteral("FileName"));
+  label->setBuddy(edit);
+  std::string folder = Settings() ? Settings()->GetString("Path", "Documents", "") : std::string();
+  if (folder.empty()) folder = HomeFolder();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const QString title = doc ? doc->Title() : QString();
+  edit->setText(QString::fromStdString(folder) + (title.isEmpty() ? QStringLiteral("artikkeli") : title) +
+                QStringLiteral(".txt"));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(buttons);
+  if (Prompts().Exec(dialog) != QDialog::Accepted || edit->text().trimmed().isEmpty()) return;
+  const std::string path = edit->text().trimmed().toStdString();
+  if (!SaveArticleText(path, TextControl().GetTextRange(0, -1))) {
+    ShowErrorText(QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));
+    return;
+  }
+  Reader().SpeakResourceString(kStrFileSaved);
+}
+
+}  // namespace rv

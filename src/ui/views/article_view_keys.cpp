@@ -1,0 +1,141 @@
+// The keys of the article window, in both navigation modes.
+#include <QKeyEvent>
+
+#include "core/app/lang_module.h"
+#include "core/reading/reading_keys.h"
+#include "core/reading/reading_speech.h"
+#include "core/reading/reading_state.h"
+#include "ui/app/lang_qt.h"
+#include "ui/views/article_view.h"
+
+namespace rv {
+namespace {
+
+// The accelerator table of the article window's menu.
+constexpr int kArticleAccelerators = 152;
+
+bool IsModifierKey(int key) { return key == Qt::Key_Control || key == Qt::Key_Alt; }
+
+}  // namespace
+
+bool CArticleView::event(QEvent* e) {
+  // Tab and Shift+Tab move between articles; they must not move the focus out of the window.
+  if (e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return CRtfViewEx::event(e);
+}
+
+void CArticleView::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool ctrlOrAlt = (mods & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+
+  if (IsModifierKey(key)) {
+    StopAll();
+    if (navigationMode_) CRtfViewEx::keyPressEvent(e);
+    return;
+  }
+  if (key == Qt::Key_H && mods == (Qt::ControlModifier | Qt::ShiftModifier) && !IsContinuousMode()) {
+    ShowMessage(Reader().ShowCharCodes());
+    return;
+  }
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !ctrlOrAlt) {
+    MoveToArticle(key == Qt::Key_Backtab || (mods & Qt::ShiftModifier) ? -1 : 1);
+    return;
+  }
+  if (navigationMode_ && HandleNavigationKey(e)) return;
+
+  if (mods == Qt::NoModifier) {
+    switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: OnCmdMsg(3052, nullptr); return;
+      case Qt::Key_Escape:
+        StopAll();
+        CloseWindow();
+        return;
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        ReadingSpeech().StopSpeech();
+        Reader().MoveParagraph(key == Qt::Key_PageUp ? kKeyPageUp : kKeyPageDown);
+        ensureCursorVisible();
+        return;
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        Reader().OnSentenceKey(key == Qt::Key_Left ? kKeyLeft : kKeyRight);
+        ensureCursorVisible();
+        RememberPosition();
+        return;
+      case Qt::Key_Space:
+        if (IsReadingActive()) {
+          StopAll();
+        } else {
+          StartArticleReading();
+        }
+        return;
+      default: break;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return;
+  }
+  if (mods == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
+    Reader().GoToTextEnd(key == Qt::Key_Home ? kKeyHome : kKeyEnd);
+    ensureCursorVisible();
+    return;
+  }
+  if (RunAccelerator(e)) return;
+  if (ctrlOrAlt) StopAll();
+  CRtfViewEx::keyPressEvent(e);
+}
+
+bool CArticleView::HandleNavigationKey(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (mods == Qt::NoModifier) {
+    switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: OnCmdMsg(3052, nullptr); return true;
+      case Qt::Key_Escape: return false;
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        ReadingSpeech().StopSpeech();
+        HandleCaretKey(e);
+        RememberPosition();
+        return true;
+      default: break;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return true;
+  }
+  if (mods == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
+    Reader().GoToTextEnd(key == Qt::Key_Home ? kKeyHome : kKeyEnd);
+    ensureCursorVisible();
+    return true;
+  }
+  if (RunAccelerator(e)) return true;
+  if (mods & (Qt::ControlModifier | Qt::AltModifier)) StopAll();
+  CRtfViewEx::keyPressEvent(e);
+  return true;
+}
+
+bool CArticleView::RunAccelerator(QKeyEvent* e) {
+  // The main window takes these keys when it carries the article menu; otherwise they come here.
+  const auto module = CurrentLangModule();
+  const LangAcceleratorTable* table = module ? module->Accelerators(kArticleAccelerators) : nullptr;
+  if (!table) return false;
+  const QKeySequence pressed(e->keyCombination());
+  for (const LangAccelerator& a : table->entries) {
+    if (AcceleratorSequence(a) != pressed) continue;
+    if (OnCmdMsg(a.commandId, nullptr)) return true;
+    // Commands the window does not handle itself go along the route like a menu choice.
+    return App() && App()->OnCmdMsg(a.commandId, nullptr);
+  }
+  return false;
+}
+
+}  // namespace rv

@@ -1,0 +1,133 @@
+#include "ui/views/bookmark_execution.h"
+
+#include <QDialog>
+
+#include "core/app/log.h"
+#include "core/base/text_convert.h"
+#include "core/bookmarks/bookmarks.h"
+#include "core/reading/lang_text.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/bookmarks/add_bookmark_dlg.h"
+#include "ui/views/article_links.h"
+#include "ui/views/article_strings.h"
+
+namespace rv {
+
+using RVBookmark::BookmarkType;
+using RVBookmark::CBookmark;
+
+namespace {
+
+std::string PathOf(const CBookmark& record) { return Utf16ToUtf8(record.GetFilePath()); }
+
+// The publication's view, opening the publication first when it is not open. The log texts
+// name the caller's route.
+CView* FindOrOpenPublication(const std::string& path, const char* openFailed, const char* activateFailed) {
+  IArticleEnvironment& env = ArticleEnvironment();
+  if (CView* view = env.IsPublicationOpen(path)) return view;
+  if (!env.OpenPublication(path)) {
+    LogLine(openFailed, path.c_str());
+    return nullptr;
+  }
+  CView* view = env.IsPublicationOpen(path);
+  if (!view) LogLine(activateFailed, path.c_str());
+  return view;
+}
+
+}  // namespace
+
+bool RunPublicationBookmark(CView* view, const CBookmark& record) {
+  if (!view) return false;
+  if (auto* publication = dynamic_cast<IArticlePublication*>(view)) return publication->RunBookmark(record);
+  // A table of contents that cannot run bookmarks itself: go to the place directly.
+  IArticleEnvironment& env = ArticleEnvironment();
+  if (record.GetType() == BookmarkType::TocItem) {
+    env.Activate(view);
+    return true;
+  }
+  if (record.GetType() != BookmarkType::ArticlePosition) return false;
+  ArticleRequest request;
+  request.controlPath = PathOf(record);
+  request.articleNumber = record.GetArticleNumber();
+  CView* article = env.OpenArticleWnd(request);
+  auto* target = dynamic_cast<IBookmarkPositionView*>(article);
+  if (!target) {
+    LogLine("cpv:RunBm, openin article %d failed", record.GetArticleNumber());
+    return false;
+  }
+  target->ApplyBookmarkPosition(record);
+  return true;
+}
+
+bool ExecutePublicationBM(const CBookmark& record) {
+  CView* view = FindOrOpenPublication(PathOf(record), "CRVA:ExecutePublicationBM, unable to open the publication: %s ",
+                                      "CRVA:ExecutePublicationBM, unable to activate the publication: %s ");
+  if (!view) return false;
+  RunPublicationBookmark(view, record);
+  return true;
+}
+
+bool ExecuteArticle(const CBookmark& record) {
+  IArticleEnvironment& env = ArticleEnvironment();
+  const std::string path = PathOf(record);
+  if (auto* open = dynamic_cast<IBookmarkPositionView*>(env.IsArticleOpen(path, record.GetArticleNumber()))) {
+    open->ApplyBookmarkPosition(record);
+  }
+  CView* view = FindOrOpenPublication(path, "CRVA:Execute, unable to open the publication: %s ",
+                                      "CRVA:Execute, unable to activate the publication: %s ");
+  if (!view) {
+    LogLine("CRVA:BmExA, wnd = NULL!");
+    return false;
+  }
+  return RunPublicationBookmark(view, record);
+}
+
+bool ExecuteBookmark(const CBookmark& record) {
+  IArticleEnvironment& env = ArticleEnvironment();
+  switch (record.GetType()) {
+    case BookmarkType::TocItem: return ExecutePublicationBM(record);
+    case BookmarkType::ArticlePosition: return ExecuteArticle(record);
+    case BookmarkType::DocumentPosition:
+      return env.ExecuteRtfBM(PathOf(record), [record](CView* view) {
+        if (auto* target = dynamic_cast<IBookmarkPositionView*>(view)) target->ApplyBookmarkPosition(record);
+      });
+    case BookmarkType::LibraryItem:
+      if (auto* library = dynamic_cast<ILibraryBookmarkSearch*>(env.LibraryView())) {
+        library->SearchLibraryItem(record.GetSearchText());
+      }
+      return true;
+    default:
+      LogLine("CRVA:ExecuteBookmark, invalid bookmark type! %d ", static_cast<int>(record.GetType()));
+      ShowInfo(kStrInvalidBookmark);
+      return false;
+  }
+}
+
+void InstallBookmarkExecution() {
+  if (!App()) return;
+  App()->SetBookmarkRunner([](int index) {
+    if (RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks()) ExecuteBookmark(store->GetAt(index));
+  });
+}
+
+AddBookmarkResult AddBookmarkFromView(CBookmark record, const QString& proposedName, QWidget* parent) {
+  RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks();
+  if (!store) return AddBookmarkResult::NoStore;
+  QString name = proposedName;
+  for (;;) {
+    CAddBookmarkDlg dialog(name, parent);
+    if (Prompts().Exec(dialog) != QDialog::Accepted) return AddBookmarkResult::Cancelled;
+    name = dialog.Name();
+    if (!store->Exists(name.toStdU16String())) break;
+    const QString question = QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()}));
+    const BoxAnswer answer = RavikaMessageBox(question, BoxKind::YesNoCancel, BoxIcon::Question, parent);
+    if (answer == BoxAnswer::Yes) break;
+    if (answer != BoxAnswer::No) return AddBookmarkResult::Cancelled;
+  }
+  record.SetName(name.toStdU16String());
+  if (!store->Add(record) || !store->Save()) return AddBookmarkResult::SaveFailed;
+  return AddBookmarkResult::Added;
+}
+
+}  // namespace rv
