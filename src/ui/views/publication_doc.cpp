@@ -1,0 +1,91 @@
+#include "ui/views/publication_doc.h"
+
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "core/app/log.h"
+#include "core/base/paths.h"
+#include "core/pubfile/val_reader.h"
+#include "ui/app/message_box.h"
+#include "ui/app/ravika_app.h"
+#include "ui/views/publication_view.h"
+
+namespace rv {
+namespace {
+std::vector<CPublicationDoc*>& LiveDocuments() {
+  static std::vector<CPublicationDoc*> docs;
+  return docs;
+}
+}  // namespace
+
+CPublicationDoc::CPublicationDoc() { LiveDocuments().push_back(this); }
+
+CPublicationDoc::~CPublicationDoc() {
+  auto& docs = LiveDocuments();
+  docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
+}
+
+int CPublicationDoc::LiveCount() { return static_cast<int>(LiveDocuments().size()); }
+
+CPublicationDoc* CPublicationDoc::FromReader(const ph::CVsaValReader* reader) {
+  if (!reader) return nullptr;
+  for (CPublicationDoc* d : LiveDocuments()) {
+    if (d->Reader() == reader) return d;
+  }
+  return nullptr;
+}
+
+bool CPublicationDoc::OnOpenDocument(const std::string& path) {
+  if (!FileExists(path)) {
+    ShowInfo(60041);
+    LogLine("CAD:OnOpenDocument, the file %s was not found!", path.c_str());
+    return false;
+  }
+  reader_.reset();
+  auto reader = std::make_shared<ph::CVsaValReader>();
+  if (!reader->Load(path)) {
+    LogLine("CPD:OnOpen, file open failed: %s", path.c_str());
+    return false;
+  }
+  reader_ = std::move(reader);
+  if (App()) App()->RecentFiles().PublicationOpened(path, reader_->Identity().subtitle);
+  return true;
+}
+
+bool CPublicationDoc::OnNewDocument() {
+  if (CDocument::OnNewDocument()) return true;
+  LogLine("CPD:OnnewDocument: opening failed - error %d", errno);
+  return false;
+}
+
+void CPublicationDoc::OnCloseDocument() { reader_.reset(); }
+
+bool CPublicationDoc::IsValidArticle(int n) const { return reader_ && rv::IsValidArticle(*reader_, n); }
+
+bool CPublicationDoc::EtsiArtikkelista(int n, std::u16string_view text, bool matchCase) {
+  if (!reader_) return false;
+  return rv::EtsiArtikkelista(*reader_, n, text, matchCase);
+}
+
+bool CPublicationDoc::SaveTemp(int n, const std::string& title, const std::string& fileName, std::string& outPath) {
+  if (!reader_) return false;
+  switch (rv::SaveTemp(*reader_, n, title, fileName, outPath)) {
+    case SaveTempResult::Written:
+    case SaveTempResult::AlreadyThere: return true;
+    case SaveTempResult::NoFolder: ShowInfoText(QString::fromUtf8(kNoWorkbookFolderText)); return false;
+    case SaveTempResult::FolderFailed: ShowInfo(60044); return false;
+    case SaveTempResult::WriteFailed: ShowInfo(60170); return false;
+  }
+  return false;
+}
+
+CPublicationView* CPublicationDoc::TocView() const {
+  for (CView* v : Views()) {
+    if (auto* p = dynamic_cast<CPublicationView*>(v)) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace rv

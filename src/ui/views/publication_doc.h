@@ -1,0 +1,53 @@
+// The document of an open publication: it holds the publication's reader and is the only way
+// the table of contents and the article windows reach the publication. Article documents take
+// their own reference to the same reader (Holder()), so the reader and its open file live until
+// the last of them lets go.
+#pragma once
+
+#include <string>
+
+#include "core/views/publication_index.h"
+#include "ui/app/doc_view.h"
+
+namespace ph {
+class CVsaValReader;
+}
+
+namespace rv {
+
+class CPublicationView;
+
+class CPublicationDoc : public CDocument {
+ public:
+  CPublicationDoc();
+  ~CPublicationDoc() override;
+
+  // A missing file shows message 60041; a control file that does not load is logged only.
+  // A loaded publication is registered with the recent-files list.
+  bool OnOpenDocument(const std::string& path) override;
+  bool OnNewDocument() override;
+  void OnCloseDocument() override;
+
+  // The reader, or null before a successful open.
+  ph::CVsaValReader* Reader() const { return reader_.get(); }
+  // A counted reference to the reader for an article document.
+  const ReaderHolder& Holder() const { return reader_; }
+
+  bool IsValidArticle(int n) const;
+  bool EtsiArtikkelista(int n, std::u16string_view text, bool matchCase);
+  // Writes article n into the publication's workbook folder (messages shown on failure).
+  bool SaveTemp(int n, const std::string& title, const std::string& fileName, std::string& outPath);
+
+  // The table-of-contents view of this document, or null.
+  CPublicationView* TocView() const;
+
+  // Publication documents alive in the program.
+  static int LiveCount();
+  // The open publication document that holds `reader`, or null.
+  static CPublicationDoc* FromReader(const ph::CVsaValReader* reader);
+
+ private:
+  ReaderHolder reader_;
+};
+
+}  // namespace rv

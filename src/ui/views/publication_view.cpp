@@ -1,0 +1,699 @@
+#include "ui/views/publication_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "core/base/format.h"
+#include "core/bookmarks/bookmarks.h"
+#include "core/bookmarks/rvf_bookmark.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/lang_text.h"
+#include "core/reading/reading_speech.h"
+#include "core/reading/reading_state.h"
+#include "core/views/publication_index.h"
+#include "core/views/toc_find.h"
+#include "core/views/toc_texts.h"
+#include "ui/app/app_events.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/app/temp_dlg.h"
+#include "ui/bookmarks/add_bookmark_dlg.h"
+#include "ui/settings/tietoa_dlg.h"
+#include "ui/views/arkistoi_dlg.h"
+#include "ui/views/find_dlg.h"
+#include "ui/views/publication_doc.h"
+
+namespace rv {
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+constexpr int kProgressIntervalMs = 1200;
+constexpr const char* kRestoredText = "Lukukohta palautettu.";
+
+int g_liveViews = 0;
+
+void ActivateView(CView* view) {
+  if (!view || !view->Frame()) return;
+  if (CMainFrame* f = App() ? App()->MainFrame() : nullptr) f->MdiArea()->setActiveSubWindow(view->Frame());
+  view->Widget()->setFocus();
+}
+
+bool IsWorkbookArticle(const ph::CVsaValReader& reader, const TocNode& node) {
+  return reader.Identity().kind == ph::kWorkbookKind && (node.flags & ph::kEntryWorkbook) != 0;
+}
+
+CView* OpenLibraryView() {
+  CDocTemplate* t = App() ? App()->Template(TemplateKind::Library) : nullptr;
+  if (!t) return nullptr;
+  for (CDocument* d : t->Documents()) {
+    if (CView* v = d->FirstView()) return v;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
+    {3024, 3024, &CPublicationView::OnOpen, &CPublicationView::OnUpdateOpen},
+    {3073, 3073, &CPublicationView::OnContinuousFromHere, nullptr},
+    {3035, 3035, &CPublicationView::OnFindNext, nullptr},
+    {57636, 57636, &CPublicationView::OnFind, nullptr},
+    {3032, 3032, &CPublicationView::OnRefresh, nullptr},
+    {3059, 3059, &CPublicationView::OnWhereAmI, nullptr},
+    {3069, 3069, &CPublicationView::OnAddBookmark, nullptr},
+    {3081, 3081, &CPublicationView::OnSaveLastPosition, nullptr},
+    {3082, 3082, &CPublicationView::OnGoToLastPosition, nullptr},
+    {3007, 3007, &CPublicationView::OnRemoveLastPosition, nullptr},
+    {3046, 3046, &CPublicationView::OnArchive, nullptr},
+    {3029, 3029, &CPublicationView::OnInformation, nullptr},
+    {3054, 3054, &CPublicationView::OnLibrary, nullptr},
+};
+
+CPublicationView::CPublicationView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
+  setObjectName(QStringLiteral("CPublicationView"));
+  ++g_liveViews;
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(false); });
+}
+
+CPublicationView::~CPublicationView() { --g_liveViews; }
+
+int CPublicationView::LiveCount() { return g_liveViews; }
+
+ReaderHolder CPublicationView::PublicationReader() { return Doc() ? Doc()->Holder() : ReaderHolder(); }
+
+CPublicationDoc* CPublicationView::Doc() const { return dynamic_cast<CPublicationDoc*>(Document()); }
+
+CPublicationView* CPublicationView::FromTreeWindow(QWidget* treeWindow) { return qobject_cast<CPublicationView*>(treeWindow); }
+
+std::string CPublicationView::ControlPath() const { return Doc() ? Doc()->PathName() : std::string(); }
+
+QTreeWidgetItem* CPublicationView::ItemOfNode(int node) const {
+  return node >= 0 && node < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(node)] : nullptr;
+}
+
+int CPublicationView::NodeOfItem(const QTreeWidgetItem* item) const {
+  return item ? item->data(0, kNodeRole).toInt() : -1;
+}
+
+void CPublicationView::OnInitialUpdate() {
+  Refresh();
+  // No item is current until the user moves or the last place is restored, so the first Down
+  // lands on the first item.
+  SelectQuietly(nullptr);
+  setCurrentItem(nullptr);
+  QTimer::singleShot(0, this, [this] { RestorePlace(); });
+}
+
+bool CPublicationView::Refresh() {
+  CTempDlg* progress = App() ? App()->TempDlg() : nullptr;
+  const QString building = LangQ(60088);
+  if (progress) {
+    progress->SetText(building);
+    progress->ShowFor(this);
+  }
+  SpeakText(building, 100);
+
+  ForgetSpokenLevel();
+  const bool wasQuiet = IsQuiet();
+  SetQuiet(true);
+  clear();
+  items_.clear();
+  openedPath_.clear();
+  tree_.Clear();
+
+  CPublicationDoc* doc = Doc();
+  ph::CVsaValReader* reader = doc ? doc->Reader() : nullptr;
+  TocTree::BuildResult result = TocTree::BuildResult::Failed;
+  bool threw = false;
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    if (reader) {
+      result = tree_.Build(*reader, [&](int count) {
+        if (!progress || clock.elapsed() < kProgressIntervalMs) return false;
+        clock.restart();
+        progress->SetText(QString::fromStdString(LangText(60089, {std::to_string(count)})), true);
+        return progress->Poll();
+      });
+    }
+  } catch (const std::exception&) {
+    threw = true;
+  }
+  // The items made so far are shown even when the build failed.
+  items_.reserve(static_cast<size_t>(tree_.Count()));
+  for (int i = 0; i < tree_.Count(); ++i) {
+    const TocNode& n = tree_.Node(i);
+    QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem(this) : new QTreeWidgetItem(items_[static_cast<size_t>(n.parent)]);
+    item->setText(0, QString::fromStdU16String(n.text));
+    SetItemData(item, n.data);
+    item->setData(0, kNodeRole, i);
+    items_.push_back(item);
+  }
+  SetQuiet(wasQuiet);
+  if (progress) progress->CloseWindow();
+
+  if (threw) {
+    ShowInfo(60075);
+    LogLine("CPV:OnRefresh TalletaVal caused exception! File %s", ControlPath().c_str());
+    if (Frame()) QTimer::singleShot(0, Frame(), &QWidget::close);
+    return false;
+  }
+  if (result == TocTree::BuildResult::Failed) ShowInfo(60058);
+  if (doc && reader) doc->SetTitle(QString::fromStdString(reader->Identity().subtitle));
+  return result != TocTree::BuildResult::Failed;
+}
+
+void CPublicationView::RestorePlace() {
+  if (!App()) return;
+  const std::optional<RecentFileEntry> place = App()->RecentFiles().RestoreQuery(ControlPath());
+  if (!place || place->placeItem == 0) return;
+  QTreeWidgetItem* item = ItemOfNode(tree_.NodeOfEntry(static_cast<std::uint32_t>(place->placeItem - 1)));
+  if (!item) return;
+  if (place->placePosition == 0) {
+    // Selecting is the restore itself: the list takes it as such and stores nothing.
+    SelectQuietly(item);
+    SpeakText(QString::fromUtf8(kRestoredText), 191);
+    return;
+  }
+  // The article window restores the position and clears the pending restore itself.
+  restoring_ = true;
+  SelectQuietly(item);
+  restoring_ = false;
+  OpenSelected(false);
+}
+
+void CPublicationView::OnSelChanged(QTreeWidgetItem* item) {
+  const int node = NodeOfItem(item);
+  if (!restoring_ && item && App() && tree_.IsValid(node)) {
+    App()->RecentFiles().UpdatePlace(ControlPath(), static_cast<std::int32_t>(tree_.Node(node).entryPos + 1), 0);
+  }
+  CTreeViewEx::OnSelChanged(item);
+}
+
+std::vector<std::u16string> CPublicationView::LevelAnnouncements(int articleNumber) {
+  const int node = tree_.ArticleNode(articleNumber);
+  if (node < 0) return {};
+  std::vector<std::u16string> out = rv::LevelAnnouncements(tree_, node, openedPath_);
+  openedPath_ = tree_.PathTo(node);
+  return out;
+}
+
+std::vector<std::u16string> CPublicationView::TakeOpenAnnouncements() { return std::exchange(openAnnouncements_, {}); }
+
+std::optional<RVBookmark::CBookmark> CPublicationView::TakePendingBookmark() { return std::exchange(pendingBookmark_, std::nullopt); }
+
+bool CPublicationView::TakeOpenFound() { return std::exchange(openFound_, false); }
+
+bool CPublicationView::SelectArticle(int articleNumber) {
+  QTreeWidgetItem* item = ItemOfNode(tree_.ArticleNode(articleNumber));
+  if (!item) return false;
+  SelectQuietly(item);
+  return true;
+}
+
+void CPublicationView::OpenSelected(bool continueSearch) {
+  if (IsBusy()) return;
+  QTreeWidgetItem* item = currentItem();
+  if (!item) {
+    LogLine("CPV:OnSelect Invalid tree item!");
+    return;
+  }
+  if (IsBranch(item)) {
+    item->setExpanded(true);
+    SelectItem(item->child(0));
+    return;
+  }
+  if (ItemData(item) == 0) {
+    QApplication::beep();
+    return;
+  }
+  const int node = NodeOfItem(item);
+  ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
+  if (reader && tree_.IsValid(node) && IsWorkbookArticle(*reader, tree_.Node(node))) {
+    OpenWorkbookArticle(node);
+    return;
+  }
+  OpenArticle(node, continueSearch);
+}
+
+void CPublicationView::OpenWorkbookArticle(int node) {
+  const int n = tree_.Node(node).data;
+  if (!Doc()->IsValidArticle(n)) {
+    ShowInfo(60043);
+    return;
+  }
+  std::string path;
+  const std::string title = QString::fromStdU16String(tree_.Node(node).text).toStdString();
+  if (!Doc()->SaveTemp(n, title, Format("%08d.txt", n), path)) return;
+  if (App() && App()->Template(TemplateKind::TextDocument)) {
+    App()->OpenRtfFile(&path);
+  } else {
+    // Without a text-document window the user at least hears where the copy is.
+    StopSpeech();
+    SpeakText(QString::fromStdString(path));
+  }
+}
+
+bool CPublicationView::OpenArticle(int node, bool continueSearch) {
+  if (!tree_.IsValid(node) || !App() || !Doc()) return false;
+  const int n = tree_.Node(node).data;
+  openAnnouncements_ = LevelAnnouncements(n);
+  openFound_ = continueSearch;
+  ArticleRequest request;
+  request.reader = Doc()->Reader();
+  request.controlPath = ControlPath();
+  request.articleNumber = n;
+  request.value1 = continueSearch ? 1 : 0;
+  request.value2 = reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(this));
+  try {
+    if (App()->OpenArticleWnd(request)) return true;
+    ShowInfo(60162);
+  } catch (const std::exception&) {
+    ShowInfo(60162);
+    LogLine("CPV:OnSelectArticle, exception! Article %d File %s", n, ControlPath().c_str());
+  }
+  return false;
+}
+
+void CPublicationView::FindNext() {
+  CFindDlg& dlg = CFindDlg::Shared();
+  if (dlg.FindText().isEmpty() && !dlg.Ask()) return;
+  TocFindOptions options;
+  options.text = dlg.FindText().toStdU16String();
+  options.matchCase = dlg.MatchCase();
+  options.searchArticles = dlg.SearchArticles();
+
+  CTempDlg* progress = App() ? App()->TempDlg() : nullptr;
+  const QString searching = LangQ(60138);
+  if (progress) {
+    progress->SetText(searching);
+    progress->ShowFor(this);
+  }
+  SpeakText(searching, 149);
+  SetBusy(true);
+  workbookHit_ = false;
+  TocFindResult found;
+  bool threw = false;
+  try {
+    ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
+    const std::string path = ControlPath();
+    QElapsedTimer clock;
+    clock.start();
+    found = FindNextInToc(
+        tree_, NodeOfItem(currentItem()), options,
+        [&](const TocNode& node) {
+          if (reader && IsWorkbookArticle(*reader, node)) {
+            const bool hit = FindInWorkbookArticle(options.text, !options.matchCase, path, node.data);
+            workbookHit_ = workbookHit_ || hit;
+            return hit;
+          }
+          return Doc()->EtsiArtikkelista(node.data, options.text, options.matchCase);
+        },
+        [&](int n) {
+          if (!progress) return false;
+          if (clock.elapsed() >= kProgressIntervalMs) {
+            clock.restart();
+            progress->SetText(QString::fromStdString(LangText(60223, {std::to_string(n)})), true);
+          }
+          return progress->Poll();
+        });
+  } catch (const std::exception&) {
+    threw = true;
+  }
+  if (progress) progress->CloseWindow();
+  SetBusy(false);
+  if (threw) {
+    LogLine("CPV:OnEditFindNext, EtsiOksa2 Exception!");
+    QApplication::beep();
+    return;
+  }
+  if (QTreeWidgetItem* item = ItemOfNode(found.node)) {
+    if (found.inText) {
+      SelectQuietly(item);
+      OpenSelected(true);
+    } else {
+      SelectItem(item);
+    }
+    return;
+  }
+  if (!found.cancelled) ShowInfo(60173);
+  setFocus();
+  SpeakCurrentItem();
+}
+
+bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
+  using RVBookmark::BookmarkType;
+  if (!record.IsValid()) {
+    ShowInfo(60029);
+    return false;
+  }
+  try {
+    ActivateView(this);
+  } catch (const std::exception&) {
+    LogLine("CPV:RunBookmark, activating current frame caused exception.");
+  }
+  StopSpeech();
+  const std::string searchText = QString::fromStdU16String(record.GetSearchText()).toStdString();
+  const int n = record.GetArticleNumber();
+  switch (record.GetType()) {
+    case BookmarkType::TocItem: {
+      const int node = n != 0 ? tree_.ArticleNode(n) : tree_.FindText(record.GetSearchText());
+      QTreeWidgetItem* item = ItemOfNode(node);
+      if (!item) {
+        LogLine("CPV:RunBookmark , the search string not found: %s ", searchText.c_str());
+        return false;
+      }
+      if (n != 0 && ItemData(item) != n) {
+        LogLine("CPV:OnBmExecute, invalid data: %d, should be %d", ItemData(item), n);
+        return false;
+      }
+      SelectQuietly(item);
+      ActivateView(this);
+      StopSpeech();
+      SpeakCurrentItem();
+      return true;
+    }
+    case BookmarkType::ArticlePosition: {
+      if (!Doc() || !Doc()->IsValidArticle(n)) {
+        LogLine("CPV:RunBookmark , Article number out of the range: %d ", n);
+        return false;
+      }
+      if (CView* open = App() ? App()->IsArticleOpen(ControlPath(), n) : nullptr) {
+        ActivateView(open);
+        StopSpeech();
+        if (auto* target = dynamic_cast<IBookmarkPositionView*>(open)) target->ApplyBookmarkPosition(record);
+        return true;
+      }
+      const int node = tree_.ArticleNode(n);
+      QTreeWidgetItem* item = ItemOfNode(node);
+      if (!item) {
+        LogLine("CPV:RunBookmark , desired article wasn't found! %s %d ", searchText.c_str(), n);
+        return false;
+      }
+      SelectQuietly(item);
+      if (!currentItem()) {
+        LogLine("Unable to select the tree item: %d ", n);
+      } else if (currentItem() != item) {
+        LogLine("The found tree item is not the same as selected!");
+      }
+      pendingBookmark_ = record;
+      if (!OpenArticle(node, false)) {
+        pendingBookmark_.reset();
+        LogLine("cpv:RunBm, openin article %d failed", n);
+        return false;
+      }
+      // The article window takes the record while it initialises; otherwise it is applied now.
+      if (std::optional<RVBookmark::CBookmark> pending = TakePendingBookmark()) {
+        if (auto* target = dynamic_cast<IBookmarkPositionView*>(App()->IsArticleOpen(ControlPath(), n))) {
+          target->ApplyBookmarkPosition(*pending);
+        }
+      }
+      return true;
+    }
+    default:
+      LogLine("CPV:RunBookmark , invalid bookmark type!");
+      return false;
+  }
+}
+
+// ---- events and keys
+
+bool CPublicationView::event(QEvent* e) {
+  // Message 1076 from an article window: select its article's item.
+  if (e->type() == kTaskDoneEvent) {
+    SelectArticle(static_cast<int>(static_cast<RavikaEvent*>(e)->wParam));
+    return true;
+  }
+  if (e->type() == kTextFinishedEvent) {
+    StopSpeech();
+    LogLine("rv_text_finished, cpv: Tänne ei saa tulla!");
+    ShowErrorText(QStringLiteral("Shouldn't get here!"));
+    return true;
+  }
+  // Tab moves in the tree here, not to the next window.
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      keyPressEvent(k);
+      return true;
+    }
+  }
+  return CTreeViewEx::event(e);
+}
+
+void CPublicationView::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  QTreeWidgetItem* item = currentItem();
+  if (e->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
+    for (QTreeWidgetItem* i = item; i; i = i->parent()) {
+      QTreeWidgetItem* parent = i->parent();
+      const int index = parent ? parent->indexOfChild(i) : indexOfTopLevelItem(i);
+      QTreeWidgetItem* next = parent ? parent->child(index + 1) : topLevelItem(index + 1);
+      if (next) {
+        SelectItem(next);
+        break;
+      }
+    }
+    return;
+  }
+  if (e->key() == Qt::Key_Backtab || (e->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
+    if (!item) return;
+    QTreeWidgetItem* parent = item->parent();
+    const int index = parent ? parent->indexOfChild(item) : indexOfTopLevelItem(item);
+    QTreeWidgetItem* previous = index > 0 ? (parent ? parent->child(index - 1) : topLevelItem(index - 1)) : parent;
+    if (previous) SelectItem(previous);
+    return;
+  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    OpenSelected(false);
+    return;
+  }
+  CTreeViewEx::keyPressEvent(e);
+}
+
+void CPublicationView::OnTopLevelBack() {
+  CPublicationDoc* doc = Doc();
+  if (!doc || doc->Title() == LangQ(60079)) return;
+  if (OpenLibraryView()) {
+    if (Frame()) Frame()->close();
+    return;
+  }
+  if (App()) ActivateView(App()->LibraryView());
+}
+
+void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
+  const auto module = CurrentLangModule();
+  const LangMenu* menu = module ? module->Menu(235) : nullptr;
+  if (!menu) return;
+  const auto popup = std::find_if(menu->items.begin(), menu->items.end(),
+                                  [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
+  if (popup == menu->items.end()) return;
+  QMenu context(this);
+  for (const LangMenuItem& i : popup->items) {
+    if (i.kind == LangMenuItem::Kind::Separator) {
+      context.addSeparator();
+      continue;
+    }
+    if (i.kind != LangMenuItem::Kind::Command) continue;
+    QAction* action = context.addAction(MenuTextWithoutKey(QString::fromStdString(i.text)));
+    CmdUI ui(i.commandId);
+    OnCmdMsg(i.commandId, &ui);
+    action->setEnabled(ui.handled && ui.enabled);
+    const int id = i.commandId;
+    connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
+  }
+  QPoint at = e->globalPos();
+  if (e->reason() == QContextMenuEvent::Keyboard && currentItem()) {
+    at = viewport()->mapToGlobal(visualItemRect(currentItem()).bottomLeft());
+  }
+  context.exec(at);
+}
+
+// ---- commands
+
+void CPublicationView::OnOpen(int) { OpenSelected(false); }
+
+void CPublicationView::OnUpdateOpen(CmdUI& ui) { ui.Enable(ItemData(currentItem()) > 0); }
+
+void CPublicationView::OnContinuousFromHere(int) {
+  SetContinuousMode(true);
+  QTreeWidgetItem* item = currentItem();
+  for (int step = 0; item && IsBranch(item) && step < 8; ++step) {
+    item->setExpanded(true);
+    item = item->child(0);
+    SelectQuietly(item);
+  }
+  OpenSelected(false);
+}
+
+void CPublicationView::OnFindNext(int) { FindNext(); }
+
+void CPublicationView::OnFind(int) {
+  if (CFindDlg::Shared().Ask()) FindNext();
+}
+
+void CPublicationView::OnRefresh(int) { Refresh(); }
+
+void CPublicationView::OnWhereAmI(int) {
+  QTreeWidgetItem* item = currentItem();
+  if (!item) {
+    SpeakCurrentItem();
+    return;
+  }
+  StopSpeech();
+  const QString parent = item->parent() ? item->parent()->text(0) : QString();
+  ReadingSpeech().SpeakPriority(LocationSpeech(Doc() ? Doc()->Title().toStdU16String() : std::u16string(),
+                                               parent.toStdU16String(), item->text(0).toStdU16String()),
+                                100);
+}
+
+void CPublicationView::OnAddBookmark(int) {
+  using RVBookmark::CBookmark;
+  QTreeWidgetItem* item = currentItem();
+  RVBookmark::CBookmarks* store = App() ? App()->Bookmarks() : nullptr;
+  if (!item || !store) {
+    SpeakText(LangQ(60218));
+    return;
+  }
+  CBookmark record;
+  record.SetType(RVBookmark::BookmarkType::TocItem);
+  QString name = item->text(0);
+  for (;;) {
+    CAddBookmarkDlg dlg(name, this);
+    if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+    name = dlg.Name();
+    if (!store->Exists(name.toStdU16String())) break;
+    const BoxAnswer answer = RavikaMessageBox(QString::fromStdString(LangText(60245, {name.toStdString()})),
+                                              BoxKind::YesNoCancel, BoxIcon::Question, this);
+    if (answer == BoxAnswer::Yes) break;
+    if (answer != BoxAnswer::No) return;
+  }
+  record.SetName(name.toStdU16String());
+  record.SetFilePath(QString::fromStdString(ControlPath()).toStdU16String());
+  record.SetArticleNumber(ItemData(item));
+  record.SetSearchText(item->text(0).toStdU16String());
+  store->Add(record);
+  if (!store->Save()) {
+    LogLine("cpv: Kirjanmerkkien tallennus ei onnistu.");
+    ShowInfo(60050);
+  }
+}
+
+void CPublicationView::OnSaveLastPosition(int) {
+  QTreeWidgetItem* item = currentItem();
+  if (!item) {
+    SpeakText(LangQ(60218));
+    return;
+  }
+  RVBookmark::CBookmark record;
+  record.SetType(RVBookmark::BookmarkType::TocItem);
+  record.SetName(u"Windows Ravika bookmark");
+  record.SetSearchText(item->text(0).toStdU16String());
+  record.SetFilePath(QString::fromStdString(ControlPath()).toStdU16String());
+  record.SetArticleNumber(ItemData(item));
+  RVBookmark::CRvfBookmark trailer;
+  if (!trailer.Open(ControlPath(), true)) {
+    ShowInfo(60060);
+    return;
+  }
+  if (trailer.WriteTrailer(record)) {
+    StopSpeech();
+    SpeakText(LangQ(60025));
+  } else {
+    ShowInfo(60284);
+  }
+  trailer.Close();
+}
+
+void CPublicationView::OnGoToLastPosition(int) {
+  RVBookmark::CRvfBookmark trailer;
+  if (!trailer.Open(ControlPath(), false)) {
+    ShowInfo(60060);
+    return;
+  }
+  if (!trailer.IsValid()) {
+    trailer.Close();
+    StopSpeech();
+    SpeakText(LangQ(60031));
+    return;
+  }
+  const RVBookmark::CBookmark record = trailer.GetBookmark();
+  trailer.Close();
+  try {
+    RunBookmark(record);
+  } catch (const std::exception&) {
+    LogLine("cpv:OnMoveToLastPosition, theApp.ExecuteBookmark caused exception.");
+  }
+}
+
+void CPublicationView::OnRemoveLastPosition(int) {
+  RVBookmark::CRvfBookmark trailer;
+  if (!trailer.Open(ControlPath(), true)) {
+    ShowInfo(60060);
+    return;
+  }
+  if (!trailer.IsValid()) {
+    trailer.Close();
+    StopSpeech();
+    SpeakText(LangQ(60031));
+    return;
+  }
+  const bool removed = trailer.RemoveTrailer();
+  trailer.Close();
+  ShowInfo(removed ? 60260 : 60259);
+}
+
+void CPublicationView::OnArchive(int) {
+  QTreeWidgetItem* item = currentItem();
+  const int n = ItemData(item);
+  ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
+  if (!item || !reader || !Doc()->IsValidArticle(n)) {
+    ShowInfo(60042);
+    return;
+  }
+  const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
+  if ((entry->flags & ph::kEntryArchived) != 0 || entry->tiednum != 0) return;
+  CArkistoiDlg dlg(this);
+  if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+  std::string error;
+  const bool ok = ph::ArchiveArticle(*reader, *entry, dlg.TargetPath().toStdString(), dlg.Title().toStdString(),
+                                     dlg.Name().toStdString(), static_cast<std::uint16_t>(dlg.CategoryIndex() + 1), error);
+  if (!ok) {
+    ShowInfoText(LangQ(60234) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    return;
+  }
+  ShowInfo(60233);
+  if (auto* library = dynamic_cast<ILibraryRefresh*>(OpenLibraryView())) library->RebuildLibraryTree();
+}
+
+void CPublicationView::OnInformation(int) {
+  ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
+  if (!reader) return;
+  CTietoaDlg dlg(this);
+  dlg.SetCaption(QStringLiteral("Julkaisun tiedot"));
+  dlg.SetText(QString::fromStdString(PublicationInfoText(*reader)));
+  Prompts().Exec(dlg);
+}
+
+void CPublicationView::OnLibrary(int) {
+  if (App()) ActivateView(App()->LibraryView());
+}
+
+bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {
+  return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);
+}
+
+}  // namespace rv

@@ -1,0 +1,101 @@
+// CTreeViewEx: the speaking tree of the table of contents and the library. It speaks the item
+// the selection moves to (with its level when the level changes, arranged by the [TreeView]
+// settings), speaks the current item on Space and after Home and End, stops speech when Ctrl is
+// pressed alone, shows the item's place in the status pane, and handles the tree commands that
+// both windows share.
+//
+// Using it for another tree:
+//   class CRavikaView : public CTreeViewEx {
+//     bool OnCmdMsg(int id, CmdUI* ui) override {
+//       return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);
+//     }
+//   };
+// Items are plain QTreeWidgetItems; an item's data (article number, list index; 0 for a group)
+// is kept with SetItemData and read with ItemData. Select items the program chooses itself with
+// SelectQuietly (nothing is spoken). A derived view may take over key handling by overriding
+// keyPressEvent and calling HandleTreeKey for the keys it leaves to the base.
+//
+// Shared commands: 3044 speak the item, 3060 spell it, 3033 and 3034 a larger and a smaller
+// font (spoken with message 60228), 3079 item information, 3075 item position (diagnostic).
+#pragma once
+
+#include <QTreeWidget>
+
+#include "ui/app/doc_view.h"
+#include "ui/app/ravika_app.h"
+
+class QKeyEvent;
+
+namespace rv {
+
+class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
+  Q_OBJECT
+ public:
+  explicit CTreeViewEx(CDocument* document, QWidget* parent = nullptr);
+  ~CTreeViewEx() override;
+
+  QWidget* Widget() override { return this; }
+
+  // ---- overridable steps
+  // The status pane's text for the selection: "%d/%d  [%d]" and ten blanks; empty without one.
+  virtual QString UpdateStatusText();
+  // The selection moved to `item` (null: no selection); speaks it unless quiet.
+  virtual void OnSelChanged(QTreeWidgetItem* item);
+  // Backspace or Escape on a top-level item; nothing by default.
+  virtual void OnTopLevelBack() {}
+
+  // ---- items
+  static int ItemData(const QTreeWidgetItem* item);
+  static void SetItemData(QTreeWidgetItem* item, int data);
+  // 1 for a top-level item.
+  static int ItemLevel(const QTreeWidgetItem* item);
+  static bool IsBranch(const QTreeWidgetItem* item) { return item && item->childCount() > 0; }
+  QTreeWidgetItem* Selected() const { return currentItem(); }
+  // Makes `item` current and selected without speaking it.
+  void SelectQuietly(QTreeWidgetItem* item);
+  // Makes `item` current and selected; speaks it as any selection change does.
+  void SelectItem(QTreeWidgetItem* item);
+
+  // ---- speaking
+  // The item and its state at priority 100; message 60086 for an empty tree or no selection.
+  void SpeakCurrentItem();
+  void SpeakText(const QString& text, int priority = 100);
+  void StopSpeech();
+  void ForgetSpokenLevel() { lastSpokenLevel_ = -1; }
+  int LastSpokenLevel() const { return lastSpokenLevel_; }
+
+  bool IsQuiet() const { return quiet_; }
+  void SetQuiet(bool on) { quiet_ = on; }
+  bool IsBusy() const { return busy_; }
+  void SetBusy(bool on) { busy_ = on; }
+
+  // The "TOC Font" settings applied to the tree.
+  void RebuildFont() override;
+
+  bool OnCmdMsg(int id, CmdUI* ui) override;
+  static const CommandEntry<CTreeViewEx> kCommands[];
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // The shared keys: Space, Home, End, Backspace and Escape, Ctrl alone. True when taken.
+  bool HandleTreeKey(QKeyEvent* event);
+
+  void OnSpeakItem(int id);
+  void OnSpeakSpell(int id);
+  void OnFontStep(int id);
+  void OnItemInfo(int id);
+  void OnItemPosition(int id);
+
+  // Lets the platform tree move for Home or End without speaking, then announces the item.
+  void MoveAndAnnounce(QKeyEvent* event, bool home);
+  void ShowStatusText();
+
+ private:
+  int lastSpokenLevel_ = -1;
+  bool quiet_ = false;
+  bool busy_ = false;
+  bool ctrlAlone_ = false;
+};
+
+}  // namespace rv
