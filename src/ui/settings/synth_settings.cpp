@@ -21,6 +21,8 @@ QScrollBar* MakeBar(QWidget* parent, int32_t range, int value) {
   bar->setPageStep(std::max(1, (max - min) / 10));
   bar->setValue(value);
   bar->setFocusPolicy(Qt::StrongFocus);
+  // Right, Up and Page Up raise the value, as the user hears it rise.
+  bar->setInvertedControls(false);
   return bar;
 }
 

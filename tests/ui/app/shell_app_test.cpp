@@ -27,7 +27,7 @@
 #include "ui/app/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
-#include "ui/app/shell_test_support.h"
+#include "shell_test_support.h"
 
 namespace rv {
 namespace {

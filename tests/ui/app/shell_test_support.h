@@ -15,10 +15,24 @@
 #include <vector>
 
 #include "core/speech/synte.h"
+#include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
 #include "ui/app/prompts.h"
 
 namespace rv::test {
+
+bool WaitFor(const std::function<bool()>& done);
+
+// Until the dispatcher (if any) has spoken everything it was given.
+inline void WaitUntilSilent() {
+  if (CSynteHandler* d = SpeechDispatcher(); d && d->IsLoaded()) {
+    WaitFor([d] {
+      int speaking = 0;
+      d->IsSpeaking(speaking);
+      return speaking == 0;
+    });
+  }
+}
 
 inline QApplication& TestApp() {
   static int argc = 1;
@@ -40,6 +54,8 @@ class FakePrompts : public IPrompts {
 
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
     boxes.push_back({text, kind});
+    // A person answers once the box has been read out.
+    WaitUntilSilent();
     if (!answers.empty()) {
       const BoxAnswer a = answers.front();
       answers.pop_front();

@@ -1,0 +1,135 @@
+// Test doubles for the library window: settings in memory, prompts answered from a script,
+// speech recorded, issues packed by our own packer (with data files when asked).
+#pragma once
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/app/lang_module.h"
+#include "core/base/paths.h"
+#include "core/base/text_case.h"
+#include "core/library/library_fixture.h"
+#include "core/pubfile/packer.h"
+#include "core/reading/reading_fakes.h"
+#include "core/settings/setting_handler.h"
+#include "ui/app/prompts.h"
+
+namespace rv::test {
+
+class MapSettings : public ISettingHandler {
+ public:
+  int GetInt(std::string_view section, std::string_view key, int def) override {
+    auto it = values_.find(Key(section, key));
+    return it == values_.end() ? def : std::atoi(it->second.c_str());
+  }
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) override {
+    auto it = values_.find(Key(section, key));
+    return it == values_.end() ? std::string(def) : it->second;
+  }
+  bool WriteInt(std::string_view section, std::string_view key, int value) override {
+    values_[Key(section, key)] = std::to_string(value);
+    return true;
+  }
+  bool WriteString(std::string_view section, std::string_view key, const std::string* value) override {
+    if (value) {
+      values_[Key(section, key)] = *value;
+    } else {
+      values_.erase(Key(section, key));
+    }
+    return true;
+  }
+  std::string GetProgramFolder() override { return ProgramFolder(); }
+  std::string GetUserFolder() override { return "/tmp/"; }
+  std::string GetSettingsFile() override { return "/tmp/ravika-libview-test.ini"; }
+
+ private:
+  static std::string Key(std::string_view s, std::string_view k) { return ToLowerUtf8(s) + "\n" + ToLowerUtf8(k); }
+  std::map<std::string, std::string> values_;
+};
+
+// Answers every prompt from queues; a box or chooser nobody scripted is a test failure the
+// test sees as an empty record.
+class ScriptedPrompts : public IPrompts {
+ public:
+  ScriptedPrompts() { previous_ = SetPrompts(this); }
+  ~ScriptedPrompts() override { SetPrompts(previous_); }
+
+  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
+    boxes.push_back(text.toStdString());
+    if (answers.empty()) return BoxAnswer::Ok;
+    const BoxAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
+  QString ExistingFolder(QWidget*, const QString&, const QString& start) override {
+    folderStarts.push_back(start.toStdString());
+    if (folders.empty()) return {};
+    const std::string f = folders.front();
+    folders.pop_front();
+    return QString::fromStdString(f);
+  }
+  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  int Exec(QDialog& dialog) override {
+    execs.push_back(dialog.metaObject()->className());
+    return exec ? exec(dialog) : QDialog::Rejected;
+  }
+
+  std::deque<BoxAnswer> answers;
+  std::deque<std::string> folders;
+  std::function<int(QDialog&)> exec;
+  std::vector<std::string> boxes;
+  std::vector<std::string> folderStarts;
+  std::vector<std::string> execs;
+
+ private:
+  IPrompts* previous_ = nullptr;
+};
+
+// The shipped Finnish module, installed for the life of the object.
+class ShippedLanguage {
+ public:
+  ShippedLanguage() {
+    auto module = std::make_shared<LangModule>();
+    loaded_ = module->Load(ProgramFolder() + "RVLang.Fin");
+    previous_ = SetLangModule(module);
+  }
+  ~ShippedLanguage() { SetLangModule(previous_); }
+  bool Loaded() const { return loaded_; }
+
+ private:
+  bool loaded_ = false;
+  std::shared_ptr<const LangModule> previous_;
+};
+
+// An issue whose articles live in `dataFiles` numbered data files (none: all in the control file).
+inline bool PackIssueWithData(const std::string& path, const IssueSpec& spec, int dataFiles) {
+  ph::PackSource source;
+  source.identity.kind = 1;
+  source.identity.name = spec.name;
+  source.identity.subtitle = spec.subtitle;
+  source.identity.category = spec.category;
+  source.identity.year = spec.year;
+  source.identity.month = spec.month;
+  source.identity.day = spec.day;
+  ph::PackMenu menu;
+  menu.title = spec.menuTitle;
+  for (int i = 0; i < std::max(1, dataFiles); ++i) {
+    ph::PackArticle article;
+    article.title = "Artikkeli " + std::to_string(i + 1);
+    article.parts = {"Tänään on hyvä päivä lukea."};
+    article.dataFile = static_cast<uint16_t>(dataFiles > 0 ? i + 1 : 0);
+    source.articles.push_back(article);
+    menu.items.push_back(ph::PackItem{ph::PackItem::kArticle, i, ""});
+  }
+  source.menus.push_back(menu);
+  std::string error;
+  CreateFolders(FolderOf(path));
+  return ph::PackPublication(source, path, error);
+}
+
+}  // namespace rv::test

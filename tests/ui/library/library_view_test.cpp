@@ -1,0 +1,441 @@
+// The library window offscreen: the tree it builds, its keys, deleting with the neighbour
+// selection (into a scratch Trash), marks, the archive copy and move, find and favourites.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "core/bookmarks/bookmarks.h"
+#include "core/settings/ravika_reg.h"
+#include "library_view_support.h"
+#include "ui/library/ravika_doc.h"
+#include "ui/library/ravika_view.h"
+
+namespace rv {
+namespace {
+
+using test::IssueSpec;
+
+// The widget tree as text: two spaces of indent per level, issues marked with their file name.
+void Dump(const QTreeWidgetItem* item, int depth, const CRavikaView& view, std::string& out) {
+  out += std::string(depth * 2, ' ') + item->text(0).toStdString();
+  if (CRavikaView::IsPublicationItem(item)) out += " <" + FileNameOf(view.PathOf(item)) + ">";
+  out += "\n";
+  for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, view, out);
+}
+
+std::string Dump(const CRavikaView& view) {
+  std::string out;
+  for (int i = 0; i < view.topLevelItemCount(); ++i) Dump(view.topLevelItem(i), 0, view, out);
+  return out;
+}
+
+std::string TrashFolder() { return std::string(::getenv("XDG_DATA_HOME")) + "/Trash/files/"; }
+
+class LibraryViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(language_.Loaded());
+    previousSettings_ = SetSettings(&settings_);
+    search_ = folder_.Folder("lehdet");
+    archive_ = folder_.Folder("arkisto");
+    CRavikaReg reg;
+    reg.WriteSearchFolders({search_});
+    reg.SetArchiveFolder(archive_);
+    reg.SetAdvancedTOC(true);
+    reg.SetSortAscend(true);
+    speech_.loaded = true;
+  }
+  void TearDown() override {
+    view_.reset();
+    doc_.reset();
+    SetSettings(previousSettings_);
+  }
+
+  // The usual library: two newspapers of two titles in the search folder, an archived issue in
+  // a subfolder of the archive and an empty subfolder there.
+  void MakeLibrary() {
+    ASSERT_TRUE(test::PackIssue(search_ + "/a1.rvf", IssueSpec("Uutiset", "Maanantai", "Aamu", 1, 2024, 1, 1)));
+    ASSERT_TRUE(test::PackIssue(search_ + "/a2.rvf", IssueSpec("Uutiset", "Tiistai", "Aamu", 1, 2024, 1, 2)));
+    ASSERT_TRUE(test::PackIssue(search_ + "/a3.VAL", IssueSpec("uutiset", "Keskiviikko", "Ilta", 1, 2024, 1, 3)));
+    ASSERT_TRUE(test::PackIssue(search_ + "/b1.rvf", IssueSpec("Blogi", "Syksy", "Blogi", 1, 2023, 9, 1)));
+    test::WriteText(search_ + "/muistio.txt", "ei julkaisu");
+    ASSERT_TRUE(test::PackIssue(archive_ + "/vanhat/v1.rvf", IssueSpec("Uutiset", "Joulu", "Aamu", 1, 2020, 12, 24)));
+    folder_.Folder("arkisto/tyhja/syvempi");
+  }
+
+  CRavikaView& Open() {
+    doc_ = std::make_unique<CRavikaDoc>();
+    doc_->OnNewDocument();
+    view_ = std::make_unique<CRavikaView>(doc_.get());
+    view_->SetPublicationOpener([this](const std::string& path) {
+      opened_.push_back(path);
+      return true;
+    });
+    view_->SetBookmarkStore(&bookmarks_);
+    EXPECT_TRUE(view_->BuildTree());
+    view_->show();
+    view_->setFocus();
+    return *view_;
+  }
+
+  QTreeWidgetItem* Find(const QString& text) {
+    const auto hits = view_->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return hits.isEmpty() ? nullptr : hits.front();
+  }
+
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(view_.get(), static_cast<Qt::Key>(key), mods);
+  }
+
+  std::string Selected() const { return view_->currentItem() ? view_->currentItem()->text(0).toStdString() : ""; }
+
+  test::ShippedLanguage language_;
+  test::MapSettings settings_;
+  ISettingHandler* previousSettings_ = nullptr;
+  test::TempFolder folder_;
+  test::FakeSpeech speech_;
+  test::ScriptedPrompts prompts_;
+  RVBookmark::CBookmarks bookmarks_;
+  std::string search_;
+  std::string archive_;
+  std::unique_ptr<CRavikaDoc> doc_;
+  std::unique_ptr<CRavikaView> view_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(LibraryViewTest, TreeHasNamesTitlesIssuesAndTheArchiveWithoutEmptyFolders) {
+  MakeLibrary();
+  Open();
+  EXPECT_EQ(Dump(*view_),
+            "ARKISTO\n"
+            "  VANHAT\n"
+            "    UUTISET\n"
+            "      Joulu <v1.rvf>\n"
+            "BLOGI\n"
+            "  BLOGI\n"
+            "    Syksy <b1.rvf>\n"
+            "UUTISET\n"
+            "  AAMU\n"
+            "    Maanantai <a1.rvf>\n"
+            "    Tiistai <a2.rvf>\n"
+            "  ILTA\n"
+            "    Keskiviikko <a3.VAL>\n");
+  EXPECT_EQ(doc_->Title().toStdString(), "Kirjasto");
+}
+
+TEST_F(LibraryViewTest, WithoutTitleLevelAndDescendingIssuesSitUnderTheName) {
+  MakeLibrary();
+  CRavikaReg().SetAdvancedTOC(false);
+  CRavikaReg().SetSortAscend(false);
+  Open();
+  const std::string tree = Dump(*view_);
+  EXPECT_NE(tree.find("UUTISET\n  Keskiviikko <a3.VAL>\n  Tiistai <a2.rvf>\n  Maanantai <a1.rvf>\n"), std::string::npos)
+      << tree;
+}
+
+TEST_F(LibraryViewTest, AdvancedTocCommandSwitchesTheSettingAndRebuilds) {
+  MakeLibrary();
+  Open();
+  CmdUI ui(3065);
+  view_->OnCmdMsg(3065, &ui);
+  EXPECT_TRUE(ui.hasCheck && ui.checked);
+  view_->OnCmdMsg(3065, nullptr);
+  EXPECT_FALSE(CRavikaReg().GetAdvancedTOC(true));
+  EXPECT_EQ(Find("AAMU"), nullptr);
+  EXPECT_NE(Find("Tiistai"), nullptr);
+}
+
+TEST_F(LibraryViewTest, NoSearchFoldersAsksForThemAndLeavesAnEmptyLibrary) {
+  CRavikaReg().WriteSearchFolders({});
+  doc_ = std::make_unique<CRavikaDoc>();
+  view_ = std::make_unique<CRavikaView>(doc_.get());
+  EXPECT_FALSE(view_->BuildTree());
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].find("Hakukansioita ei ole"), std::string::npos);
+  ASSERT_EQ(prompts_.execs.size(), 1u);
+  EXPECT_EQ(prompts_.execs[0], "rv::CHakupolutDlg");
+  EXPECT_EQ(view_->topLevelItemCount(), 0);
+}
+
+TEST_F(LibraryViewTest, ArchiveOfOnlyEmptyFoldersLeavesNoArchiveItem) {
+  test::PackIssue(search_ + "/a1.rvf", IssueSpec("Uutiset", "Maanantai"));
+  folder_.Folder("arkisto/tyhja/syvempi");
+  Open();
+  EXPECT_EQ(Dump(*view_), "UUTISET\n  SISÄLLYS\n    Maanantai <a1.rvf>\n");
+}
+
+TEST_F(LibraryViewTest, EnterOpensAnIssueAndStepsIntoAGroup) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("UUTISET"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Selected(), "AAMU");
+  EXPECT_TRUE(Find("UUTISET")->isExpanded());
+  EXPECT_TRUE(opened_.empty());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Selected(), "Maanantai");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], search_ + "/a1.rvf");
+}
+
+TEST_F(LibraryViewTest, OpeningAFileThatIsGoneShowsTheMessage) {
+  MakeLibrary();
+  Open();
+  std::filesystem::remove(search_ + "/a2.rvf");
+  view_->SelectQuietly(Find("Tiistai"));
+  view_->OnCmdMsg(3021, nullptr);
+  EXPECT_TRUE(opened_.empty());
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].find("Tiedostoa ei löydy"), std::string::npos);
+}
+
+TEST_F(LibraryViewTest, BackspaceGoesToTheTopLevelAndSpaceSpeaksTheItem) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("Keskiviikko"));
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Selected(), "UUTISET");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Selected(), "UUTISET");
+  speech_.said.clear();
+  Key(Qt::Key_Space);
+  ASSERT_FALSE(speech_.said.empty());
+  EXPECT_EQ(speech_.Last().rfind("UUTISET", 0), 0u) << speech_.Last();
+}
+
+TEST_F(LibraryViewTest, ExpandingAndCollapsingSayTheNewState) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("BLOGI"));
+  speech_.said.clear();
+  Key(Qt::Key_Right);
+  EXPECT_EQ(speech_.Last(), "avattu");
+  Key(Qt::Key_Left);
+  EXPECT_EQ(speech_.Last(), "suljettu");
+}
+
+TEST_F(LibraryViewTest, ControlAloneStopsSpeech) {
+  MakeLibrary();
+  Open();
+  const int before = speech_.stops;
+  QTest::keyPress(view_.get(), Qt::Key_Control);
+  QTest::keyRelease(view_.get(), Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_GT(speech_.stops, before);
+}
+
+// Which item is selected after deleting an issue.
+struct DeleteCase {
+  const char* issue;
+  const char* selectedAfter;
+  const char* gone;  // an item that went with it, or ""
+};
+
+class LibraryDeleteTest : public LibraryViewTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(LibraryDeleteTest, DeletingAnIssueSelectsItsNeighbour) {
+  MakeLibrary();
+  Open();
+  const DeleteCase c = GetParam();
+  view_->SelectQuietly(Find(c.issue));
+  prompts_.answers = {BoxAnswer::Yes};
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Find(c.issue), nullptr);
+  EXPECT_EQ(Selected(), c.selectedAfter);
+  if (*c.gone) EXPECT_EQ(Find(c.gone), nullptr);
+  EXPECT_FALSE(speech_.said.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, LibraryDeleteTest,
+    ::testing::Values(DeleteCase{"Tiistai", "Maanantai", ""},       // the previous sibling
+                      DeleteCase{"Maanantai", "Tiistai", ""},       // else the next one
+                      DeleteCase{"Keskiviikko", "AAMU", "ILTA"},    // the title goes too
+                      DeleteCase{"Syksy", "ARKISTO", "BLOGI"}));   // up to the name, then its neighbour
+
+TEST_F(LibraryViewTest, DeleteMovesTheControlAndDataFilesToTheTrash) {
+  ASSERT_TRUE(test::PackIssueWithData(search_ + "/roska.rvf", IssueSpec("Roskalehti", "Lauantai"), 2));
+  ASSERT_TRUE(test::PackIssue(search_ + "/jaa.rvf", IssueSpec("Roskalehti", "Sunnuntai", "Sisällys", 1, 2024, 1, 2)));
+  ASSERT_TRUE(FileExists(search_ + "/roska.002"));
+  Open();
+  view_->SelectQuietly(Find("Lauantai"));
+  prompts_.answers = {BoxAnswer::Yes};
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].find("roskakoriin"), std::string::npos);
+  for (const char* name : {"roska.rvf", "roska.001", "roska.002"}) {
+    EXPECT_FALSE(FileExists(search_ + "/" + name)) << name;
+    EXPECT_TRUE(FileExists(TrashFolder() + name)) << name;
+  }
+  EXPECT_EQ(Selected(), "Sunnuntai");
+}
+
+TEST_F(LibraryViewTest, ShiftDeleteRemovesForGoodAndNoKeepsEverything) {
+  ASSERT_TRUE(test::PackIssueWithData(search_ + "/pysyva.rvf", IssueSpec("Lehti", "Perjantai"), 1));
+  Open();
+  view_->SelectQuietly(Find("Perjantai"));
+  prompts_.answers = {BoxAnswer::No};
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_NE(prompts_.boxes.at(0).find("pysyvästi"), std::string::npos);
+  EXPECT_TRUE(FileExists(search_ + "/pysyva.rvf"));
+  EXPECT_NE(Find("Perjantai"), nullptr);
+
+  prompts_.answers = {BoxAnswer::Yes};
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_FALSE(FileExists(search_ + "/pysyva.rvf"));
+  EXPECT_FALSE(FileExists(search_ + "/pysyva.001"));
+  EXPECT_FALSE(FileExists(TrashFolder() + "pysyva.rvf"));
+  EXPECT_EQ(Find("Perjantai"), nullptr);
+  EXPECT_EQ(view_->topLevelItemCount(), 0);
+}
+
+TEST_F(LibraryViewTest, DeleteOnAGroupDoesNothing) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("AAMU"));
+  Key(Qt::Key_Delete);
+  EXPECT_TRUE(prompts_.boxes.empty());
+  CmdUI ui(3057);
+  view_->OnCmdMsg(3057, &ui);
+  EXPECT_FALSE(ui.enabled);
+}
+
+TEST_F(LibraryViewTest, MarkedIssuesAreDeletedTogetherWithoutRebuilding) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("Maanantai"));
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(speech_.Last(), "Merkitty poistettavaksi.");
+  view_->SelectQuietly(Find("Syksy"));
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(view_->Marks().size(), 2u);
+  prompts_.answers = {BoxAnswer::Yes};
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_NE(prompts_.boxes.at(0).find("2"), std::string::npos);
+  EXPECT_FALSE(FileExists(search_ + "/a1.rvf"));
+  EXPECT_FALSE(FileExists(search_ + "/b1.rvf"));
+  EXPECT_TRUE(FileExists(search_ + "/a2.rvf"));
+  EXPECT_TRUE(view_->Marks().empty());
+  EXPECT_NE(Find("Maanantai"), nullptr);  // the tree stays until the next build
+}
+
+TEST_F(LibraryViewTest, CopyIntoTheArchiveAsksAgainForAFolderOutsideIt) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("Tiistai"));
+  const std::string inside = folder_.Folder("arkisto/vanhat");
+  prompts_.folders = {search_, inside};
+  Key(Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].find("ei ole arkistokansion sisällä"), std::string::npos);
+  EXPECT_EQ(prompts_.folderStarts.at(0), archive_ + "/");
+  EXPECT_TRUE(FileExists(inside + "/a2.rvf"));
+  EXPECT_TRUE(FileExists(search_ + "/a2.rvf"));
+  EXPECT_EQ(speech_.Last(), "Julkaisu tallennettu arkistoon.");
+  EXPECT_NE(Find("Tiistai"), nullptr);
+}
+
+TEST_F(LibraryViewTest, MoveIntoTheArchiveRemovesTheItemAndNeverReplaces) {
+  MakeLibrary();
+  Open();
+  const std::string target = folder_.Folder("arkisto/vanhat");
+  test::WriteText(target + "/a1.rvf", "olemassa");
+  view_->SelectQuietly(Find("Maanantai"));
+  prompts_.folders = {target};
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(speech_.Last(), "Julkaisun kopiointi tai siirto ei onnistunut. Tarkista kansio ja levytila.");
+  EXPECT_TRUE(FileExists(search_ + "/a1.rvf"));
+  EXPECT_NE(Find("Maanantai"), nullptr);
+
+  view_->SelectQuietly(Find("Tiistai"));
+  prompts_.folders = {target};
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(FileExists(search_ + "/a2.rvf"));
+  EXPECT_TRUE(FileExists(target + "/a2.rvf"));
+  EXPECT_EQ(Find("Tiistai"), nullptr);
+  EXPECT_EQ(Selected(), "Maanantai");
+}
+
+TEST_F(LibraryViewTest, CancelledFolderChooserSpeaksTheItem) {
+  MakeLibrary();
+  Open();
+  view_->SelectQuietly(Find("Tiistai"));
+  speech_.said.clear();
+  view_->OnCmdMsg(3046, nullptr);
+  EXPECT_EQ(speech_.Last(), "Tiistai ");
+}
+
+TEST_F(LibraryViewTest, FindFromTheLastItemWithoutHitKeepsTheSelection) {
+  MakeLibrary();
+  Open();
+  EXPECT_TRUE(view_->SearchLibraryItem(u"tiis"));
+  EXPECT_EQ(Selected(), "Tiistai");
+  view_->SelectQuietly(Find("Keskiviikko"));
+  EXPECT_FALSE(view_->SearchLibraryItem(u"Joulu"));
+  EXPECT_EQ(Selected(), "Keskiviikko");
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].find("ei löytynyt"), std::string::npos);
+}
+
+TEST_F(LibraryViewTest, FavouriteStoresALibraryItemWithTheItemText) {
+  MakeLibrary();
+  const std::string file = folder_.Path("kirjanmerkit.dat");
+  ASSERT_TRUE(bookmarks_.CreateBMFile(file));
+  ASSERT_TRUE(bookmarks_.Load(file, 255));
+  Open();
+  view_->SelectQuietly(Find("Tiistai"));
+  prompts_.exec = [](QDialog&) { return QDialog::Accepted; };
+  view_->OnCmdMsg(3069, nullptr);
+  ASSERT_EQ(bookmarks_.Count(), 1);
+  const RVBookmark::CBookmark b = bookmarks_.GetAt(0);
+  EXPECT_EQ(b.GetType(), RVBookmark::BookmarkType::LibraryItem);
+  EXPECT_EQ(b.GetName(), u"Tiistai");
+  EXPECT_EQ(b.GetSearchText(), u"Tiistai");
+
+  // The same name again: No asks again, Cancel ends without a second bookmark.
+  prompts_.answers = {BoxAnswer::No, BoxAnswer::Cancel};
+  view_->OnCmdMsg(3069, nullptr);
+  EXPECT_EQ(bookmarks_.Count(), 1);
+  EXPECT_EQ(prompts_.boxes.size(), 2u);
+}
+
+TEST_F(LibraryViewTest, ContextMenuEnablesOpeningOnlyOnAnIssue) {
+  MakeLibrary();
+  Open();
+  auto enabled = [this](int id) {
+    std::unique_ptr<QMenu> menu = view_->MakeContextMenu();
+    for (QAction* a : menu->actions()) {
+      if (a->data().toInt() == id) return a->isEnabled();
+    }
+    ADD_FAILURE() << "no item " << id;
+    return false;
+  };
+  view_->SelectQuietly(Find("AAMU"));
+  EXPECT_FALSE(enabled(3023));
+  EXPECT_FALSE(enabled(3057));
+  view_->SelectQuietly(Find("Tiistai"));
+  EXPECT_TRUE(enabled(3023));
+  EXPECT_TRUE(enabled(3021));
+  EXPECT_TRUE(enabled(3057));
+}
+
+TEST_F(LibraryViewTest, SortChildrenOrdersTheSelectedItemsSiblings) {
+  MakeLibrary();
+  Open();
+  QTreeWidgetItem* aamu = Find("AAMU");
+  // Put the issues out of order, as a descending build would leave them.
+  CRavikaReg().SetSortAscend(false);
+  view_->OnCmdMsg(3054, nullptr);
+  aamu = Find("AAMU");
+  EXPECT_EQ(aamu->child(0)->text(0), "Tiistai");
+  view_->SelectQuietly(aamu->child(0));
+  Key(Qt::Key_J, Qt::ControlModifier);
+  EXPECT_EQ(aamu->child(0)->text(0), "Maanantai");
+  EXPECT_EQ(Selected(), "Tiistai");
+}
+
+}  // namespace
+}  // namespace rv

@@ -1,0 +1,220 @@
+// Test stand-ins around the article window: the application's answers (templates of article
+// windows and of a minimal table of contents, the recent-files list, the bookmark store), the
+// prompts answered without a person, the shared find dialog, and speech that records what was
+// highlighted whenever a sentence was spoken.
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/app/recent_files.h"
+#include "core/base/text_convert.h"
+#include "core/bookmarks/bookmarks.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/reading_fakes.h"
+#include "ui/app/app_events.h"
+#include "ui/app/prompts.h"
+#include "ui/bookmarks/add_bookmark_dlg.h"
+#include "ui/views/article_doc.h"
+#include "ui/views/article_links.h"
+#include "ui/views/article_template.h"
+#include "ui/views/article_view.h"
+#include "ui/views/bookmark_execution.h"
+
+namespace rv::test {
+
+class FakePublicationDoc : public CDocument {
+ public:
+  bool OnOpenDocument(const std::string& path) override {
+    holder = std::make_shared<ph::CVsaValReader>();
+    return holder->Load(path);
+  }
+  ReaderHolder holder;
+};
+
+// The table of contents as far as article windows see it: its reader, the items it is asked to
+// select (message 1076) and the bookmarks it is asked to run.
+class FakeTocView : public QWidget, public CView, public IArticlePublication {
+ public:
+  explicit FakeTocView(CDocument* d) : CView(d) {}
+  QWidget* Widget() override { return this; }
+  ReaderHolder PublicationReader() override { return static_cast<FakePublicationDoc*>(Document())->holder; }
+  bool RunBookmark(const RVBookmark::CBookmark& record) override {
+    ran.push_back(record);
+    if (record.GetType() != RVBookmark::BookmarkType::ArticlePosition) return true;
+    ArticleRequest request;
+    request.reader = PublicationReader().get();
+    request.controlPath = Document()->PathName();
+    request.articleNumber = record.GetArticleNumber();
+    auto* view = dynamic_cast<IBookmarkPositionView*>(ArticleEnvironment().OpenArticleWnd(request));
+    if (!view) return false;
+    view->ApplyBookmarkPosition(record);
+    return true;
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == kTaskDoneEvent) {
+      selected.push_back(static_cast<int>(static_cast<RavikaEvent*>(e)->wParam));
+      return true;
+    }
+    return QWidget::event(e);
+  }
+  std::vector<int> selected;
+  std::vector<RVBookmark::CBookmark> ran;
+};
+
+class Environment : public IArticleEnvironment {
+ public:
+  explicit Environment(const std::string& userFolder) : store_path(userFolder + "bookmarks.dat") {
+    previous_ = SetArticleEnvironment(this);
+    articles = MakeArticleTemplate();
+    publications = std::make_unique<CDocTemplate>(
+        137, FrameKind::Tree, [] { return new FakePublicationDoc; },
+        [](CDocument* d) -> CView* { return new FakeTocView(d); });
+    store.Load(store_path, 255);
+  }
+  ~Environment() override {
+    articles.reset();
+    publications.reset();
+    SetArticleEnvironment(previous_);
+  }
+
+  CView* IsPublicationOpen(const std::string& path) override {
+    for (CDocument* d : publications->Documents())
+      if (d->PathName() == path) return d->FirstView();
+    return nullptr;
+  }
+  bool OpenPublication(const std::string& path) override {
+    ++publicationsOpened;
+    return publications->OpenDocumentFile(path) != nullptr;
+  }
+  CView* IsArticleOpen(const std::string& path, int n) override {
+    for (CDocument* d : articles->Documents()) {
+      auto* a = dynamic_cast<CArticleDoc*>(d);
+      if (a && a->PathName() == path && a->ArticleNumber() == n) return d->FirstView();
+    }
+    return nullptr;
+  }
+  CView* OpenArticleWnd(const ArticleRequest& r) override {
+    if (CView* open = IsArticleOpen(r.controlPath, r.articleNumber)) return open;
+    request_ = r;
+    CDocument* d = articles->OpenDocumentFile(r.controlPath);
+    return d ? d->FirstView() : nullptr;
+  }
+  ArticleRequest TakeArticleRequest() override { return std::exchange(request_, ArticleRequest()); }
+  CRecentFileList* RecentFiles() override { return &recent; }
+  bool IsActiveChild(CView*) override { return true; }
+  void Activate(CView*) override {}
+  void ContextHelp(int topic) override { helpTopics.push_back(topic); }
+  CView* LibraryView() override { return nullptr; }
+  RVBookmark::CBookmarks* Bookmarks() override { return &store; }
+  bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
+
+  FakeTocView* Toc(const std::string& path) { return dynamic_cast<FakeTocView*>(IsPublicationOpen(path)); }
+  // Opens the publication and article n from its table of contents.
+  CArticleView* OpenArticle(const std::string& path, int n) {
+    if (!IsPublicationOpen(path) && !OpenPublication(path)) return nullptr;
+    ArticleRequest r;
+    r.reader = Toc(path)->PublicationReader().get();
+    r.controlPath = path;
+    r.articleNumber = n;
+    return dynamic_cast<CArticleView*>(OpenArticleWnd(r));
+  }
+  CArticleView* OnlyArticleView() {
+    return articles->Documents().empty() ? nullptr : dynamic_cast<CArticleView*>(articles->Documents().front()->FirstView());
+  }
+  void CloseAll() {
+    articles->CloseAllDocuments();
+    publications->CloseAllDocuments();
+  }
+
+  std::unique_ptr<CDocTemplate> articles;
+  std::unique_ptr<CDocTemplate> publications;
+  CRecentFileList recent;
+  std::string store_path;
+  RVBookmark::CBookmarks store;
+  std::vector<int> helpTopics;
+  int publicationsOpened = 0;
+
+ private:
+  IArticleEnvironment* previous_ = nullptr;
+  ArticleRequest request_;
+};
+
+class Prompts : public IPrompts {
+ public:
+  Prompts() { previous_ = SetPrompts(this); }
+  ~Prompts() override { SetPrompts(previous_); }
+  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
+    boxes.push_back(text.toStdString());
+    return kind == BoxKind::YesNoCancel || kind == BoxKind::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
+  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
+  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  int Exec(QDialog& dialog) override {
+    if (auto* bookmark = dynamic_cast<CAddBookmarkDlg*>(&dialog)) {
+      proposed.push_back(bookmark->Name().toStdString());
+      if (!bookmarkName.empty()) bookmark->Edit()->setText(QString::fromStdString(bookmarkName));
+    } else if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("FileName"))) {
+      edit->setText(QString::fromStdString(fileName));
+    }
+    return QDialog::Accepted;
+  }
+  std::vector<std::string> boxes;
+  std::vector<std::string> proposed;
+  std::string bookmarkName;
+  std::string fileName;
+
+ private:
+  IPrompts* previous_ = nullptr;
+};
+
+class FindDialog : public IFindDialog {
+ public:
+  FindDialog() { previous_ = SetSharedFindDialog(this); }
+  ~FindDialog() override { SetSharedFindDialog(previous_); }
+  bool ShowFind(QWidget*) override {
+    ++shown;
+    return true;
+  }
+  QString FindWhat() const override { return text; }
+  bool MatchCase() const override { return matchCase; }
+  bool SearchInArticles() const override { return inArticles; }
+  void BringToFront() override {}
+  QString text;
+  bool matchCase = false;
+  bool inArticles = true;
+  int shown = 0;
+
+ private:
+  IFindDialog* previous_ = nullptr;
+};
+
+// Speech that also notes, for each sentence spoken, what the article window had highlighted.
+class HighlightSpeech : public FakeSpeech {
+ public:
+  explicit HighlightSpeech(Environment& env) : env_(env) {}
+  void SpeakString(const std::u16string& text, bool spell) override {
+    FakeSpeech::SpeakString(text, spell);
+    CArticleView* view = env_.OnlyArticleView();
+    sentences.push_back(Utf16ToUtf8(text));
+    highlighted.push_back(view ? Utf16ToUtf8(view->TextControl().GetSelText()) : std::string("<no view>"));
+  }
+  bool Said(const std::string& text) const {
+    for (const Utterance& u : said)
+      if (u.text == text) return true;
+    return false;
+  }
+  std::vector<std::string> sentences;
+  std::vector<std::string> highlighted;
+
+ private:
+  Environment& env_;
+};
+
+}  // namespace rv::test

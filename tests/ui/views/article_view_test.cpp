@@ -1,0 +1,328 @@
+// The article window over real publications: the sample newspaper packed by the build and small
+// publications packed by the tests. Speech is a recording fake; dialogs are answered by the
+// test prompts.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <set>
+
+#include "article_test_env.h"
+#include "core/app/lang_module.h"
+#include "core/base/paths.h"
+#include "core/pubfile/pub_fixture.h"
+#include "core/reading/lang_text.h"
+#include "core/reading/reading_state.h"
+#include "core/settings/temp_settings.h"
+#include "core/views/article_last_position.h"
+
+namespace rv {
+namespace {
+
+using ph::test::Article;
+
+std::string Lang(int id) { return LangText(id); }
+
+class ArticleWindow : public ::testing::Test {
+ protected:
+  ArticleWindow() : env(settings.userFolder()), speech(env) {
+    auto module = std::make_shared<LangModule>();
+    EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
+    previousLang = SetLangModule(module);
+    settings.handler().WriteInt("Settings", "MuteWhenNotActive", 0);
+    SetReadingActive(false);
+    SetContinuousMode(false);
+  }
+  ~ArticleWindow() override {
+    env.CloseAll();
+    SetReadingActive(false);
+    SetContinuousMode(false);
+    SetLangModule(previousLang);
+  }
+
+  template <class Pred>
+  bool WaitFor(Pred done, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QTest::qWait(5);
+    return done();
+  }
+
+  // Every sentence spoken was the one highlighted when it was spoken.
+  void ExpectHighlightMatchesSpeech() {
+    std::set<std::string> messages;
+    for (int id : {60100, 60103, 60045, 60281, 60046, 60225}) messages.insert(Lang(id));
+    ASSERT_EQ(speech.sentences.size(), speech.highlighted.size());
+    int checked = 0;
+    for (size_t i = 0; i < speech.sentences.size(); ++i) {
+      if (messages.count(speech.sentences[i])) continue;
+      EXPECT_EQ(speech.highlighted[i], speech.sentences[i]) << "step " << i;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
+
+  // Three articles in two sections, the last one's text only in a data file.
+  std::string PackSmall() {
+    const std::string path = dir.File("pieni.rvf");
+    ph::PackSource source = ph::test::FlatSource({Article("Eka", {"Kissa istui. Koira haukkui."}),
+                                                  Article("Toka", {"Sade jatkui."}, 1),
+                                                  Article("Kolmas", {"Kissa palasi."}, 1)});
+    ph::test::Pack(source, path);
+    return path;
+  }
+
+  test::TempSettings settings;
+  test::Environment env;
+  test::HighlightSpeech speech;
+  test::Prompts prompts;
+  ph::test::TempFolder dir;
+  std::shared_ptr<const LangModule> previousLang;
+  const std::string sample = ProgramFolder() + "samples/RavikanSanomat.rvf";
+};
+
+TEST_F(ArticleWindow, ReadsTheSampleWithTheSpokenSentenceHighlightedAndTabGoesOn) {
+  CArticleView* view = env.OpenArticle(sample, 1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocument()->Title().toStdString(), "Pääkirjoitus: Kirjasto kuuluu kaikille");
+  EXPECT_EQ(view->Announcements(), std::deque<std::u16string>{u"Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille"});
+
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(60100)); }));
+  EXPECT_EQ(speech.said.front().text, "Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille");
+  EXPECT_FALSE(IsReadingActive());
+  EXPECT_GT(speech.sentences.size(), 3u);
+  ExpectHighlightMatchesSpeech();
+
+  // Tab: the next article in the same window, its changed levels announced, reading again.
+  speech.said.clear();
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(env.OnlyArticleView(), view);
+  EXPECT_EQ(view->ArticleNumber(), 2);
+  EXPECT_EQ(view->GetDocument()->Title().toStdString(), "Valtuusto kokoontuu maanantaina talousarvion vuoksi");
+  ASSERT_TRUE(WaitFor([&] { return speech.said.size() >= 4; }));
+  EXPECT_EQ(speech.said[0].text, "Taso 1: Uutiset");
+  EXPECT_EQ(speech.said[1].text, "Taso 2: Kotimaa");
+  EXPECT_EQ(speech.said[2].text, "Artikkeli: Valtuusto kokoontuu maanantaina talousarvion vuoksi");
+  QTest::qWait(50);
+  ExpectHighlightMatchesSpeech();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(env.Toc(sample)->selected, std::vector<int>{2});
+  QTest::keyClick(view, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(IsReadingActive());
+}
+
+TEST_F(ArticleWindow, ContinuousReadingCrossesEveryArticleAndEndsAtThePublicationsEnd) {
+  const std::string path = PackSmall();
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->OnCmdMsg(3073, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(60045)); }));
+  EXPECT_EQ(view->ArticleNumber(), 3);
+  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(IsContinuousMode());
+  EXPECT_FALSE(speech.Said(Utf16ToUtf8(kContinuousStoppedText)));
+  std::vector<std::string> read;
+  for (size_t i = 0; i < speech.sentences.size(); ++i)
+    if (speech.highlighted[i] == speech.sentences[i]) read.push_back(speech.sentences[i]);
+  EXPECT_EQ(read, (std::vector<std::string>{"Kissa istui. ", "Koira haukkui.", "Sade jatkui.", "Kissa palasi."}));
+  int nextNotices = 0;
+  for (const auto& u : speech.said) nextNotices += u.text == Lang(60281);
+  EXPECT_EQ(nextNotices, 2);
+  ExpectHighlightMatchesSpeech();
+}
+
+TEST_F(ArticleWindow, TabAndShiftTabAtTheEnds) {
+  const std::string path = PackSmall();
+  struct Case {
+    int article;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int message;
+  };
+  for (const Case& c : {Case{1, Qt::Key_Backtab, Qt::ShiftModifier, 60103}, Case{3, Qt::Key_Tab, Qt::NoModifier, 60045}}) {
+    CArticleView* view = env.OpenArticle(path, c.article);
+    ASSERT_NE(view, nullptr);
+    speech.said.clear();
+    QTest::keyClick(view, c.key, c.mods);
+    EXPECT_EQ(view->ArticleNumber(), c.article);
+    EXPECT_TRUE(speech.Said(Lang(c.message))) << c.message;
+    EXPECT_FALSE(IsReadingActive());
+    env.articles->CloseAllDocuments();
+  }
+}
+
+TEST_F(ArticleWindow, DamagedArticleOpensWithTheReadersErrorText) {
+  const std::string path = PackSmall();
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(dir.File("pieni.001"), data));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("pieni.001"), data.substr(0, data.size() / 3)));
+  CArticleView* view = env.OpenArticle(path, 3);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->toPlainText().toStdString(), env.Toc(path)->PublicationReader()->LastError());
+  EXPECT_FALSE(view->toPlainText().isEmpty());
+}
+
+TEST_F(ArticleWindow, FindNextAcrossArticlesMovesOnAndNeverWraps) {
+  const std::string path = PackSmall();
+  test::FindDialog find;
+  find.text = QStringLiteral("kissa");
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  // The first match is in this text; the next one is in article 3.
+  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  EXPECT_EQ(view->ArticleNumber(), 1);
+  EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kissa"));
+  EXPECT_EQ(speech.said.back().text, "Kissa istui. ");
+  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  EXPECT_EQ(view->ArticleNumber(), 3);
+  EXPECT_TRUE(speech.Said(Lang(60138)));
+  EXPECT_TRUE(IsReadingActive());
+  view->StopAll();
+  // "Koira" is only in article 1, before this one.
+  find.text = QStringLiteral("Koira");
+  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  EXPECT_EQ(view->ArticleNumber(), 3);
+  ASSERT_FALSE(prompts.boxes.empty());
+  EXPECT_EQ(prompts.boxes.back(), Lang(60173));
+  // Without searching the articles: message 60163 is spoken.
+  find.inArticles = false;
+  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(60163));
+}
+
+TEST_F(ArticleWindow, LastPositionIsSavedFoundInAnotherArticleAndRemovedOnce) {
+  const std::string path = PackSmall();
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
+  ASSERT_TRUE(view->OnCmdMsg(3081, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(60025));
+  env.CloseAll();
+
+  // Another run: article 3 is open; going to the last position opens article 1 through the
+  // table of contents and selects the saved range.
+  CArticleView* other = env.OpenArticle(path, 3);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(other->OnCmdMsg(3082, nullptr));
+  ASSERT_EQ(env.Toc(path)->ran.size(), 1u);
+  CArticleView* first = dynamic_cast<CArticleView*>(env.IsArticleOpen(path, 1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
+  EXPECT_EQ(speech.said.back().text, "Koira haukkui.");
+
+  ASSERT_TRUE(first->OnCmdMsg(3007, nullptr));
+  EXPECT_EQ(prompts.boxes.back(), Lang(60260));
+  ASSERT_TRUE(first->OnCmdMsg(3007, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(60031));
+  ASSERT_TRUE(first->OnCmdMsg(3082, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(60031));
+}
+
+TEST_F(ArticleWindow, RememberedPlaceReturnsAfterARestart) {
+  const std::string path = PackSmall();
+  const std::string mru = settings.userFolder() + "RavikaMRU.dat";
+  env.recent.Load(mru);
+  env.recent.PublicationOpened(path, "Testilehti");
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Right);
+  ASSERT_EQ(view->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
+  env.CloseAll();
+  ASSERT_TRUE(env.recent.Save());
+
+  CRecentFileList restarted;
+  restarted.Load(mru);
+  std::swap(env.recent, restarted);
+  env.recent.PublicationOpened(path, "Testilehti");
+  speech.said.clear();
+  view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(speech.said.empty());
+  EXPECT_EQ(speech.said.back().text, "Lukukohta palautettu.");
+  EXPECT_EQ(speech.said.back().priority, 191);
+  EXPECT_FALSE(env.recent.IsRestorePending());
+  speech.sentences.clear();
+  speech.highlighted.clear();
+  view->StartArticleReading();
+  ASSERT_TRUE(WaitFor([&] { return !speech.sentences.empty() && speech.sentences.back() == "Koira haukkui."; }));
+
+  // Another article of the same publication does not take that place.
+  env.CloseAll();
+  std::swap(env.recent, restarted);
+  env.recent.Load(mru);
+  env.recent.PublicationOpened(path, "Testilehti");
+  speech.said.clear();
+  view = env.OpenArticle(path, 2);
+  EXPECT_FALSE(speech.Said("Lukukohta palautettu."));
+  EXPECT_EQ(view->textCursor().position(), 0);
+}
+
+TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
+  const std::string path = PackSmall();
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Right);
+  prompts.bookmarkName = "Koirakohta";
+  ASSERT_TRUE(view->OnCmdMsg(3069, nullptr));
+  ASSERT_EQ(prompts.proposed.size(), 1u);
+  EXPECT_EQ(prompts.proposed[0], "Koira haukkui.");
+  RVBookmark::CBookmark toc;
+  toc.SetType(RVBookmark::BookmarkType::TocItem);
+  toc.SetName(u"Toka");
+  toc.SetFilePath(Utf8ToUtf16(path));
+  toc.SetArticleNumber(2);
+  toc.SetSearchText(u"Toka");
+  ASSERT_TRUE(env.store.Add(toc));
+  ASSERT_TRUE(env.store.Save());
+  env.CloseAll();
+
+  // A fresh store from the file, as after a restart; nothing of the publication is open.
+  RVBookmark::CBookmarks reloaded;
+  ASSERT_TRUE(reloaded.Load(env.store_path, 255));
+  ASSERT_EQ(reloaded.Count(), 2);
+  const RVBookmark::CBookmark place = reloaded.GetAt(0);
+  EXPECT_EQ(place.GetType(), RVBookmark::BookmarkType::ArticlePosition);
+  EXPECT_EQ(place.GetName(), u"Koirakohta");
+
+  ASSERT_TRUE(ExecuteBookmark(place));
+  EXPECT_EQ(env.publicationsOpened, 1);
+  CArticleView* opened = dynamic_cast<CArticleView*>(env.IsArticleOpen(path, 1));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
+
+  ASSERT_TRUE(ExecuteBookmark(reloaded.GetAt(1)));
+  ASSERT_FALSE(env.Toc(path)->ran.empty());
+  EXPECT_EQ(env.Toc(path)->ran.back().GetType(), RVBookmark::BookmarkType::TocItem);
+  EXPECT_EQ(env.publicationsOpened, 1);
+
+  RVBookmark::CBookmark invalid;
+  EXPECT_FALSE(ExecuteBookmark(invalid));
+  EXPECT_EQ(prompts.boxes.back(), Lang(60029));
+}
+
+TEST_F(ArticleWindow, CopySelectAllInformationAndSaveAs) {
+  const std::string path = PackSmall();
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->OnCmdMsg(57642, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(57642));
+  EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kissa istui. Koira haukkui."));
+  ASSERT_TRUE(view->OnCmdMsg(3029, nullptr));
+  EXPECT_EQ(prompts.boxes.back().rfind("Eka\nArtikkeli 1 / 3\n", 0), 0u);
+  prompts.fileName = dir.File("tallennettu.RTF");
+  ASSERT_TRUE(view->OnCmdMsg(57603, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(60179));
+  EXPECT_EQ(ph::test::ReadAll(prompts.fileName).rfind("{\\rtf1", 0), 0u);
+  // Letters do nothing in the read-only text.
+  QTest::keyClick(view, Qt::Key_X);
+  EXPECT_EQ(view->toPlainText(), QStringLiteral("Kissa istui. Koira haukkui."));
+}
+
+}  // namespace
+}  // namespace rv
