@@ -9,7 +9,7 @@
 #include "core/base/paths.h"
 #include "core/pubfile/val_reader.h"
 #include "ui/app/message_box.h"
-#include "ui/app/ravika_app.h"
+#include "ui/views/article_links.h"
 #include "ui/views/publication_view.h"
 
 namespace rv {
@@ -50,7 +50,7 @@ bool CPublicationDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   reader_ = std::move(reader);
-  if (App()) App()->RecentFiles().PublicationOpened(path, reader_->Identity().subtitle);
+  if (CRecentFileList* recent = ArticleEnvironment().RecentFiles()) recent->PublicationOpened(path, reader_->Identity().subtitle);
   return true;
 }
 

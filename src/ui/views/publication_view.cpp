@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -25,7 +24,6 @@
 #include "ui/app/app_events.h"
 #include "ui/app/child_frame.h"
 #include "ui/app/lang_qt.h"
-#include "ui/app/main_frame.h"
 #include "ui/app/message_box.h"
 #include "ui/app/prompts.h"
 #include "ui/app/temp_dlg.h"
@@ -45,9 +43,7 @@ constexpr const char* kRestoredText = "Lukukohta palautettu.";
 int g_liveViews = 0;
 
 void ActivateView(CView* view) {
-  if (!view || !view->Frame()) return;
-  if (CMainFrame* f = App() ? App()->MainFrame() : nullptr) f->MdiArea()->setActiveSubWindow(view->Frame());
-  view->Widget()->setFocus();
+  if (view) ArticleEnvironment().Activate(view);
 }
 
 bool IsWorkbookArticle(const ph::CVsaValReader& reader, const TocNode& node) {
@@ -176,8 +172,9 @@ bool CPublicationView::Refresh() {
 }
 
 void CPublicationView::RestorePlace() {
-  if (!App()) return;
-  const std::optional<RecentFileEntry> place = App()->RecentFiles().RestoreQuery(ControlPath());
+  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  if (!recent) return;
+  const std::optional<RecentFileEntry> place = recent->RestoreQuery(ControlPath());
   if (!place || place->placeItem == 0) return;
   QTreeWidgetItem* item = ItemOfNode(tree_.NodeOfEntry(static_cast<std::uint32_t>(place->placeItem - 1)));
   if (!item) return;
@@ -196,8 +193,9 @@ void CPublicationView::RestorePlace() {
 
 void CPublicationView::OnSelChanged(QTreeWidgetItem* item) {
   const int node = NodeOfItem(item);
-  if (!restoring_ && item && App() && tree_.IsValid(node)) {
-    App()->RecentFiles().UpdatePlace(ControlPath(), static_cast<std::int32_t>(tree_.Node(node).entryPos + 1), 0);
+  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  if (!restoring_ && item && recent && tree_.IsValid(node)) {
+    recent->UpdatePlace(ControlPath(), static_cast<std::int32_t>(tree_.Node(node).entryPos + 1), 0);
   }
   CTreeViewEx::OnSelChanged(item);
 }
@@ -267,7 +265,7 @@ void CPublicationView::OpenWorkbookArticle(int node) {
 }
 
 bool CPublicationView::OpenArticle(int node, bool continueSearch) {
-  if (!tree_.IsValid(node) || !App() || !Doc()) return false;
+  if (!tree_.IsValid(node) || !Doc()) return false;
   const int n = tree_.Node(node).data;
   openAnnouncements_ = LevelAnnouncements(n);
   openFound_ = continueSearch;
@@ -278,7 +276,7 @@ bool CPublicationView::OpenArticle(int node, bool continueSearch) {
   request.value1 = continueSearch ? 1 : 0;
   request.value2 = reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(this));
   try {
-    if (App()->OpenArticleWnd(request)) return true;
+    if (ArticleEnvironment().OpenArticleWnd(request)) return true;
     ShowInfo(60162);
   } catch (const std::exception&) {
     ShowInfo(60162);
@@ -390,7 +388,7 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
         LogLine("CPV:RunBookmark , Article number out of the range: %d ", n);
         return false;
       }
-      if (CView* open = App() ? App()->IsArticleOpen(ControlPath(), n) : nullptr) {
+      if (CView* open = ArticleEnvironment().IsArticleOpen(ControlPath(), n)) {
         ActivateView(open);
         StopSpeech();
         if (auto* target = dynamic_cast<IBookmarkPositionView*>(open)) target->ApplyBookmarkPosition(record);
@@ -416,7 +414,7 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
       }
       // The article window takes the record while it initialises; otherwise it is applied now.
       if (std::optional<RVBookmark::CBookmark> pending = TakePendingBookmark()) {
-        if (auto* target = dynamic_cast<IBookmarkPositionView*>(App()->IsArticleOpen(ControlPath(), n))) {
+        if (auto* target = dynamic_cast<IBookmarkPositionView*>(ArticleEnvironment().IsArticleOpen(ControlPath(), n))) {
           target->ApplyBookmarkPosition(*pending);
         }
       }
@@ -491,7 +489,7 @@ void CPublicationView::OnTopLevelBack() {
     if (Frame()) Frame()->close();
     return;
   }
-  if (App()) ActivateView(App()->LibraryView());
+  ActivateView(ArticleEnvironment().LibraryView());
 }
 
 void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
@@ -563,7 +561,7 @@ void CPublicationView::OnWhereAmI(int) {
 void CPublicationView::OnAddBookmark(int) {
   using RVBookmark::CBookmark;
   QTreeWidgetItem* item = currentItem();
-  RVBookmark::CBookmarks* store = App() ? App()->Bookmarks() : nullptr;
+  RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks();
   if (!item || !store) {
     SpeakText(LangQ(60218));
     return;
@@ -688,9 +686,7 @@ void CPublicationView::OnInformation(int) {
   Prompts().Exec(dlg);
 }
 
-void CPublicationView::OnLibrary(int) {
-  if (App()) ActivateView(App()->LibraryView());
-}
+void CPublicationView::OnLibrary(int) { ActivateView(ArticleEnvironment().LibraryView()); }
 
 bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {
   return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);
