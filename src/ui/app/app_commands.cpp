@@ -87,7 +87,12 @@ bool ChooseFolder(QWidget* parent, const QString& caption, std::string& path) {
 void CRavikaApp::OnFileNew(int) {
   if (g_firstNew && !documentOpened_) {
     g_firstNew = 0;
-    if (!Template(TemplateKind::Library) || !LibraryView()) {
+    // A build without the library window starts with an empty main window.
+    if (!Template(TemplateKind::Library)) {
+      LogLine("Publication list failed!");
+      return;
+    }
+    if (!LibraryView()) {
       LogLine("Publication list failed!");
       if (tempDlg_) tempDlg_->hide();
       ShowErrorText(QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));

@@ -89,9 +89,9 @@ TEST_F(ShellApp, StartUpBuildsFinnishWindowAndPerUserFiles) {
   EXPECT_EQ(frame->menuBar()->actions().at(1)->text(), QStringLiteral("&Tiedosto"));
   EXPECT_GT(frame->ToolBar()->actions().size(), 0);
   EXPECT_EQ(frame->StatusPane(0)->text(), QString::fromStdString(LangString(60054)));
-  // Without a library window in this build the new-document command says so.
-  ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
+  // Without a library window in this build the start leaves the main window empty and quiet.
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_TRUE(frame->ChildFrames().isEmpty());
   app_->ExitInstance();
   EXPECT_TRUE(FileExists(userFolder_ + "RavikaMRU.dat"));
 }
