@@ -1,5 +1,6 @@
 #include "ui/views/article_template.h"
 
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
@@ -15,6 +16,8 @@ std::unique_ptr<CDocTemplate> MakeArticleTemplate() {
 void RegisterArticleWindow(TemplateFactories& factories) {
   factories.make[static_cast<int>(TemplateKind::Article)] = [] {
     InstallBookmarkExecution();
+    // The reading windows speak through the program's dispatcher.
+    SetReadingSpeech(&DispatcherReadingSpeech());
     return MakeArticleTemplate();
   };
 }

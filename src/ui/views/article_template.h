@@ -9,7 +9,8 @@
 namespace rv {
 
 std::unique_ptr<CDocTemplate> MakeArticleTemplate();
-// Fills the article entry of `factories`; making the template also installs bookmark execution.
+// Fills the article entry of `factories`; making the template also installs bookmark execution
+// and the speech of the reading windows.
 void RegisterArticleWindow(TemplateFactories& factories);
 
 }  // namespace rv

@@ -7,6 +7,7 @@
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/lang_text.h"
+#include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_strings.h"
@@ -188,6 +189,7 @@ void CArticleView::MoveToArticle(int delta) {
 }
 
 void CArticleView::OnTextFinished(int wParam, int lParam) {
+  textFinishedPending_ = false;
   if (wParam != 0) {
     CRtfViewEx::OnTextFinished(wParam, lParam);
     KillReadingTimer();
@@ -313,7 +315,7 @@ void CArticleView::timerEvent(QTimerEvent* event) {
 }
 
 void CArticleView::OnArticleTick() {
-  if (loadingNext_) return;
+  if (loadingNext_ || textFinishedPending_) return;
   if (!isVisible() && !Frame()) {
     LogLine("CArticleView:OnTimer, not a window!");
     StopAll();
@@ -338,7 +340,14 @@ void CArticleView::OnArticleTick() {
     RememberPosition();
     return;
   }
-  Reader().OnReadingTick();
+  Reader().OnSpeakSentence(kKeyDown);
+}
+
+bool CArticleView::PostTextFinished(int wParam, int lParam) {
+  // Ticks wait until the end of the text has been acted on, whether or not a new article
+  // comes in meanwhile.
+  textFinishedPending_ = CRtfViewEx::PostTextFinished(wParam, lParam);
+  return textFinishedPending_;
 }
 
 void CArticleView::OnActivateView(bool active) {

@@ -67,6 +67,7 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
 
   // IReadingHost
   void OnSentenceSelected() override { RememberPosition(); }
+  bool PostTextFinished(int wParam, int lParam) override;
   bool StartReadingTimer(int periodMs) override;
   bool IsReadingTimerRunning() override;
   void KillReadingTimer() override;
@@ -121,12 +122,15 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnMove2LastPosition(int);
   void OnRemoveLastPosition(int);
   void OnArticleInfo(int);
+  void OnArchive(int);
+  void OnUpdateArchive(CmdUI& ui);
   void OnSaveAs(int);
   void OnReadingCommand(int id);
   void OnFontSize(int id);
 
   std::deque<std::u16string> announcements_;
   bool loadingNext_ = false;
+  bool textFinishedPending_ = false;
   bool initialised_ = false;
   std::optional<RVBookmark::CBookmark> pendingPosition_;
   bool muteWhenNotActive_ = true;

@@ -21,8 +21,10 @@
 #include "core/views/article_save.h"
 #include "core/views/article_walk.h"
 #include "core/views/text_search.h"
+#include "ui/app/lang_qt.h"
 #include "ui/app/message_box.h"
 #include "ui/app/prompts.h"
+#include "ui/views/arkistoi_dlg.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"
 #include "ui/views/article_view.h"
@@ -47,6 +49,7 @@ const CommandEntry<CArticleView> CArticleView::kCommands[] = {
     {3082, 3082, &CArticleView::OnMove2LastPosition, nullptr},
     {3007, 3007, &CArticleView::OnRemoveLastPosition, nullptr},
     {3029, 3029, &CArticleView::OnArticleInfo, nullptr},
+    {3046, 3046, &CArticleView::OnArchive, &CArticleView::OnUpdateArchive},
     {57603, 57603, &CArticleView::OnSaveAs, nullptr},
     {3008, 3010, &CArticleView::OnReadingCommand, nullptr},
     {3054, 3054, &CArticleView::OnReadingCommand, nullptr},
@@ -169,8 +172,7 @@ void CArticleView::FindNext() {
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
-  const int from = e > s ? e : s + 1;
-  if (FindInText(what, find->MatchCase(), from) >= 0) return;
+  if (FindInText(what, find->MatchCase(), e) >= 0) return;
   if (!find->SearchInArticles()) {
     Reader().SpeakResourceString(kStrNotFound);
     return;
@@ -309,7 +311,31 @@ void CArticleView::OnRemoveLastPosition(int) {
   }
 }
 
-// ---- information and saving
+// ---- information, archiving and saving
+
+void CArticleView::OnUpdateArchive(CmdUI& ui) {
+  const CArticleDoc* doc = GetDocument();
+  const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
+  // An archived copy is not archived again.
+  ui.Enable(entry && (entry->flags & ph::kEntryArchived) == 0);
+}
+
+void CArticleView::OnArchive(int) {
+  CArticleDoc* doc = GetDocument();
+  const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
+  if (!entry || (entry->flags & ph::kEntryArchived) != 0) return;
+  StopAll();
+  CArkistoiDlg dialog(this);
+  if (Prompts().Exec(dialog) != QDialog::Accepted) return;
+  std::string error;
+  if (!ph::ArchiveArticle(*doc->Reader(), *entry, dialog.TargetPath().toStdString(), dialog.Title().toStdString(),
+                          dialog.Name().toStdString(), static_cast<std::uint16_t>(dialog.CategoryIndex() + 1), error)) {
+    ShowInfoText(LangQ(60234) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    return;
+  }
+  ShowInfo(60233);
+  if (auto* library = dynamic_cast<ILibraryRefresh*>(ArticleEnvironment().LibraryView())) library->RebuildLibraryTree();
+}
 
 void CArticleView::OnArticleInfo(int) {
   CArticleDoc* doc = GetDocument();

@@ -42,7 +42,7 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (key == Qt::Key_H && mods == (Qt::ControlModifier | Qt::ShiftModifier) && !IsContinuousMode()) {
-    ShowMessage(Reader().ShowCharCodes());
+    Reader().ShowCharCodes();
     return;
   }
   if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !ctrlOrAlt) {

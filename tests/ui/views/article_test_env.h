@@ -20,6 +20,7 @@
 #include "ui/app/app_events.h"
 #include "ui/app/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
+#include "ui/settings/speaking_edit.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_links.h"
 #include "ui/views/article_template.h"

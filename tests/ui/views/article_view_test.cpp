@@ -9,6 +9,7 @@
 
 #include "article_test_env.h"
 #include "core/app/lang_module.h"
+#include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/pubfile/pub_fixture.h"
 #include "core/reading/lang_text.h"
@@ -281,6 +282,7 @@ TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
   ASSERT_TRUE(env.store.Add(toc));
   ASSERT_TRUE(env.store.Save());
   env.CloseAll();
+  env.publicationsOpened = 0;
 
   // A fresh store from the file, as after a restart; nothing of the publication is open.
   RVBookmark::CBookmarks reloaded;
