@@ -1,0 +1,381 @@
+// The table of contents on the sample newspaper, offscreen: what is spoken while moving, what
+// an opened article is handed, find next, bookmarks and the last reading position, and the
+// return to the remembered place.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+
+#include "core/app/lang_module.h"
+#include "core/app/recent_files.h"
+#include "core/base/paths.h"
+#include "core/bookmarks/bookmarks.h"
+#include "core/bookmarks/rvf_bookmark.h"
+#include "core/pubfile/val_reader.h"
+#include "core/reading/reading_fakes.h"
+#include "core/reading/reading_state.h"
+#include "core/settings/temp_settings.h"
+#include "ui/app/prompts.h"
+#include "ui/bookmarks/add_bookmark_dlg.h"
+#include "ui/views/article_links.h"
+#include "ui/views/find_dlg.h"
+#include "ui/views/publication_doc.h"
+#include "ui/views/publication_template.h"
+#include "ui/views/publication_view.h"
+
+namespace rv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An article window as the table of contents sees it: the request it was opened with and the
+// positions it was asked to apply.
+class OpenedArticle : public QWidget, public CView, public IBookmarkPositionView {
+ public:
+  OpenedArticle(const ArticleRequest& r) : CView(nullptr), request(r) {}
+  QWidget* Widget() override { return this; }
+  void ApplyBookmarkPosition(const RVBookmark::CBookmark& record) override { applied.push_back(record); }
+  ArticleRequest request;
+  std::vector<RVBookmark::CBookmark> applied;
+};
+
+class TocEnvironment : public IArticleEnvironment {
+ public:
+  explicit TocEnvironment(const std::string& userFolder) {
+    previous_ = SetArticleEnvironment(this);
+    store.SetFilePath(userFolder + "bookmarks.dat");
+  }
+  ~TocEnvironment() override { SetArticleEnvironment(previous_); }
+  CView* IsPublicationOpen(const std::string&) override { return nullptr; }
+  bool OpenPublication(const std::string&) override { return false; }
+  CView* IsArticleOpen(const std::string& path, int n) override {
+    for (auto& a : articles)
+      if (a->request.controlPath == path && a->request.articleNumber == n) return a.get();
+    return nullptr;
+  }
+  CView* OpenArticleWnd(const ArticleRequest& r) override {
+    articles.push_back(std::make_unique<OpenedArticle>(r));
+    return articles.back().get();
+  }
+  ArticleRequest TakeArticleRequest() override { return {}; }
+  CRecentFileList* RecentFiles() override { return &recent; }
+  bool IsActiveChild(CView*) override { return true; }
+  void Activate(CView*) override {}
+  void ContextHelp(int) override {}
+  CView* LibraryView() override { return nullptr; }
+  RVBookmark::CBookmarks* Bookmarks() override { return &store; }
+  bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
+
+  std::vector<std::unique_ptr<OpenedArticle>> articles;
+  CRecentFileList recent;
+  RVBookmark::CBookmarks store;
+
+ private:
+  IArticleEnvironment* previous_ = nullptr;
+};
+
+class AnsweringPrompts : public IPrompts {
+ public:
+  AnsweringPrompts() { previous_ = SetPrompts(this); }
+  ~AnsweringPrompts() override { SetPrompts(previous_); }
+  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
+    boxes.push_back(text.toStdString());
+    return BoxAnswer::Ok;
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
+  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
+  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  int Exec(QDialog& dialog) override {
+    if (auto* find = dynamic_cast<CFindDlg*>(&dialog)) {
+      find->Edit()->setText(findText);
+      find->ArticlesBox()->setChecked(findInArticles);
+      find->accept();
+      return QDialog::Accepted;
+    }
+    if (auto* add = dynamic_cast<CAddBookmarkDlg*>(&dialog)) {
+      proposedNames.push_back(add->Name().toStdString());
+      return QDialog::Accepted;
+    }
+    return QDialog::Rejected;
+  }
+  std::vector<std::string> boxes;
+  std::vector<std::string> proposedNames;
+  QString findText;
+  bool findInArticles = false;
+
+ private:
+  IPrompts* previous_ = nullptr;
+};
+
+// The shipped Finnish module, so that spoken texts are the user's.
+class ShippedTexts {
+ public:
+  ShippedTexts() {
+    auto module = std::make_shared<LangModule>();
+    module->Load(ProgramFolder() + "RVLang.Fin");
+    previous_ = SetLangModule(module);
+  }
+  ~ShippedTexts() { SetLangModule(previous_); }
+
+ private:
+  std::shared_ptr<const LangModule> previous_;
+};
+
+std::string Lang(int id) { return LangString(id); }
+
+class TocView : public ::testing::Test {
+ protected:
+  TocView() : env(settings.userFolder()) {
+    // A copy of the sample, since the last-position commands write into the control file.
+    for (const char* ext : {".rvf", ".001", ".002"}) {
+      fs::copy_file(ProgramFolder() + "samples/RavikanSanomat" + ext, settings.root() + "/RavikanSanomat" + ext);
+    }
+    path = settings.root() + "/RavikanSanomat.rvf";
+    publications = MakePublicationTemplate();
+    SetContinuousMode(false);
+  }
+  ~TocView() override {
+    publications.reset();
+    SetContinuousMode(false);
+  }
+  CPublicationView* Open() {
+    CDocument* doc = publications->OpenDocumentFile(path);
+    QCoreApplication::processEvents();
+    return doc ? dynamic_cast<CPublicationView*>(doc->FirstView()) : nullptr;
+  }
+  void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    speech.said.clear();
+    QTest::keyClick(w, key, mods);
+  }
+  std::string Current(CPublicationView* v) { return v->currentItem() ? v->currentItem()->text(0).toStdString() : ""; }
+
+  test::TempSettings settings;
+  ShippedTexts texts;
+  test::FakeSpeech speech;
+  AnsweringPrompts prompts;
+  TocEnvironment env;
+  std::string path;
+  std::unique_ptr<CDocTemplate> publications;
+};
+
+std::string Level(int n) { return " " + LangString(60012).replace(LangString(60012).find("%d"), 2, std::to_string(n)) + " "; }
+
+TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Doc()->Title().toStdString(), "Ravikan Sanomat 13.12.2026");
+  EXPECT_EQ(v->Tree().ArticleCount(), v->Doc()->Reader()->ArticleCount());
+  EXPECT_EQ(v->currentItem(), nullptr) << "the first Down lands on the first item";
+  const std::string closed = Lang(60082);
+
+  Key(v, Qt::Key_Down);
+  EXPECT_EQ(speech.Last(), Level(1) + " Pääkirjoitus: Kirjasto kuuluu kaikille ");
+  EXPECT_EQ(speech.said.back().priority, 100);
+  Key(v, Qt::Key_Down);
+  EXPECT_EQ(speech.Last(), "Uutiset  " + closed) << "a sibling is spoken without its level";
+  Key(v, Qt::Key_Return);
+  EXPECT_EQ(Current(v), "Kotimaa");
+  EXPECT_EQ(speech.Last(), Level(2) + " Kotimaa  " + closed);
+  Key(v, Qt::Key_Tab);
+  EXPECT_EQ(Current(v), "Ulkomaat");
+  Key(v, Qt::Key_Tab);
+  EXPECT_EQ(Current(v), "Talous") << "after the last sibling Tab goes to the parent's next sibling";
+  EXPECT_EQ(speech.Last(), Level(1) + " Talous  " + closed);
+  Key(v, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Current(v), "Uutiset");
+  Key(v, Qt::Key_Space);
+  EXPECT_EQ(speech.Last(), "Uutiset  " + Lang(60083));
+  Key(v, Qt::Key_End);
+  EXPECT_EQ(Current(v), "Teemat");
+  EXPECT_EQ(speech.Texts(), std::vector<std::string>{Lang(60130) + " " + Level(1) + " Teemat  " + closed});
+  Key(v, Qt::Key_Home);
+  EXPECT_EQ(Current(v), "Pääkirjoitus: Kirjasto kuuluu kaikille");
+}
+
+TEST_F(TocView, BackspaceGoesToTheTopLevelAncestorAndStatusShowsThePlace) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->SelectArticle(4));
+  EXPECT_EQ(Current(v), "Uusi junayhteys pääkaupunkiseudulle alkaa keväällä");
+  EXPECT_EQ(v->UpdateStatusText().toStdString(), "3/5  [3]          ");
+  Key(v, Qt::Key_Backspace);
+  EXPECT_EQ(Current(v), "Uutiset");
+  EXPECT_EQ(speech.Last(), Level(1) + " Uutiset  " + Lang(60083));
+}
+
+TEST_F(TocView, EnterOnAnArticleOpensItWithTheChangedLevels) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  v->SelectArticle(7);  // Ulkomaat / Ilmastokokous
+  Key(v, Qt::Key_Return);
+  ASSERT_EQ(env.articles.size(), 1u);
+  const ArticleRequest& r = env.articles[0]->request;
+  EXPECT_EQ(r.articleNumber, 7);
+  EXPECT_EQ(r.controlPath, path);
+  EXPECT_EQ(r.reader, v->Doc()->Reader());
+  EXPECT_EQ(CPublicationView::FromTreeWindow(reinterpret_cast<QWidget*>(r.value2)), v);
+  std::vector<std::u16string> expected{u"Taso 1: Uutiset", u"Taso 2: Ulkomaat", u"Artikkeli: Ilmastokokous päättyi kompromissiin"};
+  EXPECT_EQ(v->TakeOpenAnnouncements(), expected);
+  // The next article in the same menu only announces itself.
+  EXPECT_EQ(v->LevelAnnouncements(8), std::vector<std::u16string>{u"Artikkeli: Viron kunnallisvaaleissa ennätysmäärä ehdokkaita"});
+  EXPECT_EQ(v->PublicationReader().get(), v->Doc()->Reader());
+}
+
+TEST_F(TocView, ContinuousReadingFromAMenuOpensItsFirstArticle) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  v->SelectQuietly(v->topLevelItem(3));  // Urheilu
+  v->OnCmdMsg(3073, nullptr);
+  EXPECT_TRUE(IsContinuousMode());
+  ASSERT_EQ(env.articles.size(), 1u);
+  EXPECT_EQ(env.articles[0]->request.articleNumber, 17);
+}
+
+TEST_F(TocView, FindNextByTitleAndInTexts) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  prompts.findText = QStringLiteral("lyhyesti");
+  prompts.findInArticles = false;
+  v->OnCmdMsg(57636, nullptr);
+  EXPECT_EQ(Current(v), "Lyhyesti kotimaasta");
+  v->OnCmdMsg(3035, nullptr);
+  EXPECT_EQ(Current(v), "Lyhyesti maailmalta");
+  v->OnCmdMsg(3035, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(60173));
+  EXPECT_EQ(Current(v), "Lyhyesti maailmalta") << "a failed search keeps the place";
+  EXPECT_TRUE(env.articles.empty());
+
+  // A word only in an article's text opens that article to go on with the search.
+  prompts.findText = QStringLiteral("pipeline-ei-ole");
+  prompts.findInArticles = true;
+  v->OnCmdMsg(57636, nullptr);
+  EXPECT_TRUE(env.articles.empty());
+  v->SelectArticle(1);
+  std::string text;
+  ASSERT_TRUE(v->Doc()->Reader()->ReadArticle(*v->Doc()->Reader()->ArticleAt(4), text));
+  const std::string word = text.substr(text.rfind(' ') + 1);
+  prompts.findText = QString::fromStdString(word);
+  v->OnCmdMsg(57636, nullptr);
+  ASSERT_FALSE(env.articles.empty());
+  EXPECT_EQ(env.articles.back()->request.value1, 1);
+  EXPECT_TRUE(v->TakeOpenFound());
+  EXPECT_EQ(settings.handler().GetInt("Settings", "SearchFromPublication", 0), 1);
+}
+
+TEST_F(TocView, BookmarksAndTheLastReadingPosition) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  const int articles = v->Doc()->Reader()->ArticleCount();
+  v->SelectArticle(12);
+  const std::string title = Current(v);
+  v->OnCmdMsg(3069, nullptr);
+  ASSERT_EQ(prompts.proposedNames, std::vector<std::string>{title});
+  ASSERT_EQ(env.store.Count(), 1);
+  const RVBookmark::CBookmark added = env.store.GetAt(0);
+  EXPECT_EQ(added.GetType(), RVBookmark::BookmarkType::TocItem);
+  EXPECT_EQ(added.GetArticleNumber(), 12);
+  EXPECT_EQ(QString::fromStdU16String(added.GetFilePath()).toStdString(), path);
+  EXPECT_TRUE(FileExists(settings.userFolder() + "bookmarks.dat"));
+
+  speech.said.clear();
+  v->OnCmdMsg(3081, nullptr);
+  EXPECT_EQ(speech.Last(), Lang(60025));
+  v->SelectArticle(1);
+  speech.said.clear();
+  v->OnCmdMsg(3082, nullptr);
+  EXPECT_EQ(Current(v), title);
+  EXPECT_EQ(speech.Last(), title + " ");
+  std::string text;
+  EXPECT_TRUE(v->Doc()->Reader()->ReadArticle(*v->Doc()->Reader()->ArticleAt(articles - 1), text))
+      << "the open reader still reads the rewritten file";
+
+  v->OnCmdMsg(3007, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(60260));
+  speech.said.clear();
+  v->OnCmdMsg(3007, nullptr);
+  EXPECT_EQ(speech.Last(), Lang(60031));
+  v->OnCmdMsg(3082, nullptr);
+  EXPECT_EQ(speech.Last(), Lang(60031));
+}
+
+TEST_F(TocView, RunBookmarkFindsTocItemsAndOpensArticlePositions) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  RVBookmark::CBookmark byText;
+  byText.SetType(RVBookmark::BookmarkType::TocItem);
+  byText.SetSearchText(u"Kulttuuri");
+  EXPECT_TRUE(v->RunBookmark(byText));
+  EXPECT_EQ(Current(v), "Kulttuuri");
+  byText.SetSearchText(u"kulttuuri");
+  EXPECT_FALSE(v->RunBookmark(byText)) << "the text is compared exactly";
+
+  RVBookmark::CBookmark position;
+  position.SetType(RVBookmark::BookmarkType::ArticlePosition);
+  position.SetArticleNumber(5);
+  position.SetSelection(10, 20);
+  ASSERT_TRUE(v->RunBookmark(position));
+  ASSERT_EQ(env.articles.size(), 1u);
+  EXPECT_EQ(env.articles[0]->request.articleNumber, 5);
+  ASSERT_EQ(env.articles[0]->applied.size(), 1u) << "the window did not take the pending record itself";
+  // An open window of the article gets the position directly.
+  ASSERT_TRUE(v->RunBookmark(position));
+  EXPECT_EQ(env.articles.size(), 1u);
+  EXPECT_EQ(env.articles[0]->applied.size(), 2u);
+
+  position.SetArticleNumber(41);
+  EXPECT_FALSE(v->RunBookmark(position));
+  EXPECT_FALSE(v->RunBookmark(RVBookmark::CBookmark()));
+  EXPECT_EQ(prompts.boxes.back(), Lang(60029));
+}
+
+TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
+  {
+    CPublicationView* v = Open();
+    ASSERT_NE(v, nullptr);
+    v->SelectItem(v->topLevelItem(2)->child(1));  // Talous / Markkinat
+    publications->CloseAllDocuments();
+  }
+  speech.said.clear();
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(Current(v), "Markkinat");
+  ASSERT_FALSE(speech.said.empty());
+  EXPECT_EQ(speech.said.back().text, "Lukukohta palautettu.");
+  EXPECT_EQ(speech.said.back().priority, 191);
+  EXPECT_TRUE(env.articles.empty());
+
+  // A remembered place inside an article opens the article, which restores the position.
+  const int node = v->Tree().ArticleNode(9);
+  env.recent.UpdatePlace(path, static_cast<int>(v->Tree().Node(node).entryPos + 1), 25);
+  publications->CloseAllDocuments();
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(env.articles.size(), 1u);
+  EXPECT_EQ(env.articles[0]->request.articleNumber, 9);
+  EXPECT_TRUE(env.recent.IsRestorePending()) << "left for the article window";
+}
+
+TEST_F(TocView, AMissingFileShowsItsMessageAndOpensNothing) {
+  path = settings.root() + "/eiole.rvf";
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(60041));
+  EXPECT_TRUE(publications->Documents().empty());
+}
+
+TEST(FindDialog, FocusTextsNameTheControlAndItsState) {
+  ShippedTexts texts;
+  CFindDlg& dlg = CFindDlg::Shared();
+  dlg.Edit()->setText(QStringLiteral("juna"));
+  EXPECT_EQ(CFindDlg::FocusText(dlg.Edit()).toStdString(), "juna " + Lang(60219));
+  dlg.MatchCaseBox()->setChecked(true);
+  EXPECT_EQ(CFindDlg::FocusText(dlg.MatchCaseBox()).toStdString(),
+            dlg.MatchCaseBox()->text().remove(QLatin1Char('&')).toStdString() + " " + Lang(60167) + " " + Lang(60114));
+  dlg.ArticlesBox()->setChecked(false);
+  EXPECT_EQ(CFindDlg::FocusText(dlg.ArticlesBox()).toStdString(),
+            dlg.ArticlesBox()->text().remove(QLatin1Char('&')).toStdString() + " " + Lang(60167));
+}
+
+}  // namespace
+}  // namespace rv
