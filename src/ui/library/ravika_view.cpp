@@ -1,0 +1,354 @@
+#include "ui/library/ravika_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProcess>
+
+#include "core/app/lang_module.h"
+#include "core/app/log.h"
+#include "core/base/paths.h"
+#include "core/library/library_info.h"
+#include "core/library/library_settings.h"
+#include "core/reading/lang_text.h"
+#include "core/settings/ravika_reg.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/lang_qt.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/message_box.h"
+#include "ui/app/prompts.h"
+#include "ui/library/library_progress_qt.h"
+#include "ui/library/ravika_doc.h"
+#include "ui/library/trash_remover.h"
+#include "ui/settings/hakupolut_dlg.h"
+
+namespace rv {
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+constexpr int kLibraryKeys = 132;
+
+QString Lang(int id) { return QString::fromStdString(LangText(id)); }
+
+}  // namespace
+
+const CommandEntry<CRavikaView> CRavikaView::kCommands[] = {
+    {3023, 3023, &CRavikaView::OnOpen, nullptr},
+    {3021, 3021, &CRavikaView::OnOpen, nullptr},
+    {3057, 3057, &CRavikaView::OnDelete, &CRavikaView::OnUpdatePublication},
+    {3001, 3001, &CRavikaView::OnMark, nullptr},
+    {3002, 3002, &CRavikaView::OnDeleteMarked, nullptr},
+    {3046, 3046, &CRavikaView::OnArchive, &CRavikaView::OnUpdatePublication},
+    {3071, 3071, &CRavikaView::OnEditDataFile, nullptr},
+    {3069, 3069, &CRavikaView::OnAddFavourite, nullptr},
+    {57636, 57636, &CRavikaView::OnFind, nullptr},
+    {3035, 3035, &CRavikaView::OnFindNext, nullptr},
+    {3029, 3029, &CRavikaView::OnInformation, nullptr},
+    {3054, 3054, &CRavikaView::OnRebuild, nullptr},
+    {3032, 3032, &CRavikaView::OnClearMarks, nullptr},
+    {3065, 3065, &CRavikaView::OnAdvancedToc, &CRavikaView::OnUpdateAdvancedToc},
+    {3036, 3036, &CRavikaView::OnChooseFont, nullptr},
+    {3047, 3047, &CRavikaView::OnMaximize, nullptr},
+    {3072, 3072, &CRavikaView::OnContextHelp, nullptr},
+    {3020, 3020, &CRavikaView::OnSortChildren, nullptr},
+    {57601, 57601, &CRavikaView::OnFileOpen, nullptr},
+    {57603, 57603, &CRavikaView::OnNoAction, &CRavikaView::OnUpdateDisabled},
+};
+
+CRavikaView::CRavikaView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
+  trash_ = std::make_unique<CTrashRemover>();
+  remover_ = trash_.get();
+  open_ = [](const std::string& path) { return App() && App()->OpenPublication(path); };
+  start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
+  // Expanding and collapsing say the state the item is left in.
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
+    if (!IsQuiet()) SpeakText(Lang(currentItem() ? 60083 : 60086));
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
+    if (!IsQuiet()) SpeakText(Lang(currentItem() ? 60082 : 60086));
+  });
+}
+
+CRavikaView::~CRavikaView() = default;
+
+CRavikaDoc* CRavikaView::Doc() const { return static_cast<CRavikaDoc*>(Document()); }
+
+bool CRavikaView::OnCmdMsg(int id, CmdUI* ui) {
+  return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);
+}
+
+void CRavikaView::OnInitialUpdate() {
+  if (CRavikaReg().GetMaximizeChildWnd(true)) {
+    if (App() && App()->MainFrame()) App()->MainFrame()->showMaximized();
+    if (Frame()) Frame()->showMaximized();
+  } else if (Frame()) {
+    Frame()->showNormal();
+  }
+  Doc()->SetTitle(LangQ(60079));
+  SpeakText(Lang(60102), 150);
+  OnClearMarks(3032);
+}
+
+// ---- items
+
+bool CRavikaView::IsPublicationItem(const QTreeWidgetItem* item) {
+  return item && ItemData(item) != 0 && item->childCount() == 0;
+}
+
+LibraryNode* CRavikaView::NodeOf(const QTreeWidgetItem* item) const {
+  return item ? reinterpret_cast<LibraryNode*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* CRavikaView::ItemOf(const LibraryNode* node) const {
+  if (!node) return nullptr;
+  std::vector<QTreeWidgetItem*> stack;
+  for (int i = 0; i < topLevelItemCount(); ++i) stack.push_back(topLevelItem(i));
+  while (!stack.empty()) {
+    QTreeWidgetItem* item = stack.back();
+    stack.pop_back();
+    if (NodeOf(item) == node) return item;
+    for (int i = 0; i < item->childCount(); ++i) stack.push_back(item->child(i));
+  }
+  return nullptr;
+}
+
+std::string CRavikaView::PathOf(const QTreeWidgetItem* item) const {
+  if (!IsPublicationItem(item)) return std::string();
+  return Doc()->PathOf(static_cast<uint32_t>(ItemData(item)));
+}
+
+void CRavikaView::AddItems(QTreeWidgetItem* parent, const LibraryNode* node) {
+  for (const auto& child : node->children) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, QString::fromStdString(child->text));
+    SetItemData(item, static_cast<int>(child->data));
+    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(child.get())));
+    AddItems(item, child.get());
+  }
+}
+
+void CRavikaView::FillFromTree() {
+  const bool was = IsQuiet();
+  SetQuiet(true);
+  clear();
+  AddItems(nullptr, Doc()->Tree().Root());
+  SetQuiet(was);
+}
+
+void CRavikaView::ReorderChildren(QTreeWidgetItem* parent) {
+  const LibraryNode* node = parent ? NodeOf(parent) : Doc()->Tree().Root();
+  if (!node) return;
+  QTreeWidgetItem* current = currentItem();
+  const bool was = IsQuiet();
+  SetQuiet(true);
+  QList<QTreeWidgetItem*> taken = parent ? parent->takeChildren() : QList<QTreeWidgetItem*>();
+  if (!parent) {
+    while (topLevelItemCount() > 0) taken.append(takeTopLevelItem(0));
+  }
+  QList<QTreeWidgetItem*> ordered;
+  for (const auto& child : node->children) {
+    for (QTreeWidgetItem* item : taken) {
+      if (NodeOf(item) == child.get()) {
+        ordered.append(item);
+        break;
+      }
+    }
+  }
+  if (parent) {
+    parent->addChildren(ordered);
+  } else {
+    addTopLevelItems(ordered);
+  }
+  if (current) SelectQuietly(current);
+  SetQuiet(was);
+}
+
+// ---- build
+
+bool CRavikaView::BuildTree() {
+  LibraryBuildOptions options;
+  std::string error;
+  if (!ReadLibraryBuildOptions(options, error)) {
+    ShowErrorText(QString::fromStdString(error));
+    return false;
+  }
+  if (options.searchFolders.empty()) {
+    ShowInfo(60290);
+    CHakupolutDlg dlg(this);
+    Prompts().Exec(dlg);
+    if (!ReadLibraryBuildOptions(options, error) || options.searchFolders.empty()) {
+      // Nothing to build from: the library stays empty.
+      Doc()->Clear();
+      FillFromTree();
+      return false;
+    }
+  }
+  options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
+
+  CLibraryProgressWindow progress(this, Lang(60079), Lang(60017));
+  SpeakText(Lang(60102), 100);
+  ForgetSpokenLevel();
+  const LibraryBuildReport report = BuildLibraryTree(options, Doc()->Tree(), &progress);
+  FillFromTree();
+  if (report.result != LibraryBuildResult::kOk) {
+    progress.Close();
+    ShowErrorText(QString::fromStdString(report.message));
+    return false;
+  }
+  if (QTreeWidgetItem* first = topLevelItem(0)) {
+    scrollToItem(first, QAbstractItemView::PositionAtTop);
+    SelectQuietly(first);
+  }
+  progress.Close();
+  return true;
+}
+
+// ---- keys
+
+bool CRavikaView::ShiftHeld() const {
+  if (fromKey_) return keyModifiers_ & Qt::ShiftModifier;
+  return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+bool CRavikaView::RunAccelerator(QKeyEvent* event) {
+  const auto module = CurrentLangModule();
+  const LangAcceleratorTable* keys = module ? module->Accelerators(kLibraryKeys) : nullptr;
+  if (!keys) return false;
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const QKeySequence pressed(QKeyCombination(mods, static_cast<Qt::Key>(event->key())));
+  for (const LangAccelerator& a : keys->entries) {
+    if (AcceleratorSequence(a).matches(pressed) != QKeySequence::ExactMatch) continue;
+    keyModifiers_ = event->modifiers();
+    fromKey_ = true;
+    const bool ran = App() && App()->MainFrame() ? App()->MainFrame()->RouteCommand(a.commandId)
+                                                 : OnCmdMsg(a.commandId, nullptr);
+    fromKey_ = false;
+    return ran;
+  }
+  return false;
+}
+
+void CRavikaView::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  const int key = event->key();
+  if (mods == Qt::NoModifier) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Open(false);
+      return;
+    }
+    if (key == Qt::Key_Delete) {
+      keyModifiers_ = event->modifiers();
+      fromKey_ = true;
+      OnDelete(3057);
+      fromKey_ = false;
+      return;
+    }
+  }
+  // Space, Home, End, Backspace, Escape and Ctrl alone as every speaking tree has them.
+  if (HandleTreeKey(event)) return;
+  if (RunAccelerator(event)) return;
+  QTreeWidget::keyPressEvent(event);
+}
+
+void CRavikaView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeWidgetItem* item = itemAt(event->position().toPoint());
+  if (item && item->childCount() == 0) {
+    SelectQuietly(item);
+    Open(false);
+    return;
+  }
+  CTreeViewEx::mouseDoubleClickEvent(event);
+}
+
+// ---- context menu
+
+std::unique_ptr<QMenu> CRavikaView::MakeContextMenu() {
+  const auto module = CurrentLangModule();
+  const LangMenu* menu = module ? module->Menu(237) : nullptr;
+  if (!menu) return nullptr;
+  const auto popup = std::find_if(menu->items.begin(), menu->items.end(),
+                                  [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
+  if (popup == menu->items.end()) return nullptr;
+  auto context = std::make_unique<QMenu>(this);
+  const bool publication = IsPublicationItem(currentItem());
+  const std::string path = PathOf(currentItem());
+  const bool remembered = publication && App() && App()->RecentFiles().Contains(path);
+  for (const LangMenuItem& i : popup->items) {
+    if (i.kind == LangMenuItem::Kind::Separator) {
+      context->addSeparator();
+      continue;
+    }
+    if (i.kind != LangMenuItem::Kind::Command || i.commandId == 3027) continue;
+    QString text = MenuTextWithoutKey(QString::fromStdString(i.text));
+    if (i.commandId == 3023 && remembered) text = QStringLiteral("&Avaa tallennetusta lukukohdasta");
+    QAction* action = context->addAction(text);
+    action->setData(i.commandId);
+    CmdUI ui(i.commandId);
+    OnCmdMsg(i.commandId, &ui);
+    bool enabled = ui.handled && ui.enabled;
+    if (i.commandId == 3023 || i.commandId == 3021 || i.commandId == 3057) enabled = enabled && publication;
+    action->setEnabled(enabled);
+    const int id = i.commandId;
+    connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
+  }
+  return context;
+}
+
+void CRavikaView::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> context = MakeContextMenu();
+  if (!context) return;
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Keyboard && currentItem()) {
+    at = viewport()->mapToGlobal(visualItemRect(currentItem()).bottomRight());
+  }
+  context->exec(at);
+}
+
+// ---- opening
+
+void CRavikaView::OnOpen(int id) { Open(id == 3021); }
+
+void CRavikaView::Open(bool fromBeginning) {
+  QTreeWidgetItem* item = currentItem();
+  if (!item) {
+    QApplication::beep();
+    return;
+  }
+  if (item->childCount() > 0) {
+    item->setExpanded(true);
+    SelectItem(item->child(0));
+    return;
+  }
+  if (!IsPublicationItem(item)) {
+    QApplication::beep();
+    return;
+  }
+  StopSpeech();
+  const std::string path = PathOf(item);
+  if (path.empty() || !FileExists(path)) {
+    ShowInfo(60041);
+    LogLine("CRVV:OnSelectPublication, file not found: %s", path.c_str());
+    return;
+  }
+  CRecentFileList* recent = App() ? &App()->RecentFiles() : nullptr;
+  if (fromBeginning && recent) recent->SetRestoreDisabled(true);
+  try {
+    open_(path);
+  } catch (const std::exception& e) {
+    LogLine("CRVV: Load publication failed! %s ", e.what());
+  }
+  if (fromBeginning && recent) recent->SetRestoreDisabled(false);
+}
+
+void CRavikaView::OnUpdatePublication(CmdUI& ui) { ui.Enable(IsPublicationItem(currentItem())); }
+
+// ---- favourites of the library kind
+
+bool CRavikaView::SearchLibraryItem(const std::u16string& searchText) {
+  return FindNext(QString::fromStdU16String(searchText), false);
+}
+
+}  // namespace rv

@@ -1,0 +1,133 @@
+// CRavikaView: the library window. A speaking tree (CTreeViewEx) of every publication in the
+// search folders and the archive: names, titles (with Settings/AdvancedTOC), issues and the
+// archive's folders. From here publications are opened, found, marked and deleted (to the
+// Trash, or for good with Shift), copied or moved into the archive, edited with the external
+// program of Path/EditVal, and kept as favourites.
+//
+// The tree's texts and item data come from the document's LibraryTree (core); every widget
+// item remembers its tree node, and every change (delete, move, sort) is made on the core tree
+// first and then mirrored in the widget.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/library/publication_delete.h"
+#include "ui/views/article_links.h"
+#include "ui/views/tree_view_ex.h"
+
+class QMenu;
+
+namespace RVBookmark {
+class CBookmarks;
+}
+
+namespace rv {
+
+class CRavikaDoc;
+struct LibraryNode;
+
+class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryBookmarkSearch {
+  Q_OBJECT
+ public:
+  explicit CRavikaView(CDocument* document, QWidget* parent = nullptr);
+  ~CRavikaView() override;
+
+  CRavikaDoc* Doc() const;
+
+  // Maximizes when Settings/MaximizeChildWnd (default 1 here) is set, titles the window,
+  // announces it and builds the tree (command 3032).
+  void OnInitialUpdate() override;
+
+  // Builds the tree from the search folders and the archive. False when nothing was built
+  // (no search folders, or a failure that was shown to the user).
+  bool BuildTree();
+  void RebuildLibraryTree() override { BuildTree(); }
+
+  // Favourites of the library kind: find the next item holding the text.
+  bool SearchLibraryItem(const std::u16string& searchText) override;
+
+  // ---- what the commands act on
+  // An issue: an item with data and no children.
+  static bool IsPublicationItem(const QTreeWidgetItem* item);
+  // The control-file path of an issue item; empty for any other item.
+  std::string PathOf(const QTreeWidgetItem* item) const;
+  LibraryNode* NodeOf(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* ItemOf(const LibraryNode* node) const;
+  const std::set<uint32_t>& Marks() const { return marks_; }
+
+  // The context menu (menu 237, first popup) for the current selection; the caller shows it.
+  std::unique_ptr<QMenu> MakeContextMenu();
+
+  // ---- what the program reaches outside the window (tests put their own)
+  // Opens a publication; the application's OpenPublication by default.
+  void SetPublicationOpener(std::function<bool(const std::string&)> open) { open_ = std::move(open); }
+  // Removes files for the delete commands; the Trash remover by default.
+  void SetFileRemover(IFileRemover* remover) { remover_ = remover; }
+  // Starts the external editor; QProcess::startDetached by default.
+  void SetProgramStarter(std::function<bool(const QString&, const QStringList&)> start) {
+    start_ = std::move(start);
+  }
+  // The bookmark store favourites go to; the application's by default.
+  void SetBookmarkStore(RVBookmark::CBookmarks* store) { bookmarks_ = store; }
+
+  bool OnCmdMsg(int id, CmdUI* ui) override;
+  static const CommandEntry<CRavikaView> kCommands[];
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void FillFromTree();
+  void AddItems(QTreeWidgetItem* parent, const LibraryNode* node);
+  // Removes an issue from both trees and selects the neighbour; speaks the selected item.
+  void RemoveIssueItem(QTreeWidgetItem* item);
+  // Rebuilds the widget children of `parent` (null: the top level) in the core tree's order.
+  void ReorderChildren(QTreeWidgetItem* parent);
+  // Runs a command of the library's key table (132) when the key has one.
+  bool RunAccelerator(QKeyEvent* event);
+  bool ShiftHeld() const;
+  void Open(bool fromBeginning);
+  bool FindNext(const QString& text, bool matchCase);
+
+  // commands
+  void OnOpen(int id);
+  void OnUpdatePublication(CmdUI& ui);
+  void OnDelete(int id);
+  void OnMark(int id);
+  void OnDeleteMarked(int id);
+  void OnArchive(int id);
+  void OnEditDataFile(int id);
+  void OnAddFavourite(int id);
+  void OnFind(int id);
+  void OnFindNext(int id);
+  void OnInformation(int id);
+  void OnRebuild(int id);
+  void OnClearMarks(int id);
+  void OnAdvancedToc(int id);
+  void OnUpdateAdvancedToc(CmdUI& ui);
+  void OnChooseFont(int id);
+  void OnMaximize(int id);
+  void OnContextHelp(int id);
+  void OnSortChildren(int id);
+  void OnFileOpen(int id);
+  void OnNoAction(int id);
+  void OnUpdateDisabled(CmdUI& ui);
+
+  std::set<uint32_t> marks_;
+  std::function<bool(const std::string&)> open_;
+  std::function<bool(const QString&, const QStringList&)> start_;
+  std::unique_ptr<IFileRemover> trash_;
+  IFileRemover* remover_ = nullptr;
+  RVBookmark::CBookmarks* bookmarks_ = nullptr;
+  // Modifiers of the key that started the running command.
+  Qt::KeyboardModifiers keyModifiers_;
+  bool fromKey_ = false;
+};
+
+}  // namespace rv

@@ -1,0 +1,197 @@
+// Deleting a publication's files, copying and moving into the archive, and the library's texts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "core/library/archive_copy.h"
+#include "core/library/library_fixture.h"
+#include "core/library/library_info.h"
+#include "core/library/publication_delete.h"
+#include "core/pubfile/packer.h"
+
+namespace rv {
+namespace {
+
+using test::TempFolder;
+
+// Records the order of removals; refuses the paths it is told to.
+class RecordingRemover : public IFileRemover {
+ public:
+  bool RemoveFile(const std::string& path, DeleteMode mode) override {
+    removed.push_back(FileNameOf(path));
+    modes.insert(mode);
+    if (refuse.count(FileNameOf(path))) return false;
+    return std::remove(path.c_str()) == 0;
+  }
+  std::vector<std::string> removed;
+  std::set<DeleteMode> modes;
+  std::set<std::string> refuse;
+};
+
+bool PackWithDataFiles(const std::string& path, int dataFiles) {
+  ph::PackSource source;
+  source.identity.kind = 1;
+  source.identity.name = "Lehti";
+  source.identity.subtitle = "Numero";
+  ph::PackMenu menu;
+  menu.title = "Sisällys";
+  for (int i = 0; i < dataFiles; ++i) {
+    ph::PackArticle a;
+    a.title = "Juttu";
+    a.parts = {"Teksti."};
+    a.dataFile = static_cast<uint16_t>(i + 1);
+    source.articles.push_back(a);
+    menu.items.push_back(ph::PackItem{ph::PackItem::kArticle, i, ""});
+  }
+  source.menus.push_back(menu);
+  std::string error;
+  return ph::PackPublication(source, path, error);
+}
+
+TEST(PublicationDelete, ControlFileFirstThenDataFilesSkippingMissingOnes) {
+  TempFolder t;
+  const std::string path = t.Path("lehti.rvf");
+  ASSERT_TRUE(PackWithDataFiles(path, 3));
+  std::filesystem::remove(t.Path("lehti.002"));
+  RecordingRemover r;
+  EXPECT_TRUE(DeletePublicationFiles(path, DeleteMode::Trash, r));
+  EXPECT_EQ(r.removed, (std::vector<std::string>{"lehti.rvf", "lehti.001", "lehti.003"}));
+  EXPECT_EQ(r.modes, (std::set<DeleteMode>{DeleteMode::Trash}));
+}
+
+TEST(PublicationDelete, AMissingControlFileCountsAsDeleted) {
+  TempFolder t;
+  RecordingRemover r;
+  EXPECT_TRUE(DeletePublicationFiles(t.Path("poissa.rvf"), DeleteMode::Permanent, r));
+  EXPECT_TRUE(r.removed.empty());
+}
+
+TEST(PublicationDelete, ControlFileThatStaysFailsAndDataFileThatStaysDoesNot) {
+  TempFolder t;
+  const std::string path = t.Path("lehti.rvf");
+  ASSERT_TRUE(PackWithDataFiles(path, 2));
+  RecordingRemover stays;
+  stays.refuse = {"lehti.rvf"};
+  EXPECT_FALSE(DeletePublicationFiles(path, DeleteMode::Permanent, stays));
+  EXPECT_EQ(stays.removed, (std::vector<std::string>{"lehti.rvf"}));
+  EXPECT_TRUE(FileExists(t.Path("lehti.001")));
+
+  RecordingRemover dataStays;
+  dataStays.refuse = {"lehti.001"};
+  EXPECT_TRUE(DeletePublicationFiles(path, DeleteMode::Permanent, dataStays));
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_FALSE(FileExists(t.Path("lehti.002")));
+}
+
+TEST(PublicationDelete, AControlFileThatDoesNotLoadGoesAlone) {
+  TempFolder t;
+  test::WriteText(t.Path("rikki.rvf"), "ei julkaisu");
+  test::WriteText(t.Path("rikki.001"), "data");
+  CUnlinkRemover r;
+  EXPECT_TRUE(DeletePublicationFiles(t.Path("rikki.rvf"), DeleteMode::Permanent, r));
+  EXPECT_FALSE(FileExists(t.Path("rikki.rvf")));
+  EXPECT_TRUE(FileExists(t.Path("rikki.001")));
+}
+
+TEST(ArchiveFolder, InsideMeansBelowTheCanonicalArchivePath) {
+  TempFolder t;
+  const std::string archive = t.Folder("arkisto");
+  t.Folder("arkisto/vanhat");
+  t.Folder("arkisto2");
+  std::filesystem::create_symlink(archive + "/vanhat", t.root() + "/linkki");
+  struct Case {
+    std::string folder;
+    bool inside;
+  } cases[] = {
+      {archive, true},
+      {archive + "/", true},
+      {archive + "/vanhat", true},
+      {t.root() + "/linkki", true},            // a link into the archive
+      {archive + "/../arkisto2", false},       // only looks inside
+      {t.root() + "/arkisto2", false},         // same beginning, another folder
+      {t.root(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsInsideArchiveFolder(c.folder, archive + "/"), c.inside) << c.folder;
+}
+
+TEST(ArchiveCopy, CopyReplacesAndMoveNeverDoes) {
+  TempFolder t;
+  const std::string source = t.Path("lehdet/a.rvf");
+  test::WriteText(source, "uusi");
+  const std::string target = t.Folder("arkisto");
+  test::WriteText(target + "/a.rvf", "vanha");
+  std::string error;
+  ASSERT_TRUE(CopyIntoArchive(source, target, false, error)) << error;
+  std::string bytes;
+  ReadWholeFile(target + "/a.rvf", bytes);
+  EXPECT_EQ(bytes, "uusi");
+  EXPECT_TRUE(FileExists(source));
+
+  test::WriteText(target + "/a.rvf", "vanha");
+  EXPECT_FALSE(CopyIntoArchive(source, target, true, error));
+  EXPECT_FALSE(error.empty());
+  ReadWholeFile(target + "/a.rvf", bytes);
+  EXPECT_EQ(bytes, "vanha");
+  EXPECT_TRUE(FileExists(source));
+
+  std::filesystem::remove(target + "/a.rvf");
+  ASSERT_TRUE(CopyIntoArchive(source, target, true, error)) << error;
+  EXPECT_FALSE(FileExists(source));
+  ReadWholeFile(target + "/a.rvf", bytes);
+  EXPECT_EQ(bytes, "uusi");
+}
+
+TEST(ArchiveCopy, MovingIntoItsOwnFolderFailsAndKeepsTheFile) {
+  TempFolder t;
+  const std::string source = t.Path("arkisto/a.rvf");
+  test::WriteText(source, "sisältö");
+  std::string error;
+  EXPECT_TRUE(CopyIntoArchive(source, t.root() + "/arkisto", false, error));
+  EXPECT_FALSE(CopyIntoArchive(source, t.root() + "/arkisto", true, error));
+  EXPECT_TRUE(FileExists(source));
+  EXPECT_FALSE(CopyIntoArchive(t.Path("poissa.rvf"), t.root() + "/arkisto", false, error));
+}
+
+TEST(LibraryTexts, OneValueGoesIntoTheFirstConversion) {
+  struct Case {
+    const char* text;
+    const char* value;
+    const char* out;
+  } cases[] = {
+      {"Kirjastossa on %d julkaisua.", "7", "Kirjastossa on 7 julkaisua."},
+      {"Valittu: %s", "/a/%d.rvf", "Valittu: /a/%d.rvf"},
+      {"%ld ja %d", "1", "1 ja %d"},
+      {"100 %% valmis %u", "3", "100 % valmis 3"},
+      {"ei arvoa", "5", "ei arvoa"},
+      {"loppu %", "5", "loppu %"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InsertMessageValue(c.text, c.value), c.out) << c.text;
+}
+
+TEST(LibraryTexts, ModuleVersionListHasEveryModuleInOrder) {
+  TempFolder t;
+  test::WriteText(t.Path("ohjelma/ravika"), "");
+  test::WriteText(t.Path("kieli.fin"), "FileVersion \"3.1.0.2\"\n[strings]\n60001 \"RV1.01\"\n");
+  EXPECT_EQ(ModuleVersionList(t.root() + "/ohjelma", t.root() + "/kieli.fin", "2.00"),
+            "Windows Ravika: 2.00\r\nRVMSAA: Unavailable\r\nRVLang: 3.1.0.2\r\nSynte: Unavailable\r\n"
+            "Synte2: Unavailable\r\nRVGenFn: Unavailable\r\nRVGlobal: Unavailable\r\n");
+  EXPECT_EQ(ModuleVersionList(t.root(), "", "2.00").substr(0, 29), "Windows Ravika: Unavailable\r\n");
+}
+
+TEST(LibraryTexts, ShippedSamplesStandInOnlyWhenNoSearchFolderExists) {
+  TempFolder t;
+  const std::string program = t.Folder("ohjelma");
+  t.Folder("ohjelma/samples");
+  const std::string own = t.Folder("lehdet");
+  EXPECT_EQ(LibrarySearchFolders({}, program), std::vector<std::string>{});
+  EXPECT_EQ(LibrarySearchFolders({own, t.root() + "/poissa"}, program),
+            (std::vector<std::string>{own, t.root() + "/poissa"}));
+  EXPECT_EQ(LibrarySearchFolders({t.root() + "/poissa"}, program),
+            std::vector<std::string>{program + "/samples/"});
+  EXPECT_EQ(LibrarySearchFolders({t.root() + "/poissa"}, own), std::vector<std::string>{t.root() + "/poissa"});
+}
+
+}  // namespace
+}  // namespace rv
