@@ -9,12 +9,12 @@
 #include "core/app/log.h"
 #include "core/base/paths.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/ravika_reg.h"
 
 namespace RVBookmark {
 namespace {
 
 constexpr const char* kSection = "Bookmarks";
-constexpr const char* kDefaultName = "bookmarks.dat";
 
 // Copies `from` to `to` unless `to` exists: the copy is written beside the target and linked
 // into place, and linking never replaces an existing file.
@@ -45,10 +45,7 @@ bool CopyWithoutOverwriting(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string ResolveBookmarkFile(rv::ISettingHandler& settings) {
-  std::string value = settings.GetString(kSection, "File", "");
-  if (value.empty()) value = kDefaultName;
-  if (rv::IsRelativePath(value)) value = settings.GetUserFolder() + value;
-  return value;
+  return rv::CRavikaReg(&settings).GetBookmarkFile();
 }
 
 bool LoadBookmarksAtStartup(CBookmarks& store, rv::ISettingHandler& settings,

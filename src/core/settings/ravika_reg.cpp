@@ -301,7 +301,9 @@ bool CRavikaReg::SetSortAscend(bool on) const { return SetFlag("Sort", "Ascend",
 
 std::string CRavikaReg::GetBookmarkFileValue() const { return GetString(kBookmarks, "File"); }
 std::string CRavikaReg::GetBookmarkFile() const {
-  const std::string v = ExpandHomeFolder(GetBookmarkFileValue());
+  // An empty value would name the per-user folder itself; the store's own file name stands in.
+  std::string v = ExpandHomeFolder(GetBookmarkFileValue());
+  if (v.empty()) v = "bookmarks.dat";
   return IsRelativePath(v) ? GetUserFolder() + v : v;
 }
 bool CRavikaReg::SetBookmarkFile(std::string_view v) const {

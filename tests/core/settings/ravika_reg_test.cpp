@@ -131,7 +131,8 @@ TEST_F(RavikaRegTest, PathRules) {
       {"[Path]\nArchive=~/Arkisto\n", &CRavikaReg::GetArchiveFolder, home + "/Arkisto/"},
       {"[Bookmarks]\nFile=bookmarks.dat\n", &CRavikaReg::GetBookmarkFile, user + "bookmarks.dat"},
       {"[Bookmarks]\nFile=/srv/k.dat\n", &CRavikaReg::GetBookmarkFile, "/srv/k.dat"},
-      {"", &CRavikaReg::GetBookmarkFile, user},
+      // An empty value would name the folder itself: the store's file name stands in.
+      {"", &CRavikaReg::GetBookmarkFile, user + "bookmarks.dat"},
       {"", &CRavikaReg::GetDocumentListFile, user + "Documents.dat"},
       {"[Bookmarks]\nDocuments=abc\n", &CRavikaReg::GetDocumentListFile, user + "Documents.dat"},
       {"[Bookmarks]\nDocuments=ääää\n", &CRavikaReg::GetDocumentListFile, user + "ääää"},
