@@ -64,11 +64,15 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   void menuOpened(QMenu* menu, int position);
   // A second start handed its command line over and this window is enabled.
   void handedCommandLine(const QString& commandLine);
+  // Files dropped on the window, to be opened.
+  void filesDropped(const QStringList& paths);
 
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QAction* MakeAction(int id, const QString& text);

@@ -247,6 +247,9 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
     const CommandLine cl = ParseCommandLine(line.toStdString());
     if (!cl.file.empty()) OpenDocumentFile(cl.file);
   });
+  connect(mainFrame_.get(), &CMainFrame::filesDropped, this, [this](const QStringList& paths) {
+    for (const QString& p : paths) OpenDocumentFile(p.toStdString());
+  });
   connect(mainFrame_.get(), &CMainFrame::menuOpened, this, [this](QMenu* menu, int position) {
     if (position == 1) RebuildRecentMenu(menu);
     FillBMMenu(menu, position);
