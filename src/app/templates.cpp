@@ -3,8 +3,16 @@
 //     factories.make[static_cast<int>(rv::TemplateKind::Publication)] = rv::MakePublicationTemplate;
 #include "app/templates.h"
 
+#include "ui/library/library_template.h"
+#include "ui/views/article_template.h"
+#include "ui/views/publication_template.h"
+
 namespace rv {
 
-void RegisterTemplates(TemplateFactories& factories) { (void)factories; }
+void RegisterTemplates(TemplateFactories& factories) {
+  factories.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
+  factories.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
+  RegisterArticleWindow(factories);
+}
 
 }  // namespace rv
