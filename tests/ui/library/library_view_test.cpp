@@ -81,6 +81,11 @@ class LibraryViewTest : public ::testing::Test {
     return *view_;
   }
 
+  QTreeWidgetItem* Top(const QString& text) {
+    const auto hits = view_->findItems(text, Qt::MatchExactly);
+    return hits.isEmpty() ? nullptr : hits.front();
+  }
+
   QTreeWidgetItem* Find(const QString& text) {
     const auto hits = view_->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return hits.isEmpty() ? nullptr : hits.front();
@@ -132,7 +137,8 @@ TEST_F(LibraryViewTest, WithoutTitleLevelAndDescendingIssuesSitUnderTheName) {
   CRavikaReg().SetSortAscend(false);
   Open();
   const std::string tree = Dump(*view_);
-  EXPECT_NE(tree.find("UUTISET\n  Keskiviikko <a3.VAL>\n  Tiistai <a2.rvf>\n  Maanantai <a1.rvf>\n"), std::string::npos)
+  // Category 1 issues go by their subtitles; descending reverses that order.
+  EXPECT_NE(tree.find("UUTISET\n  Tiistai <a2.rvf>\n  Maanantai <a1.rvf>\n  Keskiviikko <a3.VAL>\n"), std::string::npos)
       << tree;
 }
 
@@ -170,10 +176,10 @@ TEST_F(LibraryViewTest, ArchiveOfOnlyEmptyFoldersLeavesNoArchiveItem) {
 TEST_F(LibraryViewTest, EnterOpensAnIssueAndStepsIntoAGroup) {
   MakeLibrary();
   Open();
-  view_->SelectQuietly(Find("UUTISET"));
+  view_->SelectQuietly(Top("UUTISET"));
   Key(Qt::Key_Return);
   EXPECT_EQ(Selected(), "AAMU");
-  EXPECT_TRUE(Find("UUTISET")->isExpanded());
+  EXPECT_TRUE(Top("UUTISET")->isExpanded());
   EXPECT_TRUE(opened_.empty());
   Key(Qt::Key_Return);
   EXPECT_EQ(Selected(), "Maanantai");
@@ -254,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeleteCase{"Tiistai", "Maanantai", ""},       // the previous sibling
                       DeleteCase{"Maanantai", "Tiistai", ""},       // else the next one
                       DeleteCase{"Keskiviikko", "AAMU", "ILTA"},    // the title goes too
-                      DeleteCase{"Syksy", "ARKISTO", "BLOGI"}));   // up to the name, then its neighbour
+                      // The title goes with its only issue, and the next item is selected;
+                      // the name above stays.
+                      DeleteCase{"Syksy", "UUTISET", ""}));
 
 TEST_F(LibraryViewTest, DeleteMovesTheControlAndDataFilesToTheTrash) {
   ASSERT_TRUE(test::PackIssueWithData(search_ + "/roska.rvf", IssueSpec("Roskalehti", "Lauantai"), 2));
@@ -274,6 +282,7 @@ TEST_F(LibraryViewTest, DeleteMovesTheControlAndDataFilesToTheTrash) {
 }
 
 TEST_F(LibraryViewTest, ShiftDeleteRemovesForGoodAndNoKeepsEverything) {
+  CRavikaReg().SetAdvancedTOC(false);
   ASSERT_TRUE(test::PackIssueWithData(search_ + "/pysyva.rvf", IssueSpec("Lehti", "Perjantai"), 1));
   Open();
   view_->SelectQuietly(Find("Perjantai"));
