@@ -107,7 +107,6 @@ void CPublicationView::OnInitialUpdate() {
   Refresh();
   // No item is current until the user moves or the last place is restored, so the first Down
   // lands on the first item.
-  SelectQuietly(nullptr);
   setCurrentItem(nullptr);
   QTimer::singleShot(0, this, [this] { RestorePlace(); });
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
@@ -17,10 +18,12 @@
 #include "core/pubfile/val_reader.h"
 #include "core/reading/reading_fakes.h"
 #include "core/reading/reading_state.h"
+#include "core/settings/ravika_reg.h"
 #include "core/settings/temp_settings.h"
 #include "ui/app/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
+#include "ui/views/arkistoi_dlg.h"
 #include "ui/views/find_dlg.h"
 #include "ui/views/publication_doc.h"
 #include "ui/views/publication_template.h"
@@ -95,6 +98,14 @@ class AnsweringPrompts : public IPrompts {
       find->accept();
       return QDialog::Accepted;
     }
+    if (auto* archive = dynamic_cast<CArkistoiDlg*>(&dialog)) {
+      archiveTarget = archive->Target().toStdString();
+      archive->NameEdit()->setText(archiveName);
+      archive->TitleEdit()->setText(archiveTitle);
+      archive->CategoryList()->setCurrentIndex(1);
+      archive->accept();
+      return archive->result();
+    }
     if (auto* add = dynamic_cast<CAddBookmarkDlg*>(&dialog)) {
       proposedNames.push_back(add->Name().toStdString());
       return QDialog::Accepted;
@@ -105,6 +116,9 @@ class AnsweringPrompts : public IPrompts {
   std::vector<std::string> proposedNames;
   QString findText;
   bool findInArticles = false;
+  QString archiveName;
+  QString archiveTitle;
+  std::string archiveTarget;
 
  private:
   IPrompts* previous_ = nullptr;
@@ -362,6 +376,40 @@ TEST_F(TocView, AMissingFileShowsItsMessageAndOpensNothing) {
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(prompts.boxes.back(), Lang(60041));
   EXPECT_TRUE(publications->Documents().empty());
+}
+
+TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
+  CRavikaReg().SetArchiveFolder(settings.root() + "/arkisto");
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  v->OnCmdMsg(3046, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(60042)) << "no article selected";
+
+  // Articles in the numbered data files are not archived.
+  v->SelectArticle(2);
+  prompts.boxes.clear();
+  v->OnCmdMsg(3046, nullptr);
+  EXPECT_TRUE(prompts.boxes.empty());
+
+  v->SelectArticle(1);
+  prompts.archiveName = QStringLiteral("Ravikan Sanomat");
+  v->OnCmdMsg(3046, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(60021)) << "the issue title is asked for";
+
+  prompts.archiveTitle = QStringLiteral("Pääkirjoitukset");
+  v->OnCmdMsg(3046, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(60233));
+  EXPECT_EQ(prompts.archiveTarget.rfind(settings.root() + "/arkisto/", 0), 0u);
+  ph::CVsaValReader copy;
+  ASSERT_TRUE(copy.Load(prompts.archiveTarget));
+  EXPECT_EQ(copy.Identity().subtitle, "Pääkirjoitukset");
+  EXPECT_EQ(copy.Identity().category, 2);
+  ASSERT_EQ(copy.ArticleCount(), 1);
+  EXPECT_EQ(copy.ArticleAt(0)->title, "Pääkirjoitus: Kirjasto kuuluu kaikille");
+
+  // The same name and issue title again is refused.
+  v->OnCmdMsg(3046, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), "Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä");
 }
 
 TEST(FindDialog, FocusTextsNameTheControlAndItsState) {
