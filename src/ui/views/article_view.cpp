@@ -41,6 +41,9 @@ int CArticleView::ArticleNumber() const {
 }
 
 void CArticleView::OnInitialUpdate() {
+  const CRavikaReg reg;
+  muteWhenNotActive_ = reg.GetMuteWhenNotActive();
+  navigationMode_ = reg.GetRVNavigation();
   ApplyLayout();
   CArticleDoc* doc = GetDocument();
   if (!doc || !doc->Reader()) return;

@@ -326,5 +326,44 @@ TEST_F(ArticleWindow, CopySelectAllInformationAndSaveAs) {
   EXPECT_EQ(view->toPlainText(), QStringLiteral("Kissa istui. Koira haukkui."));
 }
 
+TEST_F(ArticleWindow, SpaceTogglesReadingAndCtrlAloneStopsIt) {
+  const std::string path = PackSmall();
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  speech.speaking = true;  // keep the first sentence "spoken" so reading stays active
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_TRUE(IsReadingActive());
+  EXPECT_TRUE(view->IsReadingTimerRunning());
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_FALSE(IsReadingActive());
+  QTest::keyClick(view, Qt::Key_Space);
+  ASSERT_TRUE(IsReadingActive());
+  QTest::keyClick(view, Qt::Key_Control);
+  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(view->IsReadingTimerRunning());
+}
+
+TEST_F(ArticleWindow, CaretNavigationModeMovesTheCaretAndSpeaksWhatItReached) {
+  settings.handler().WriteInt("Settings", "RVNavigation", 1);
+  const std::string path = dir.File("rivit.rvf");
+  ph::test::Pack(ph::test::FlatSource({Article("Rivit", {"Eka rivi.\nToka rivi.\nKolmas."})}), path);
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(view->textCursor().position(), 10);
+  EXPECT_EQ(speech.said.back().text, "Toka rivi.");
+  // The place the caret reached is remembered for the publication.
+  const auto entry = env.recent.RestoreQuery(path);
+  EXPECT_FALSE(entry.has_value());  // nothing pending: the place was stored, not restored
+  ASSERT_EQ(env.recent.Count(), 1u);
+  EXPECT_EQ(env.recent.At(0).placePosition, 11);
+  // Letters still do nothing, and Enter starts reading from the caret.
+  QTest::keyClick(view, Qt::Key_Q);
+  EXPECT_EQ(view->textCursor().position(), 10);
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return speech.sentences.back() == "Toka rivi.\r"; }));
+  EXPECT_EQ(speech.highlighted.back(), "Toka rivi.\r");
+}
+
 }  // namespace
 }  // namespace rv
