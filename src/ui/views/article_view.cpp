@@ -283,7 +283,8 @@ CharRange CArticleView::SentenceAround(int position) {
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
-  // Walk forward from `start` until the sentence reaches past `position`.
+  // Walk forward from `start` until the sentence reaches past `position` (the bound only
+  // guards against a control that stops answering).
   CharRange range{start, start};
   for (int guard = 0; guard < 4096; ++guard) {
     TextControl().SetSel(range.end, range.end);

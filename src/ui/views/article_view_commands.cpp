@@ -93,10 +93,12 @@ void CArticleView::OnSelectAll(int) {
 }
 
 void CArticleView::OnEditCommand(int id) {
-  // The text is read-only: cut and paste change nothing, as the control would refuse them.
+  // Sent to the control as they are; its text is read-only, so only undo can change anything.
   if (id == 57635) {
-    TextControl().Copy();
-  } else if (id == 57643) {
+    cut();
+  } else if (id == 57637) {
+    paste();
+  } else {
     undo();
   }
 }
