@@ -142,11 +142,11 @@ void CTreeViewEx::MoveAndAnnounce(QKeyEvent* event, bool home) {
 
 bool CTreeViewEx::HandleTreeKey(QKeyEvent* event) {
   const int key = event->key();
+  // Ctrl pressed on its own silences the program at once.
   if (key == Qt::Key_Control) {
-    ctrlAlone_ = true;
+    StopSpeech();
     return false;
   }
-  ctrlAlone_ = false;
   if (!NoModifier(event)) return false;
   switch (key) {
     case Qt::Key_Backspace:
@@ -172,13 +172,6 @@ bool CTreeViewEx::HandleTreeKey(QKeyEvent* event) {
 void CTreeViewEx::keyPressEvent(QKeyEvent* event) {
   if (HandleTreeKey(event)) return;
   QTreeWidget::keyPressEvent(event);
-}
-
-void CTreeViewEx::keyReleaseEvent(QKeyEvent* event) {
-  // Ctrl pressed and let go with nothing between stops speech.
-  if (event->key() == Qt::Key_Control && ctrlAlone_) StopSpeech();
-  ctrlAlone_ = false;
-  QTreeWidget::keyReleaseEvent(event);
 }
 
 void CTreeViewEx::OnSpeakItem(int) {

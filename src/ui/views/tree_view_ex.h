@@ -77,8 +77,7 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  // The shared keys: Space, Home, End, Backspace and Escape, Ctrl alone. True when taken.
+  // The shared keys: Space, Home, End, Backspace and Escape; Ctrl stops speech. True when taken.
   bool HandleTreeKey(QKeyEvent* event);
 
   void OnSpeakItem(int id);
@@ -95,7 +94,6 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;
   bool busy_ = false;
-  bool ctrlAlone_ = false;
 };
 
 }  // namespace rv

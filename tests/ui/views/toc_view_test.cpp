@@ -207,6 +207,10 @@ TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
   EXPECT_EQ(speech.Texts(), std::vector<std::string>{Lang(60130) + " " + Level(1) + " Teemat  " + closed});
   Key(v, Qt::Key_Home);
   EXPECT_EQ(Current(v), "Pääkirjoitus: Kirjasto kuuluu kaikille");
+  const int stops = speech.stops;
+  QTest::keyPress(v, Qt::Key_Control);
+  EXPECT_EQ(speech.stops, stops + 1) << "Ctrl alone silences";
+  QTest::keyRelease(v, Qt::Key_Control);
 }
 
 TEST_F(TocView, BackspaceGoesToTheTopLevelAncestorAndStatusShowsThePlace) {
