@@ -1,0 +1,70 @@
+// The program started without a file: the library of the shipped samples is the first window
+// and is spoken; Enter on an issue opens its table of contents.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <filesystem>
+
+#include "core/base/paths.h"
+#include "ui/app/child_frame.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/ravika_app.h"
+#include "ui/app/shell_test_support.h"
+#include "ui/library/library_template.h"
+#include "ui/library/ravika_view.h"
+#include "ui/views/publication_template.h"
+
+namespace rv {
+namespace {
+
+TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue) {
+  test::TestApp();
+  char pattern[] = "/tmp/ravika-libstart-XXXXXX";
+  const std::string root = ::mkdtemp(pattern);
+  // A fresh user: no per-user folder, no ~/Ravika/Lehdet, so the shipped samples stand in.
+  ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  ::setenv("HOME", root.c_str(), 1);
+  ::setenv("RAVIKA_INSTANCE", ("libstart-" + std::to_string(::getpid())).c_str(), 1);
+  test::FakePrompts prompts;
+  auto log = std::make_shared<test::FakeEngine::Log>();
+  {
+    TemplateFactories templates;
+    templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
+    templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
+    CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
+    test::InstallFakeEngines(app.Synth(), log);
+    ASSERT_TRUE(app.InitInstance({}));
+
+    auto* library = dynamic_cast<CRavikaView*>(app.LibraryView());
+    ASSERT_NE(library, nullptr);
+    ASSERT_GE(library->topLevelItemCount(), 1);
+    QTreeWidgetItem* name = library->findItems(QStringLiteral("RAVIKAN SANOMAT"), Qt::MatchExactly).value(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(test::WaitFor([&] {
+      std::lock_guard<std::mutex> g(log->lock);
+      for (const std::u16string& s : log->spoken) {
+        if (s.find(u"Kirjasto") != std::u16string::npos) return true;
+      }
+      return false;
+    }));
+
+    // Enter steps into the name and the title, then opens the first issue.
+    library->SelectQuietly(name);
+    library->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(library, Qt::Key_Return);
+    CDocTemplate* publications = app.Template(TemplateKind::Publication);
+    ASSERT_NE(publications, nullptr);
+    ASSERT_EQ(publications->Documents().size(), 1u);
+    EXPECT_EQ(FileNameOf(publications->Documents().front()->PathName()), "RavikanSanomat.rvf");
+    CChildFrame* active = app.MainFrame()->ActiveChild();
+    ASSERT_NE(active, nullptr);
+    EXPECT_NE(active->View(), static_cast<CView*>(library));
+    app.ExitInstance();
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace rv
