@@ -431,6 +431,29 @@ TEST_F(LibraryViewTest, ContextMenuEnablesOpeningOnlyOnAnIssue) {
   EXPECT_TRUE(enabled(3057));
 }
 
+TEST_F(LibraryViewTest, EditDataFileStartsTheProgramWithThePathAsItsOnlyArgument) {
+  MakeLibrary();
+  Open();
+  std::vector<QStringList> started;
+  view_->SetProgramStarter([&](const QString& program, const QStringList& args) {
+    started.push_back(QStringList{program} + args);
+    return true;
+  });
+  view_->SelectQuietly(Find("Tiistai"));
+  view_->OnCmdMsg(3071, nullptr);  // no program set: only a beep
+  EXPECT_TRUE(started.empty());
+
+  CRavikaReg().SetEditVal("/usr/bin/muokkain; rm -rf ~");
+  view_->OnCmdMsg(3071, nullptr);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (QStringList{"/usr/bin/muokkain; rm -rf ~", QString::fromStdString(search_ + "/a2.rvf")}));
+
+  test::WriteText(search_ + "/a1.rvf", "rikki");  // a control file that no longer loads
+  view_->SelectQuietly(Find("Maanantai"));
+  view_->OnCmdMsg(3071, nullptr);
+  EXPECT_EQ(started.size(), 1u);
+}
+
 TEST_F(LibraryViewTest, SortChildrenOrdersTheSelectedItemsSiblings) {
   MakeLibrary();
   Open();
