@@ -213,22 +213,36 @@ bool CRavikaView::ShiftHeld() const {
   return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
-bool CRavikaView::RunAccelerator(QKeyEvent* event) {
+int CRavikaView::AcceleratorFor(const QKeyEvent* event) {
   const auto module = CurrentLangModule();
   const LangAcceleratorTable* keys = module ? module->Accelerators(kLibraryKeys) : nullptr;
-  if (!keys) return false;
+  if (!keys || event->key() == Qt::Key_unknown) return 0;
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   const QKeySequence pressed(QKeyCombination(mods, static_cast<Qt::Key>(event->key())));
   for (const LangAccelerator& a : keys->entries) {
-    if (AcceleratorSequence(a).matches(pressed) != QKeySequence::ExactMatch) continue;
-    keyModifiers_ = event->modifiers();
-    fromKey_ = true;
-    const bool ran = App() && App()->MainFrame() ? App()->MainFrame()->RouteCommand(a.commandId)
-                                                 : OnCmdMsg(a.commandId, nullptr);
-    fromKey_ = false;
-    return ran;
+    if (AcceleratorSequence(a).matches(pressed) == QKeySequence::ExactMatch) return a.commandId;
   }
-  return false;
+  return 0;
+}
+
+bool CRavikaView::RunAccelerator(QKeyEvent* event) {
+  const int id = AcceleratorFor(event);
+  if (id == 0) return false;
+  keyModifiers_ = event->modifiers();
+  fromKey_ = true;
+  const bool ran = App() && App()->MainFrame() ? App()->MainFrame()->RouteCommand(id) : OnCmdMsg(id, nullptr);
+  fromKey_ = false;
+  return ran;
+}
+
+bool CRavikaView::event(QEvent* e) {
+  // The library's own keys come before the main window's (F1 is context help here, not the
+  // user guide).
+  if (e->type() == QEvent::ShortcutOverride && AcceleratorFor(static_cast<QKeyEvent*>(e)) != 0) {
+    e->accept();
+    return true;
+  }
+  return CTreeViewEx::event(e);
 }
 
 void CRavikaView::keyPressEvent(QKeyEvent* event) {

@@ -78,6 +78,7 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   static const CommandEntry<CRavikaView> kCommands[];
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -89,7 +90,9 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   void RemoveIssueItem(QTreeWidgetItem* item);
   // Rebuilds the widget children of `parent` (null: the top level) in the core tree's order.
   void ReorderChildren(QTreeWidgetItem* parent);
-  // Runs a command of the library's key table (132) when the key has one.
+  // The command of the library's key table (132) for a key, 0 when it has none.
+  static int AcceleratorFor(const QKeyEvent* event);
+  // Runs the command of the key table when the key has one.
   bool RunAccelerator(QKeyEvent* event);
   bool ShiftHeld() const;
   void Open(bool fromBeginning);

@@ -50,12 +50,13 @@ TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue
       return false;
     }));
 
-    // Enter steps into the name and the title, then opens the first issue.
-    library->SelectQuietly(name);
-    library->setFocus();
-    for (int i = 0; i < 3; ++i) QTest::keyClick(library, Qt::Key_Return);
     CDocTemplate* publications = app.Template(TemplateKind::Publication);
     ASSERT_NE(publications, nullptr);
+    library->SelectQuietly(name);
+    library->setFocus();
+
+    // Enter steps into the name and the title, then opens the first issue.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(library, Qt::Key_Return);
     ASSERT_EQ(publications->Documents().size(), 1u);
     EXPECT_EQ(FileNameOf(publications->Documents().front()->PathName()), "RavikanSanomat.rvf");
     CChildFrame* active = app.MainFrame()->ActiveChild();

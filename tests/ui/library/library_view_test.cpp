@@ -2,6 +2,8 @@
 // selection (into a scratch Trash), marks, the archive copy and move, find and favourites.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -452,6 +454,19 @@ TEST_F(LibraryViewTest, EditDataFileStartsTheProgramWithThePathAsItsOnlyArgument
   view_->SelectQuietly(Find("Maanantai"));
   view_->OnCmdMsg(3071, nullptr);
   EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(LibraryViewTest, LibraryKeysComeBeforeTheMainWindowShortcuts) {
+  Open();
+  // F1 is context help in the library and the user guide in the main window.
+  QKeyEvent f1(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+  f1.setAccepted(false);
+  QApplication::sendEvent(view_.get(), &f1);
+  EXPECT_TRUE(f1.isAccepted());
+  QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_F12, Qt::NoModifier);
+  other.setAccepted(false);
+  QApplication::sendEvent(view_.get(), &other);
+  EXPECT_FALSE(other.isAccepted());
 }
 
 TEST_F(LibraryViewTest, SortChildrenOrdersTheSelectedItemsSiblings) {
