@@ -248,6 +248,8 @@ bool CRavikaView::event(QEvent* e) {
 void CRavikaView::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   const int key = event->key();
+  // Control stops speech as soon as it goes down, whatever else is held.
+  if (key == Qt::Key_Control) StopSpeech();
   if (mods == Qt::NoModifier) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Open(false);

@@ -226,13 +226,13 @@ TEST_F(LibraryViewTest, ExpandingAndCollapsingSayTheNewState) {
   EXPECT_EQ(speech_.Last(), "suljettu");
 }
 
-TEST_F(LibraryViewTest, ControlAloneStopsSpeech) {
+TEST_F(LibraryViewTest, PressingControlStopsSpeechEvenWithShiftHeld) {
   MakeLibrary();
   Open();
   const int before = speech_.stops;
-  QTest::keyPress(view_.get(), Qt::Key_Control);
-  QTest::keyRelease(view_.get(), Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyPress(view_.get(), Qt::Key_Control, Qt::ShiftModifier);
   EXPECT_GT(speech_.stops, before);
+  QTest::keyRelease(view_.get(), Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
 }
 
 // Which item is selected after deleting an issue.
