@@ -191,6 +191,11 @@ bool CRavikaView::BuildTree() {
   CLibraryProgressWindow progress(this, Lang(60079), Lang(60017));
   SpeakText(Lang(60102), 100);
   ForgetSpokenLevel();
+  // The widget items point into the tree that is about to be rebuilt.
+  const bool wasQuiet = IsQuiet();
+  SetQuiet(true);
+  clear();
+  SetQuiet(wasQuiet);
   const LibraryBuildReport report = BuildLibraryTree(options, Doc()->Tree(), &progress);
   FillFromTree();
   if (report.result != LibraryBuildResult::kOk) {
