@@ -2,13 +2,17 @@
 // desktop session's close request end it as its exit command does, so the shut-down sequence
 // always runs.
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/services.h"
 #include "app/templates.h"
+#include "core/app/crash_report.h"
+#include "core/base/paths.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
 
@@ -22,9 +26,22 @@ void OnTerminate(int) {
   (void)n;
 }
 
+// The crash report's error box, shown by a fresh copy of the program: the crashed process
+// itself can no longer safely run a window.
+int ShowCrashBox(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QMessageBox::critical(nullptr, QString::fromUtf8(rv::kCrashCaption),
+                        QString::fromUtf8(rv::kCrashMessage));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--crash-box") == 0) return ShowCrashBox(argc, argv);
+  rv::InstallCrashHandler();
+  rv::SetCrashNotifier({rv::ProgramFolder() + "ravika", "--crash-box"});
+
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ravika"));
   // The main window ends the program; closing the last dialog of a run without one does too.
