@@ -49,4 +49,37 @@ std::string FormatInserts(std::string_view text, std::initializer_list<std::stri
   return out;
 }
 
+std::string FormatLangText(std::string_view text, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    if (text[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    // A printf conversion: flags, width, precision and length, then the letter.
+    std::size_t j = i + 1;
+    while (j < text.size() &&
+           std::string_view("-+#0123456789.hlLqjzt").find(text[j]) != std::string_view::npos) {
+      ++j;
+    }
+    if (j < text.size() && std::string_view("diouxXcsSeEfgGaA").find(text[j]) != std::string_view::npos) {
+      if (next != args.end()) out += *next++;
+      i = j;
+    } else if (text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < args.size()) out += *(args.begin() + n);
+      ++i;
+    } else {
+      out += '%';
+    }
+  }
+  return out;
+}
+
 }  // namespace rv

@@ -2,36 +2,10 @@
 
 #include "core/app/lang_list.h"
 #include "core/app/lang_module.h"
+#include "core/base/format.h"
 #include "core/base/paths.h"
 
 namespace rv {
-
-std::string InsertMessageValue(const std::string& text, const std::string& value) {
-  std::string out;
-  bool inserted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%' || i + 1 >= text.size()) {
-      out += text[i];
-      continue;
-    }
-    if (text[i + 1] == '%') {
-      out += '%';
-      ++i;
-      continue;
-    }
-    size_t end = i + 1;
-    if (text[end] == 'l') ++end;
-    if (!inserted && end < text.size() &&
-        (text[end] == 'd' || text[end] == 'u' || text[end] == 's')) {
-      out += value;
-      inserted = true;
-      i = end;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 std::string ModuleVersionList(const std::string& programFolder, const std::string& langFileSetting,
                               const std::string& programVersion) {
@@ -55,9 +29,9 @@ std::string ModuleVersionList(const std::string& programFolder, const std::strin
 
 std::string LibraryInfoText(int publicationCount, const std::string& selectedPath,
                             const std::string& windowCounts, const std::string& versionList) {
-  std::string out = InsertMessageValue(LangString(60211), std::to_string(publicationCount));
+  std::string out = FormatLangText(LangString(60211), {std::to_string(publicationCount)});
   out += "\r\n\r\n";
-  if (!selectedPath.empty()) out += InsertMessageValue(LangString(60288), selectedPath) + "\r\n";
+  if (!selectedPath.empty()) out += FormatLangText(LangString(60288), {selectedPath}) + "\r\n";
   out += "\r\n";
   out += windowCounts;
   out += versionList;

@@ -1,15 +1,11 @@
 // Texts of the library window: the information text with the module version list, the search
-// folders the library is built from, and numbered messages that carry one value.
+// folders the library is built from.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace rv {
-
-// A message with one value: the first %d, %u, %ld or %s of `text` is replaced by `value`
-// (the module's texts are never handed to printf). "%%" stands for one '%'.
-std::string InsertMessageValue(const std::string& text, const std::string& value);
 
 // One line per module, each "prefix version\r\n": "Windows Ravika: " (the program itself,
 // `programVersion` while its file is in the program folder), "RVMSAA: ", "RVLang: " (the

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/format.h"
 #include "core/speech/synte_handler.h"
 
 namespace rv {
@@ -59,8 +60,5 @@ bool IsSynthLoaded();
 // announce the new value.
 void SpeedCommand(bool faster);
 
-// A language-module text with printf-style conversions (%d, %s, ...) or %1..%9 inserts filled
-// in order from `args`; "%%" is a percent sign. Conversions beyond the arguments stay empty.
-std::string FormatLangText(std::string_view text, std::initializer_list<std::string_view> args);
 
 }  // namespace rv

@@ -154,21 +154,6 @@ TEST(ArchiveCopy, MovingIntoItsOwnFolderFailsAndKeepsTheFile) {
   EXPECT_FALSE(CopyIntoArchive(t.Path("poissa.rvf"), t.root() + "/arkisto", false, error));
 }
 
-TEST(LibraryTexts, OneValueGoesIntoTheFirstConversion) {
-  struct Case {
-    const char* text;
-    const char* value;
-    const char* out;
-  } cases[] = {
-      {"Kirjastossa on %d julkaisua.", "7", "Kirjastossa on 7 julkaisua."},
-      {"Valittu: %s", "/a/%d.rvf", "Valittu: /a/%d.rvf"},
-      {"%ld ja %d", "1", "1 ja %d"},
-      {"100 %% valmis %u", "3", "100 % valmis 3"},
-      {"ei arvoa", "5", "ei arvoa"},
-      {"loppu %", "5", "loppu %"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(InsertMessageValue(c.text, c.value), c.out) << c.text;
-}
 
 TEST(LibraryTexts, ModuleVersionListHasEveryModuleInOrder) {
   TempFolder t;
