@@ -65,10 +65,10 @@ class PulseSink : public AudioSink {
  public:
   ~PulseSink() override { Close(); }
   void Open(int rate) override {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<std::uint32_t>(rate);
-    spec.channels = 1;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = static_cast<std::uint32_t>(rate);
+    sampleFormat.channels = 1;
     // A short target buffer keeps Stop prompt: at most this much is already on its way.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -77,7 +77,7 @@ class PulseSink : public AudioSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    m_stream = pa_simple_new(nullptr, "Ravika", PA_STREAM_PLAYBACK, nullptr, "Puhe", &spec,
+    m_stream = pa_simple_new(nullptr, "Ravika", PA_STREAM_PLAYBACK, nullptr, "Puhe", &sampleFormat,
                              nullptr, &attr, &error);
     if (!m_stream) {
       LogLine("AudioOutput: no sound server (%s), playing silently", pa_strerror(error));
@@ -112,14 +112,14 @@ class PulseSink : public AudioSink {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Create(const std::string& spec, int sampleRate) {
+std::unique_ptr<AudioOutput> AudioOutput::Create(const std::string& choice, int sampleRate) {
   std::unique_ptr<AudioSink> sink;
-  if (spec == "null") {
+  if (choice == "null") {
     sink = std::make_unique<NullSink>();
-  } else if (spec.rfind("file-fast:", 0) == 0) {
-    sink = std::make_unique<FileSink>(spec.substr(10), false);
-  } else if (spec.rfind("file:", 0) == 0) {
-    sink = std::make_unique<FileSink>(spec.substr(5), true);
+  } else if (choice.rfind("file-fast:", 0) == 0) {
+    sink = std::make_unique<FileSink>(choice.substr(10), false);
+  } else if (choice.rfind("file:", 0) == 0) {
+    sink = std::make_unique<FileSink>(choice.substr(5), true);
   } else {
     sink = std::make_unique<PulseSink>();
   }
@@ -322,8 +322,8 @@ void AudioOutput::PlayerMain() {
 
 AudioOutput& DefaultAudioOutput() {
   static const std::unique_ptr<AudioOutput> output = [] {
-    const char* spec = std::getenv("RAVIKA_AUDIO");
-    return AudioOutput::Create(spec ? spec : "pulse");
+    const char* choice = std::getenv("RAVIKA_AUDIO");
+    return AudioOutput::Create(choice ? choice : "pulse");
   }();
   return *output;
 }

@@ -31,7 +31,7 @@ class AudioOutput {
   using Events = std::function<void(bool ended)>;
 
   // An output as RAVIKA_AUDIO would name it; an unknown name gives "pulse".
-  static std::unique_ptr<AudioOutput> Create(const std::string& spec, int sampleRate = kAudioSampleRate);
+  static std::unique_ptr<AudioOutput> Create(const std::string& choice, int sampleRate = kAudioSampleRate);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;

@@ -56,9 +56,9 @@ TEST(CJulkaisuLuettelo, StartTakesControlFilesOnly) {
 
 TEST(CJulkaisuLuettelo, SummaryComesFromTheControlFile) {
   test::TempFolder tmp;
-  test::IssueSpec spec{"Pohjalainen äänilehti", "Numero 12", "Pääuutiset", 2, 2023, 11, 30};
-  spec.header = "Unicode utf-8 urvf Windows Ravika arkisto";
-  ASSERT_TRUE(test::PackIssue(tmp.Path("p.rvf"), spec));
+  test::IssueSpec issue{"Pohjalainen äänilehti", "Numero 12", "Pääuutiset", 2, 2023, 11, 30};
+  issue.header = "Unicode utf-8 urvf Windows Ravika arkisto";
+  ASSERT_TRUE(test::PackIssue(tmp.Path("p.rvf"), issue));
   CJulkaisuLuettelo list;
   ASSERT_TRUE(list.Start({tmp.root()}, nullptr));
   std::string added;

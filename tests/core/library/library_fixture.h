@@ -66,22 +66,22 @@ struct IssueSpec {
   std::string header;  // empty: the packer's usual header line
 };
 
-inline bool PackIssue(const std::string& path, const IssueSpec& spec) {
+inline bool PackIssue(const std::string& path, const IssueSpec& issue) {
   ph::PackSource source;
   source.identity.kind = 1;
-  source.identity.name = spec.name;
-  source.identity.subtitle = spec.subtitle;
-  source.identity.category = spec.category;
-  source.identity.year = spec.year;
-  source.identity.month = spec.month;
-  source.identity.day = spec.day;
-  source.header = spec.header;
+  source.identity.name = issue.name;
+  source.identity.subtitle = issue.subtitle;
+  source.identity.category = issue.category;
+  source.identity.year = issue.year;
+  source.identity.month = issue.month;
+  source.identity.day = issue.day;
+  source.header = issue.header;
   ph::PackArticle article;
   article.title = "Pääkirjoitus";
   article.parts = {"Tänään on hyvä päivä lukea."};
   source.articles.push_back(article);
   ph::PackMenu menu;
-  menu.title = spec.menuTitle;
+  menu.title = issue.menuTitle;
   menu.items.push_back(ph::PackItem{ph::PackItem::kArticle, 0, ""});
   source.menus.push_back(menu);
   std::string error;

@@ -107,17 +107,17 @@ class ShippedLanguage {
 };
 
 // An issue whose articles live in `dataFiles` numbered data files (none: all in the control file).
-inline bool PackIssueWithData(const std::string& path, const IssueSpec& spec, int dataFiles) {
+inline bool PackIssueWithData(const std::string& path, const IssueSpec& issue, int dataFiles) {
   ph::PackSource source;
   source.identity.kind = 1;
-  source.identity.name = spec.name;
-  source.identity.subtitle = spec.subtitle;
-  source.identity.category = spec.category;
-  source.identity.year = spec.year;
-  source.identity.month = spec.month;
-  source.identity.day = spec.day;
+  source.identity.name = issue.name;
+  source.identity.subtitle = issue.subtitle;
+  source.identity.category = issue.category;
+  source.identity.year = issue.year;
+  source.identity.month = issue.month;
+  source.identity.day = issue.day;
   ph::PackMenu menu;
-  menu.title = spec.menuTitle;
+  menu.title = issue.menuTitle;
   for (int i = 0; i < std::max(1, dataFiles); ++i) {
     ph::PackArticle article;
     article.title = "Artikkeli " + std::to_string(i + 1);
