@@ -13,7 +13,6 @@
 #include "core/app/log.h"
 #include "core/base/format.h"
 #include "core/bookmarks/bookmarks.h"
-#include "core/bookmarks/rvf_bookmark.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/lang_text.h"
 #include "core/reading/reading_speech.h"
@@ -601,34 +600,27 @@ void CPublicationView::OnSaveLastPosition(int) {
   record.SetSearchText(item->text(0).toStdU16String());
   record.SetFilePath(QString::fromStdString(ControlPath()).toStdU16String());
   record.SetArticleNumber(ItemData(item));
-  RVBookmark::CRvfBookmark trailer;
-  if (!trailer.Open(ControlPath(), true)) {
-    ShowInfo(60060);
-    return;
+  switch (SaveLastPosition(ControlPath(), record)) {
+    case LastPositionStatus::Ok:
+      StopSpeech();
+      SpeakText(LangQ(60025));
+      break;
+    case LastPositionStatus::OpenFailed:
+      ShowInfo(60060);
+      break;
+    default:
+      ShowInfo(60284);
+      break;
   }
-  if (trailer.WriteTrailer(record)) {
-    StopSpeech();
-    SpeakText(LangQ(60025));
-  } else {
-    ShowInfo(60284);
-  }
-  trailer.Close();
 }
 
 void CPublicationView::OnGoToLastPosition(int) {
-  RVBookmark::CRvfBookmark trailer;
-  if (!trailer.Open(ControlPath(), false)) {
-    ShowInfo(60060);
+  RVBookmark::CBookmark record;
+  const LastPositionStatus status = ReadLastPosition(ControlPath(), record);
+  if (status != LastPositionStatus::Ok) {
+    TellLastPositionFailure(status);
     return;
   }
-  if (!trailer.IsValid()) {
-    trailer.Close();
-    StopSpeech();
-    SpeakText(LangQ(60031));
-    return;
-  }
-  const RVBookmark::CBookmark record = trailer.GetBookmark();
-  trailer.Close();
   try {
     RunBookmark(record);
   } catch (const std::exception&) {
@@ -637,20 +629,20 @@ void CPublicationView::OnGoToLastPosition(int) {
 }
 
 void CPublicationView::OnRemoveLastPosition(int) {
-  RVBookmark::CRvfBookmark trailer;
-  if (!trailer.Open(ControlPath(), true)) {
+  const LastPositionStatus status = RemoveLastPosition(ControlPath());
+  if (status == LastPositionStatus::Ok || status == LastPositionStatus::WriteFailed)
+    ShowInfo(status == LastPositionStatus::Ok ? 60260 : 60259);
+  else
+    TellLastPositionFailure(status);
+}
+
+void CPublicationView::TellLastPositionFailure(LastPositionStatus status) {
+  if (status == LastPositionStatus::OpenFailed) {
     ShowInfo(60060);
     return;
   }
-  if (!trailer.IsValid()) {
-    trailer.Close();
-    StopSpeech();
-    SpeakText(LangQ(60031));
-    return;
-  }
-  const bool removed = trailer.RemoveTrailer();
-  trailer.Close();
-  ShowInfo(removed ? 60260 : 60259);
+  StopSpeech();
+  SpeakText(LangQ(60031));
 }
 
 void CPublicationView::OnArchive(int) {

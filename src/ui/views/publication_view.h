@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/bookmarks/bookmark.h"
+#include "core/views/article_last_position.h"
 #include "core/views/toc_tree.h"
 #include "ui/views/article_links.h"
 #include "ui/views/tree_view_ex.h"
@@ -95,6 +96,8 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   void OnSaveLastPosition(int id);
   void OnGoToLastPosition(int id);
   void OnRemoveLastPosition(int id);
+  // 60060 when the control file cannot be opened, 60031 (spoken) when it holds no position.
+  void TellLastPositionFailure(LastPositionStatus status);
   void OnArchive(int id);
   void OnInformation(int id);
   void OnLibrary(int id);
