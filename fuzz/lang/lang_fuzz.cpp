@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/app/lang_module.h"
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_module.h"
+#include "core/lang/lang_resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rv::LangModule module;

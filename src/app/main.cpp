@@ -11,7 +11,7 @@
 
 #include "app/services.h"
 #include "app/templates.h"
-#include "core/app/crash_report.h"
+#include "core/log/crash_report.h"
 #include "core/base/paths.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
-#include "core/app/recent_files.h"
+#include "core/bookmarks/recent_files.h"
 #include "core/base/format.h"
 #include "core/base/text_convert.h"
 #include "core/bookmarks/bookmark_file.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cli/cli_command.h"
-#include "core/app/lang_list.h"
-#include "core/app/lang_module.h"
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_list.h"
+#include "core/lang/lang_module.h"
+#include "core/lang/lang_resource.h"
 #include "core/base/paths.h"
 #include "core/settings/ravika_setting_handler.h"
 #include "core/settings/settings_setup.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/library/library_builder.h"
 #include "core/library/library_settings.h"
 #include "core/library/library_tree_text.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "cli/cli_command.h"
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/cli_command.h"
-#include "core/app/log.h"
-#include "core/app/log_trim.h"
+#include "core/log/log.h"
+#include "core/log/log_trim.h"
 #include "core/bookmarks/old_bookmark_file.h"
 #include "core/settings/ravika_setting_handler.h"
 #include "core/settings/settings_setup.h"

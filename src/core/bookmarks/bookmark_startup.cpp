@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/ravika_reg.h"

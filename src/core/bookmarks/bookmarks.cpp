@@ -1,6 +1,6 @@
 #include "core/bookmarks/bookmarks.h"
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/atomic_file.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/text_case.h"
 
 namespace rv {

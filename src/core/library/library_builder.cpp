@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/library/archive_walk.h"
 #include "core/library/julkaisu_luettelo_cb.h"
 

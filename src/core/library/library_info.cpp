@@ -1,7 +1,7 @@
 #include "core/library/library_info.h"
 
-#include "core/app/lang_list.h"
-#include "core/app/lang_module.h"
+#include "core/lang/lang_list.h"
+#include "core/lang/lang_module.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"
 

@@ -1,6 +1,6 @@
 #include "core/library/library_settings.h"
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/pubfile/val_reader.h"
 

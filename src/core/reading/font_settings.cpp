@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/settings/setting_handler.h"
 
 namespace rv {

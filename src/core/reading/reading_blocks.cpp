@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <string>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/format.h"
 #include "core/base/text_convert.h"
 #include "core/reading/font_settings.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/text_convert.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/reading/parse_sentence_stl.h"
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/speech/wav_file.h"
 
 namespace rv {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"

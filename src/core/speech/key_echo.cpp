@@ -1,6 +1,6 @@
 #include "core/speech/key_echo.h"
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/text_convert.h"
 #include "core/speech/char_names.h"
 #include "core/speech/speech_functions.h"

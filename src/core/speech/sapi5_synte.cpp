@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/format.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"

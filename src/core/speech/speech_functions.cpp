@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
 #include "core/base/text_convert.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"

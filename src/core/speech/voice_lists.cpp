@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/speech/espeak_runner.h"
 
 namespace rv {

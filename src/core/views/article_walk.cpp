@@ -3,7 +3,7 @@
 #include "core/base/format.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/views/publication_index.h"
 #include "core/views/toc_texts.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/recent_files.h"
+#include "core/bookmarks/recent_files.h"
 
 namespace ph {
 class CVsaValReader;

@@ -7,7 +7,7 @@
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 
 namespace rv {
 

@@ -2,7 +2,7 @@
 
 #include "core/base/format.h"
 #include "core/base/text_convert.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/settings/ravika_reg.h"
 
 namespace rv {

@@ -5,8 +5,8 @@
 #include <QMdiArea>
 #include <exception>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
@@ -14,13 +14,13 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/ravika_reg.h"
 #include "core/shell/shell_texts.h"
-#include "ui/app/child_frame.h"
-#include "ui/app/lang_qt.h"
+#include "ui/framework/child_frame.h"
+#include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
-#include "ui/app/message_box.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/app/ravika_app.h"
-#include "ui/app/temp_dlg.h"
+#include "ui/framework/temp_dlg.h"
 #include "ui/settings/tietoa_dlg.h"
 
 namespace rv {

@@ -1,17 +1,17 @@
 // Engine changes (InitSynth, UnloadSynth) and the speech commands of the application.
 #include <QApplication>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
 #include "core/base/format.h"
 #include "core/settings/ravika_reg.h"
 #include "core/speech/speech_functions.h"
-#include "ui/app/lang_qt.h"
+#include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
-#include "ui/app/message_box.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/app/ravika_app.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/speak_qt.h"
 #include "ui/speech/select_synth.h"
 
 namespace rv {

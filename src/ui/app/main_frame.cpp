@@ -16,12 +16,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
 #include "core/settings/setting_handler.h"
-#include "ui/app/app_events.h"
-#include "ui/app/child_frame.h"
-#include "ui/app/lang_qt.h"
+#include "ui/framework/app_events.h"
+#include "ui/framework/child_frame.h"
+#include "ui/framework/lang_qt.h"
 
 namespace rv {
 

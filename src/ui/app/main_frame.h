@@ -8,8 +8,8 @@
 #include <QMap>
 #include <QPointer>
 
-#include "ui/app/command_target.h"
-#include "ui/app/doc_view.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/doc_view.h"
 
 class QAction;
 class QLabel;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
-#include "core/app/log_trim.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
+#include "core/log/log_trim.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmark_startup.h"
@@ -24,14 +24,14 @@
 #include "core/shell/file_type_registration.h"
 #include "core/shell/handoff.h"
 #include "core/speech/speech_functions.h"
-#include "ui/app/app_events.h"
-#include "ui/app/lang_qt.h"
+#include "ui/framework/app_events.h"
+#include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
-#include "ui/app/message_box.h"
+#include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
-#include "ui/app/speak_qt.h"
-#include "ui/app/temp_dlg.h"
+#include "ui/framework/speak_qt.h"
+#include "ui/framework/temp_dlg.h"
 
 namespace rv {
 namespace {

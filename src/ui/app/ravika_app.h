@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "core/app/lang_module.h"
-#include "core/app/recent_files.h"
+#include "core/lang/lang_module.h"
+#include "core/bookmarks/recent_files.h"
 #include "core/shell/command_line.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/synte_handler.h"
 #include "ui/app/app_services.h"
-#include "ui/app/command_target.h"
-#include "ui/app/doc_view.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/doc_view.h"
 
 class QApplication;
 class QMenu;

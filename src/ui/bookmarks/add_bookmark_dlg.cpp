@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/app/message_box.h"
+#include "ui/framework/message_box.h"
 #include "ui/settings/speaking_edit.h"
 
 namespace rv {

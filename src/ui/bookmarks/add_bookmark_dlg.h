@@ -1,7 +1,7 @@
 // Asking a bookmark's name: one speaking edit field, proposed with a name the view suggests.
 #pragma once
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 namespace rv {
 

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "core/bookmarks/bookmark_startup.h"
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
-#include "ui/app/lang_qt.h"
+#include "ui/framework/lang_qt.h"
 
 namespace rv {
 

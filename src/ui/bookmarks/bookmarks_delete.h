@@ -2,7 +2,7 @@
 // deletes the selected one and the dialog stays open for the next. Cancel closes it.
 #pragma once
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QTreeWidget;
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "ui/app/ravika_app.h"
-#include "ui/app/temp_dlg.h"
+#include "ui/framework/temp_dlg.h"
 
 namespace rv {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 
 namespace rv {
 

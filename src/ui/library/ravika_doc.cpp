@@ -1,6 +1,6 @@
 #include "ui/library/ravika_doc.h"
 
-#include "ui/app/lang_qt.h"
+#include "ui/framework/lang_qt.h"
 
 namespace rv {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/library/library_tree.h"
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 
 namespace rv {
 

@@ -5,12 +5,12 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/speech_functions.h"
 #include "ui/app/app_services.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 

@@ -4,7 +4,7 @@
 
 #include <QBasicTimer>
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 namespace rv {
 

@@ -6,12 +6,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/app/lang_list.h"
-#include "core/app/lang_module.h"
+#include "core/lang/lang_list.h"
+#include "core/lang/lang_module.h"
 #include "core/settings/setting_handler.h"
 #include "core/shell/program_settings_items.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QListWidget;
 class QTreeWidget;

@@ -7,10 +7,10 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/settings/ravika_reg.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/prompts.h"
 #include "ui/settings/select_path.h"
 
 namespace rv {

@@ -1,7 +1,7 @@
 // The search-folders dialog: the list of folders the library looks for publications in.
 #pragma once
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QListWidget;
 

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
-#include "ui/app/message_box.h"
-#include "ui/app/prompts.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/settings/speaking_edit.h"
 
 namespace rv {

@@ -2,7 +2,7 @@
 // the folder exists, offering to create it.
 #pragma once
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QLineEdit;
 

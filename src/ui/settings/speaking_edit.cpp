@@ -2,10 +2,10 @@
 
 #include <QKeyEvent>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/speech/char_names.h"
 #include "core/speech/speech_functions.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/settings/ravika_reg.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte.h"
 #include "ui/app/app_services.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 namespace {

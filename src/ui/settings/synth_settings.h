@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "core/shell/speech_scale.h"
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 namespace rv {
 

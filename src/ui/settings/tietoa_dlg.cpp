@@ -8,7 +8,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/speech/speech_functions.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 

@@ -2,7 +2,7 @@
 // its caption and the first line when it opens.
 #pragma once
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QTextEdit;
 

@@ -6,8 +6,8 @@
 
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/voice_lists.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 namespace {

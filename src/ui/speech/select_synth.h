@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QTreeWidget;
 

@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
 #include "core/shell/shell_texts.h"
 #include "core/views/toc_texts.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/message_box.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 
 namespace rv {
 namespace {

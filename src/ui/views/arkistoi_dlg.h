@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "ui/views/article_doc.h"
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/pubfile/val_reader.h"
 #include "ui/views/article_links.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/views/publication_index.h"
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 #include "ui/app/ravika_app.h"
 
 namespace rv {

@@ -3,7 +3,7 @@
 #include <QMdiArea>
 #include <QWidget>
 
-#include "ui/app/child_frame.h"
+#include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
 
 namespace rv {

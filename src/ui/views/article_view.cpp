@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
@@ -15,9 +15,9 @@
 #include "core/views/article_walk.h"
 #include "core/views/toc_texts.h"
 #include "core/views/toc_tree.h"
-#include "ui/app/app_events.h"
-#include "ui/app/child_frame.h"
-#include "ui/app/message_box.h"
+#include "ui/framework/app_events.h"
+#include "ui/framework/child_frame.h"
+#include "ui/framework/message_box.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"
 #include "ui/views/publication_view.h"

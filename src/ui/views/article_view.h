@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/bookmarks/bookmark.h"
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 #include "ui/reading/rtf_view_ex.h"
 #include "ui/views/article_links.h"
 

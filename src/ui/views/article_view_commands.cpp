@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/reading/reading_strings.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
@@ -21,9 +21,9 @@
 #include "core/views/article_save.h"
 #include "core/views/article_walk.h"
 #include "core/views/text_search.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/message_box.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"

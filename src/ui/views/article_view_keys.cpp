@@ -1,11 +1,11 @@
 // The keys of the article window, in both navigation modes.
 #include <QKeyEvent>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "ui/app/lang_qt.h"
+#include "ui/framework/lang_qt.h"
 #include "ui/views/article_view.h"
 
 namespace rv {

@@ -2,12 +2,12 @@
 
 #include <QDialog>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/text_convert.h"
 #include "core/bookmarks/bookmarks.h"
-#include "core/reading/lang_text.h"
-#include "ui/app/message_box.h"
-#include "ui/app/prompts.h"
+#include "core/lang/lang_text.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
 #include "ui/views/article_strings.h"

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/settings/ravika_reg.h"
-#include "ui/app/lang_qt.h"
-#include "ui/app/prompts.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/prompts.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 class QCheckBox;
 class QLineEdit;

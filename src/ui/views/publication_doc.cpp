@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/pubfile/val_reader.h"
-#include "ui/app/message_box.h"
+#include "ui/framework/message_box.h"
 #include "ui/views/article_links.h"
 #include "ui/views/publication_view.h"
 

@@ -7,13 +7,13 @@
 
 #include "core/base/text_convert.h"
 #include "core/reading/font_settings.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/reading/reading_speech.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/toc_texts.h"
 #include "core/views/tree_speech.h"
 #include "ui/app/main_frame.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
 
 namespace rv {

@@ -21,7 +21,7 @@
 
 #include <QTreeWidget>
 
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 #include "ui/app/ravika_app.h"
 
 class QKeyEvent;

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "core/bookmarks/bookmark_test_util.h"
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/atomic_file.h"
 #include "core/base/text_convert.h"
 

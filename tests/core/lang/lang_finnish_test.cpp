@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/lang_list.h"
-#include "core/app/lang_module.h"
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_list.h"
+#include "core/lang/lang_module.h"
+#include "core/lang/lang_resource.h"
 #include "core/base/paths.h"
 
 namespace rv {

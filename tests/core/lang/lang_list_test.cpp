@@ -1,4 +1,4 @@
-#include "core/app/lang_list.h"
+#include "core/lang/lang_list.h"
 
 #include <gtest/gtest.h>
 

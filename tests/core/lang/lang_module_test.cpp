@@ -1,11 +1,11 @@
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/settings/setting_handler.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_resource.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "temp_folder.h"
 
 namespace rv {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/library/archive_walk.h"
 #include "core/library/library_fixture.h"

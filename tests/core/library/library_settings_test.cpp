@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/temp_settings.h"
 

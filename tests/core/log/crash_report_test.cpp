@@ -1,4 +1,4 @@
-#include "core/app/crash_report.h"
+#include "core/log/crash_report.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

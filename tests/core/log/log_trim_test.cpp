@@ -1,4 +1,4 @@
-#include "core/app/log_trim.h"
+#include "core/log/log_trim.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/reading/parse_sentence_stl.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/text_convert.h"
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"

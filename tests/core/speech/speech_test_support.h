@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/text_case.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/synte.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/settings/ravika_reg.h"

@@ -16,15 +16,15 @@
 #include <atomic>
 #include <thread>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/setting_handler.h"
 #include "core/shell/handoff.h"
-#include "ui/app/child_frame.h"
+#include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
-#include "ui/app/message_box.h"
+#include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
 #include "shell_test_support.h"

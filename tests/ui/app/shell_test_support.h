@@ -17,7 +17,7 @@
 #include "core/speech/synte.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/prompts.h"
 
 namespace rv::test {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/base/paths.h"
-#include "ui/app/child_frame.h"
+#include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/shell_test_support.h"

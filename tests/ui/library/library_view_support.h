@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
 #include "core/library/library_fixture.h"
 #include "core/pubfile/packer.h"
 #include "core/reading/reading_fakes.h"
 #include "core/settings/setting_handler.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/prompts.h"
 
 namespace rv::test {
 

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"

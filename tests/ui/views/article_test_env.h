@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/recent_files.h"
+#include "core/bookmarks/recent_files.h"
 #include "core/base/text_convert.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/reading_fakes.h"
-#include "ui/app/app_events.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/app_events.h"
+#include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/settings/speaking_edit.h"
 #include "ui/views/article_doc.h"

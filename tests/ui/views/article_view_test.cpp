@@ -8,11 +8,11 @@
 #include <set>
 
 #include "article_test_env.h"
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/pubfile/pub_fixture.h"
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/temp_settings.h"
 #include "core/views/article_last_position.h"

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/app/lang_module.h"
-#include "core/app/recent_files.h"
+#include "core/lang/lang_module.h"
+#include "core/bookmarks/recent_files.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/bookmarks/rvf_bookmark.h"
@@ -20,7 +20,7 @@
 #include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/temp_settings.h"
-#include "ui/app/prompts.h"
+#include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
 #include "ui/views/arkistoi_dlg.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app/command_target.h"
+#include "ui/framework/command_target.h"
 
 class QWidget;
 

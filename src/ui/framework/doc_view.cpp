@@ -1,11 +1,11 @@
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 
 #include <QWidget>
 #include <algorithm>
 
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
-#include "ui/app/child_frame.h"
+#include "ui/framework/child_frame.h"
 
 namespace rv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/app/log_trim.h"
+#include "core/log/log_trim.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 

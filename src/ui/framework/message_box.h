@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "ui/app/prompts.h"
+#include "ui/framework/prompts.h"
 
 class QWidget;
 

@@ -1,12 +1,12 @@
-#include "ui/app/temp_dlg.h"
+#include "ui/framework/temp_dlg.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/lang_module.h"
-#include "ui/app/lang_qt.h"
+#include "core/lang/lang_module.h"
+#include "ui/framework/lang_qt.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "core/app/recent_files.h"
+#include "core/bookmarks/recent_files.h"
 
 #include <sys/stat.h>
 

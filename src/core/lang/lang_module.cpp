@@ -1,8 +1,8 @@
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 
 #include <mutex>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
 #include "core/settings/setting_handler.h"

@@ -1,14 +1,14 @@
-#include "ui/app/message_box.h"
+#include "ui/framework/message_box.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/speech_functions.h"
 #include "ui/app/app_services.h"
-#include "ui/app/speak_qt.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 namespace {

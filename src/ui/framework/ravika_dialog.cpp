@@ -1,4 +1,4 @@
-#include "ui/app/ravika_dialog.h"
+#include "ui/framework/ravika_dialog.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/app/lang_qt.h"
-#include "ui/app/message_box.h"
+#include "ui/framework/lang_qt.h"
+#include "ui/framework/message_box.h"
 
 namespace rv {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_resource.h"
 
 class QDialog;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "ui/app/prompts.h"
+#include "ui/framework/prompts.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "core/app/crash_report.h"
+#include "core/log/crash_report.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/app/log.h"
+#include "core/log/log.h"
 #include "core/base/paths.h"
 
 extern char** environ;

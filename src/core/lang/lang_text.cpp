@@ -1,8 +1,8 @@
-#include "core/reading/lang_text.h"
+#include "core/lang/lang_text.h"
 
-#include "core/app/lang_module.h"
-#include "core/app/log.h"
-#include "core/speech/speech_functions.h"
+#include "core/base/format.h"
+#include "core/lang/lang_module.h"
+#include "core/log/log.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
-#include "ui/app/child_frame.h"
+#include "ui/framework/child_frame.h"
 
 #include "core/settings/setting_handler.h"
-#include "ui/app/doc_view.h"
+#include "ui/framework/doc_view.h"
 
 namespace rv {
 

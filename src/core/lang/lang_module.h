@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_resource.h"
 
 namespace rv {
 

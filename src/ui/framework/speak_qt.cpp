@@ -1,4 +1,4 @@
-#include "ui/app/speak_qt.h"
+#include "ui/framework/speak_qt.h"
 
 #include "core/speech/speech_functions.h"
 

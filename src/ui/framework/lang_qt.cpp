@@ -1,11 +1,11 @@
-#include "ui/app/lang_qt.h"
+#include "ui/framework/lang_qt.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/app/lang_module.h"
+#include "core/lang/lang_module.h"
 
 namespace rv {
 

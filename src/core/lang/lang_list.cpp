@@ -1,12 +1,12 @@
-#include "core/app/lang_list.h"
+#include "core/lang/lang_list.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "core/app/lang_module.h"
-#include "core/app/lang_resource.h"
+#include "core/lang/lang_module.h"
+#include "core/lang/lang_resource.h"
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"

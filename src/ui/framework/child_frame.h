@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <QString>
 
-#include "ui/app/command_target.h"
+#include "ui/framework/command_target.h"
 
 namespace rv {
 
