@@ -23,6 +23,27 @@ long RawWrite(int fd, const void* data, size_t size) {
   return static_cast<long>(::write(fd, data, size));
 }
 
+// The file a path finally names: symbolic links are followed (relative ones from their own
+// folder), even to a target that does not exist yet, so that renaming over the result replaces
+// the linked file and leaves every link in place.
+std::string LinkTarget(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return current;
+    target.resize(static_cast<size_t>(n));
+    if (target.front() != '/') {
+      const size_t slash = current.rfind('/');
+      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+    current = target;
+  }
+  return current;
+}
+
 }  // namespace
 
 void AtomicFileWriter::SetWriteHookForTests(WriteHook hook) {
@@ -30,7 +51,7 @@ void AtomicFileWriter::SetWriteHookForTests(WriteHook hook) {
   g_hook = std::move(hook);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
+AtomicFileWriter::AtomicFileWriter(std::string target) : target_(LinkTarget(target)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) ::close(fd_);

@@ -1,6 +1,7 @@
 // Rewriting a file so that a crash, a kill or a full disk leaves either the old file or the new
 // one: the bytes go to a temporary file in the same folder, are flushed to disk, and the
-// temporary file is renamed over the target.
+// temporary file is renamed over the target. A target that is a symbolic link stays a link:
+// the new bytes replace the file it points to.
 #pragma once
 
 #include <functional>

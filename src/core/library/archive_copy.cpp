@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
+#include "core/pubfile/val_reader.h"
 
 namespace rv {
 
@@ -25,15 +29,87 @@ std::string Canonical(const std::string& path) {
   return s;
 }
 
-bool CopyFileAtomically(const std::string& from, const std::string& to, std::string& error) {
-  std::string bytes;
-  if (!ReadWholeFile(from, bytes)) {
-    error = "Tiedostoa ei voi lukea: " + from;
+struct FileCopy {
+  std::string from;
+  std::string to;
+};
+
+// The control file and the data files beside it that exist, each with its name in `folder`.
+// A control file that does not load has no data files.
+std::vector<FileCopy> PublicationFiles(const std::string& controlPath, const std::string& folder) {
+  const std::string target = WithTrailingSlash(folder) + FileNameOf(controlPath);
+  std::vector<FileCopy> files = {{controlPath, target}};
+  const int count = ph::DataFileCount(controlPath);
+  for (int n = 1; n <= count; ++n) {
+    FileCopy data;
+    if (!ph::MuodostaValNimi(controlPath, static_cast<unsigned>(n), data.from) ||
+        !ph::MuodostaValNimi(target, static_cast<unsigned>(n), data.to)) {
+      break;
+    }
+    if (FileExists(data.from)) files.push_back(std::move(data));
+  }
+  return files;
+}
+
+// Every file is first written in full beside its target; only then are they renamed into
+// place, so a failure while writing changes nothing in the folder.
+bool CopyAll(const std::vector<FileCopy>& files, std::string& error) {
+  std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+  for (const FileCopy& f : files) {
+    std::string bytes;
+    if (!ReadWholeFile(f.from, bytes)) {
+      error = "Tiedostoa ei voi lukea: " + f.from;
+      return false;
+    }
+    auto writer = std::make_unique<AtomicFileWriter>(f.to);
+    if (!writer->Open() || !writer->Write(bytes)) {
+      error = writer->LastError();
+      return false;
+    }
+    writers.push_back(std::move(writer));
+  }
+  for (size_t i = 0; i < writers.size(); ++i) {
+    if (writers[i]->Commit()) continue;
+    error = writers[i]->LastError();
+    for (size_t j = 0; j < i; ++j) ::unlink(files[j].to.c_str());
     return false;
   }
-  AtomicFileWriter writer(to);
-  if (!writer.Open() || !writer.Write(bytes) || !writer.Commit()) {
-    error = writer.LastError();
+  return true;
+}
+
+// Puts `from` at `to` without ever replacing a file there: a hard link where the file system
+// allows one, otherwise a complete copy.
+bool PlaceWithoutReplacing(const FileCopy& f, std::string& error) {
+  if (::link(f.from.c_str(), f.to.c_str()) == 0) return true;
+  if (errno != EXDEV && errno != EPERM && errno != ENOTSUP) {
+    error = f.to + ": " + std::strerror(errno);
+    return false;
+  }
+  if (fs::exists(fs::symlink_status(f.to))) {
+    error = "Kohteessa on jo samanniminen tiedosto: " + f.to;
+    return false;
+  }
+  return CopyAll({f}, error);
+}
+
+// The files are placed one by one; a failure removes the ones placed so far, then the sources
+// go. A source that cannot be removed brings back the ones already removed.
+bool MoveAll(const std::vector<FileCopy>& files, std::string& error) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (PlaceWithoutReplacing(files[i], error)) continue;
+    for (size_t j = 0; j < i; ++j) ::unlink(files[j].to.c_str());
+    return false;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (::unlink(files[i].from.c_str()) == 0) continue;
+    error = files[i].from + ": " + std::strerror(errno);
+    for (size_t j = 0; j < i; ++j) {
+      if (::link(files[j].to.c_str(), files[j].from.c_str()) != 0) {
+        std::string bytes;
+        if (ReadWholeFile(files[j].to, bytes)) WriteFileAtomically(files[j].from, bytes);
+      }
+    }
+    for (const FileCopy& f : files) ::unlink(f.to.c_str());
     return false;
   }
   return true;
@@ -60,34 +136,14 @@ bool CopyIntoArchive(const std::string& controlPath, const std::string& folder, 
     return false;
   }
   const std::string target = WithTrailingSlash(folder) + FileNameOf(controlPath);
-  const bool sameFile = Canonical(target) == Canonical(controlPath);
-  if (!move) {
-    // Copying a file onto itself would change nothing.
-    return sameFile || CopyFileAtomically(controlPath, target, error);
-  }
-  if (sameFile || fs::exists(fs::symlink_status(target))) {
+  if (Canonical(target) == Canonical(controlPath)) {
+    // Copying a publication onto itself changes nothing; moving it there is refused.
+    if (!move) return true;
     error = "Kohteessa on jo samanniminen tiedosto: " + target;
     return false;
   }
-  // A hard link refuses an existing name, so the move never replaces a file.
-  if (::link(controlPath.c_str(), target.c_str()) == 0) {
-    if (::unlink(controlPath.c_str()) == 0) return true;
-    error = std::strerror(errno);
-    ::unlink(target.c_str());
-    return false;
-  }
-  if (errno != EXDEV && errno != EPERM && errno != ENOTSUP) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // Another file system: copy, then remove the original only when the copy is complete.
-  if (!CopyFileAtomically(controlPath, target, error)) return false;
-  if (::unlink(controlPath.c_str()) != 0) {
-    error = std::strerror(errno);
-    ::unlink(target.c_str());
-    return false;
-  }
-  return true;
+  const std::vector<FileCopy> files = PublicationFiles(controlPath, folder);
+  return move ? MoveAll(files, error) : CopyAll(files, error);
 }
 
 }  // namespace rv

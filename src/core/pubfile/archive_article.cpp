@@ -96,6 +96,8 @@ bool ConvertTextChunk(CVsaValReader& reader, const MenuEntry& entry, ChunkWriter
 
 }  // namespace
 
+bool CanArchiveArticle(const MenuEntry& entry) { return (entry.flags & kEntryArchived) == 0 && entry.tiednum == 0; }
+
 bool ArchiveArticle(CVsaValReader& reader, const MenuEntry& entry, const std::string& targetPath,
                     const std::string& menuTitle, const std::string& name, uint16_t category,
                     std::string& error) {

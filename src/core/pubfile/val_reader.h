@@ -179,6 +179,10 @@ bool RemovePublicationFiles(const std::string& controlPath);
 // ".rvf" or ".val", letters compared without regard to case.
 bool IsPublicationFile(const std::string& path);
 
+// Whether an article may be archived: it is no archived copy itself (flag 4 clear) and its
+// text lies in the control file (`tiednum` 0).
+bool CanArchiveArticle(const MenuEntry& entry);
+
 // Writes a one-article control file at `targetPath` from the entry of `reader`. Texts are
 // UTF-8. An article of an 8-bit publication is written with its text converted to UTF-8, so
 // the copy reads correctly. False leaves no target file and sets `error` to the reason.

@@ -88,7 +88,11 @@ void CReadingController::SpellSelection() {
   if (e - s < kMaxSpellLength) {
     host_.OnSentenceSelected();
     const std::u16string text = control_.GetSelText();
-    if (!text.empty()) ReadingSpeech().SpellText(text);
+    if (text.empty()) {
+      SpeakResourceString(kStrEmpty);
+    } else {
+      ReadingSpeech().SpellText(text);
+    }
   } else {
     SpeakResourceString(kStrSpellTooLong);
   }

@@ -21,8 +21,32 @@ uint32_t GetU32(std::string_view b, size_t at) {
 
 }  // namespace
 
+std::string GraphicalSessionName() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+  };
+  std::string session = env("DISPLAY");
+  if (!session.empty()) {
+    // ":0" and ":0.1" are screens of one display, which one window search covers.
+    const size_t colon = session.rfind(':');
+    const size_t dot = session.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon != std::string::npos && dot != std::string::npos) session.resize(dot);
+  } else {
+    session = env("WAYLAND_DISPLAY");
+    if (session.empty()) session = env("XDG_SESSION_ID");
+  }
+  // The name becomes part of a socket file name: nothing but plain characters.
+  for (char& c : session) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!plain) c = '_';
+  }
+  return session;
+}
+
 std::string HandoffServerName() {
   std::string name = std::string(kOwnClassName) + "-" + std::to_string(static_cast<unsigned long>(getuid()));
+  if (const std::string session = GraphicalSessionName(); !session.empty()) name += "-" + session;
   if (const char* instance = std::getenv("RAVIKA_INSTANCE"); instance && *instance) name += std::string("-") + instance;
   return name;
 }

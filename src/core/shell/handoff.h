@@ -16,8 +16,14 @@ inline constexpr const char* kOwnClassName = "RavikaClassJepEriKuinEdellisessäU
 
 enum class HandoffReply : char { Accepted = 'K', ModalOpen = 'B' };
 
-// Per-user name: class name + "-" + numeric user id, + "-" + $RAVIKA_INSTANCE when that is set
-// (separate instances for tests and side-by-side installations).
+// The graphical session this process shows its windows in, as a file-name-safe text: the X
+// display without its screen number, else the Wayland display, else the login session id;
+// empty when none is known.
+std::string GraphicalSessionName();
+
+// Per-user and per-session name: class name + "-" + numeric user id, + "-" + the graphical
+// session when known (a window search covers one desktop), + "-" + $RAVIKA_INSTANCE when that
+// is set (separate instances for tests and side-by-side installations).
 std::string HandoffServerName();
 
 // Identifier (4 bytes LE), data size (4 bytes LE) = (length + 1) * 2, UTF-16LE text + zero.

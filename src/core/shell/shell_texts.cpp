@@ -76,6 +76,10 @@ bool IsPublicationFileName(const std::string& path) {
   return ext.find("rvf") != std::string::npos || ext.find("val") != std::string::npos;
 }
 
+bool IsPlainDocumentFileName(const std::string& path) {
+  return EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".rtf");
+}
+
 std::string ClockAnnouncer::Next(const std::tm& now, int64_t nowMs) {
   const bool second = nowMs - last_ < 1000;
   last_ = nowMs;

@@ -35,6 +35,11 @@ std::string JoinFilterStrings(const std::vector<std::string>& strings);
 std::vector<FileFilter> ParseFilterList(const std::string& joined);
 // "rvf" or "val" in the extension (any case): opened as a publication.
 bool IsPublicationFileName(const std::string& path);
+// ".txt" or ".rtf" (any case): a plain document for the text-document window.
+bool IsPlainDocumentFileName(const std::string& path);
+// Said when a plain document is asked for and the program has no window to show it in.
+inline constexpr const char* kNoDocumentWindowText =
+    "Tekstiasiakirjoja ei voi vielä avata tässä ohjelman versiossa.";
 
 // The time command: "%02d:%02d"; a second press within 1000 ms speaks the date "%d.%02d.%d".
 class ClockAnnouncer {

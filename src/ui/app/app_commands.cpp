@@ -15,7 +15,6 @@
 #include "core/bookmarks/bookmark_startup.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/reading/poikkeusluettelo.h"
-#include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
 #include "core/shell/menu_texts.h"
 #include "core/speech/speech_functions.h"
@@ -225,7 +224,6 @@ void CRavikaApp::OnNoAction(int) {}
 // ---- menus rebuilt by the program
 
 void CRavikaApp::RebuildRecentMenu(QMenu* top) {
-  SetReadingActive(false);
   // The recent-files items may sit in the menu itself or in one of its submenus.
   QList<QMenu*> menus = {top};
   menus += top->findChildren<QMenu*>();

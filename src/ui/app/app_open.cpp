@@ -68,6 +68,8 @@ bool CRavikaApp::OpenDocumentFile(const std::string& path) {
     Activate(open->FirstView());
     return true;
   }
+  // Without a text-document window a plain document still goes there, to be told so.
+  if (CannotOpenDocumentsYet(path)) return OpenRtfFile(&path);
   if (!best) return false;
   if (best == Template(TemplateKind::TextDocument)) return OpenRtfFile(&path);
   return best->OpenDocumentFile(path) != nullptr;
@@ -150,6 +152,9 @@ bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
   CDocTemplate* t = Template(TemplateKind::TextDocument);
   if (!t) {
     LogLine("cRVA:OpenRtfFile: the Rtf template = null");
+    QString text = QString::fromUtf8(kNoDocumentWindowText);
+    if (path && !path->empty()) text += QStringLiteral("\n") + QString::fromStdString(*path);
+    ShowInfoText(text);
     return false;
   }
   try {
@@ -161,6 +166,10 @@ bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
     LogLine("CRA:OpenRtfFile failed!");
     return false;
   }
+}
+
+bool CRavikaApp::CannotOpenDocumentsYet(const std::string& path) const {
+  return !Template(TemplateKind::TextDocument) && IsPlainDocumentFileName(path);
 }
 
 CView* CRavikaApp::IsPublicationOpen(const std::string& path) {

@@ -34,6 +34,9 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
   setObjectName(QStringLiteral("CMainFrame"));
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIClient"));
+  // Closing a child window returns to the one that was active before it, as a user expects
+  // of Escape in an article (back to its table of contents).
+  mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     for (CChildFrame* f : ChildFrames()) {

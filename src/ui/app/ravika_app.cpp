@@ -18,6 +18,7 @@
 #include "core/bookmarks/old_bookmark_file.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/poikkeusluettelo.h"
+#include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/ravika_setting_handler.h"
 #include "core/settings/settings_setup.h"
@@ -203,7 +204,11 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   }
   // 20. The file named on the command line, or the new-document command.
   if (!commandLine_.file.empty()) {
-    if (!OpenDocumentFile(commandLine_.file)) return false;
+    if (!OpenDocumentFile(commandLine_.file)) {
+      // The user has been told that documents cannot be opened yet; the library stands in.
+      if (!CannotOpenDocumentsYet(commandLine_.file)) return false;
+      LibraryView();
+    }
   } else {
     OnFileNew(57600);
   }
@@ -252,6 +257,8 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
   });
   connect(mainFrame_.get(), &CMainFrame::menuOpened, this, [this](QMenu* menu, int position) {
     if (position == 1) RebuildRecentMenu(menu);
+    // Whichever menu the user opens, the reading stops so that the menu can be heard.
+    SetReadingActive(false);
     FillBMMenu(menu, position);
   });
   return true;

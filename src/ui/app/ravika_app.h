@@ -107,6 +107,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   // Takes the pending article request (the article document calls it while it opens).
   static ArticleRequest TakeArticleRequest();
   bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false);
+  // A plain document while the program has no text-document window.
+  bool CannotOpenDocumentsYet(const std::string& path) const;
   // Whether the text-document loader is to read the file being opened as UTF-8.
   bool RtfOpenAsUtf8() const { return rtfUtf8_; }
   CView* IsPublicationOpen(const std::string& path);

@@ -21,6 +21,7 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
+#include "ui/framework/font_choice.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/library/library_progress_qt.h"
@@ -248,20 +249,7 @@ void CRavikaView::OnAdvancedToc(int) {
 void CRavikaView::OnUpdateAdvancedToc(CmdUI& ui) { ui.SetCheck(CRavikaReg().GetAdvancedTOC(true)); }
 
 void CRavikaView::OnChooseFont(int) {
-  CRavikaReg reg;
-  const TocFontChoice start = reg.GetFontDialogStart();
-  QFont font(QString::fromStdString(start.faceName), start.pointSize);
-  font.setBold(start.weight >= 700);
-  font.setItalic(start.italic);
-  font.setUnderline(start.underline);
-  if (!Prompts().ChooseFont(this, font)) return;
-  TocFontChoice chosen;
-  chosen.faceName = font.family().toStdString();
-  chosen.pointSize = font.pointSize() > 0 ? font.pointSize() : start.pointSize;
-  chosen.weight = font.bold() ? 700 : 400;
-  chosen.italic = font.italic();
-  chosen.underline = font.underline();
-  reg.StoreFontDialogResult(chosen);
+  if (!ChooseViewFont(this)) return;
   if (App()) {
     App()->BroadcastFontUpdate();
   } else {

@@ -74,7 +74,8 @@ void CAppSettings::OnExpandCollapse(bool expanded) {
     SpeakQ(LangQ(60086), 190);
     return;
   }
-  SpeakQ(LangQ(expanded ? 60082 : 60083), 190);
+  // The state the item is left in: 60083 "avattu", 60082 "suljettu".
+  SpeakQ(LangQ(expanded ? 60083 : 60082), 190);
 }
 
 void CAppSettings::accept() {

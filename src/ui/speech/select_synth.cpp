@@ -47,8 +47,9 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
     }
   }
   emptyNoticeDue_ = lists[0].empty() && lists[1].empty();
-  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60082 : 60086), 190); });
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60083 : 60086), 190); });
+  // Expanding and collapsing say the state the item is left in: 60083 "avattu", 60082 "suljettu".
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60083 : 60086), 190); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60082 : 60086), 190); });
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {

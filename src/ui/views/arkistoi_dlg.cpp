@@ -19,6 +19,7 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
+#include "ui/settings/speaking_edit.h"
 
 namespace rv {
 namespace {
@@ -30,7 +31,8 @@ QString& LastName() {
 }
 
 QLineEdit* LabelledEdit(QFormLayout* form, QWidget* parent, const QString& label, int maxLength) {
-  auto* edit = new QLineEdit(parent);
+  // Typed characters are echoed, so a user without sight knows what the field holds.
+  auto* edit = new CSpeakingEdit(parent);
   if (maxLength > 0) edit->setMaxLength(maxLength);
   auto* l = new QLabel(label, parent);
   l->setBuddy(edit);

@@ -127,6 +127,8 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnSaveAs(int);
   void OnReadingCommand(int id);
   void OnFontSize(int id);
+  void OnChooseFont(int id);
+  void OnMargins(int id);
 
   std::deque<std::u16string> announcements_;
   bool loadingNext_ = false;

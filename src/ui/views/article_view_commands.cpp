@@ -21,9 +21,11 @@
 #include "core/views/article_save.h"
 #include "core/views/article_walk.h"
 #include "core/views/text_search.h"
+#include "ui/framework/font_choice.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
+#include "ui/settings/margins_dlg.h"
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"
@@ -55,6 +57,8 @@ const CommandEntry<CArticleView> CArticleView::kCommands[] = {
     {3054, 3054, &CArticleView::OnReadingCommand, nullptr},
     {3059, 3060, &CArticleView::OnReadingCommand, nullptr},
     {3033, 3034, &CArticleView::OnFontSize, nullptr},
+    {3036, 3036, &CArticleView::OnChooseFont, nullptr},
+    {3017, 3017, &CArticleView::OnMargins, nullptr},
 };
 
 bool CArticleView::OnCmdMsg(int id, CmdUI* ui) {
@@ -122,6 +126,21 @@ void CArticleView::OnFontSize(int id) {
   } else {
     SetViewFont();
   }
+}
+
+void CArticleView::OnChooseFont(int) {
+  if (!ChooseViewFont(this)) return;
+  if (App()) {
+    App()->BroadcastFontUpdate();
+  } else {
+    SetViewFont();
+  }
+}
+
+void CArticleView::OnMargins(int) {
+  CMarginaalitDlg dialog("Article", this);
+  if (Prompts().Exec(dialog) != QDialog::Accepted) return;
+  Reader().ApplyMargins(MarginKind::Article);
 }
 
 // ---- find
@@ -318,14 +337,14 @@ void CArticleView::OnRemoveLastPosition(int) {
 void CArticleView::OnUpdateArchive(CmdUI& ui) {
   const CArticleDoc* doc = GetDocument();
   const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
-  // An archived copy is not archived again.
-  ui.Enable(entry && (entry->flags & ph::kEntryArchived) == 0);
+  ui.Enable(entry && ph::CanArchiveArticle(*entry));
 }
 
 void CArticleView::OnArchive(int) {
   CArticleDoc* doc = GetDocument();
   const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
-  if (!entry || (entry->flags & ph::kEntryArchived) != 0) return;
+  // The table of contents' rule: no archived copy, and only an article of the control file.
+  if (!entry || !ph::CanArchiveArticle(*entry)) return;
   StopAll();
   CArkistoiDlg dialog(this);
   if (Prompts().Exec(dialog) != QDialog::Accepted) return;

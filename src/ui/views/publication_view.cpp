@@ -22,6 +22,7 @@
 #include "core/views/toc_texts.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/child_frame.h"
+#include "ui/framework/font_choice.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
@@ -74,6 +75,8 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
     {3046, 3046, &CPublicationView::OnArchive, nullptr},
     {3029, 3029, &CPublicationView::OnInformation, nullptr},
     {3054, 3054, &CPublicationView::OnLibrary, nullptr},
+    {3072, 3072, &CPublicationView::OnContextHelp, nullptr},
+    {3036, 3036, &CPublicationView::OnChooseFont, nullptr},
 };
 
 CPublicationView::CPublicationView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
@@ -654,7 +657,7 @@ void CPublicationView::OnArchive(int) {
     return;
   }
   const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
-  if ((entry->flags & ph::kEntryArchived) != 0 || entry->tiednum != 0) return;
+  if (!ph::CanArchiveArticle(*entry)) return;
   CArkistoiDlg dlg(this);
   if (Prompts().Exec(dlg) != QDialog::Accepted) return;
   std::string error;
@@ -678,6 +681,17 @@ void CPublicationView::OnInformation(int) {
 }
 
 void CPublicationView::OnLibrary(int) { ActivateView(ArticleEnvironment().LibraryView()); }
+
+void CPublicationView::OnContextHelp(int) { ArticleEnvironment().ContextHelp(2); }
+
+void CPublicationView::OnChooseFont(int) {
+  if (!ChooseViewFont(this)) return;
+  if (App()) {
+    App()->BroadcastFontUpdate();
+  } else {
+    RebuildFont();
+  }
+}
 
 bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {
   return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);

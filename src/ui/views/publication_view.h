@@ -101,6 +101,8 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   void OnArchive(int id);
   void OnInformation(int id);
   void OnLibrary(int id);
+  void OnContextHelp(int id);
+  void OnChooseFont(int id);
 
   TocTree tree_;
   std::vector<QTreeWidgetItem*> items_;  // by node index

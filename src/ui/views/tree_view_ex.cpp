@@ -4,15 +4,19 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <cerrno>
+#include <exception>
 
 #include "core/base/text_convert.h"
 #include "core/reading/font_settings.h"
 #include "core/lang/lang_text.h"
+#include "core/log/log.h"
 #include "core/reading/reading_speech.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/toc_texts.h"
 #include "core/views/tree_speech.h"
 #include "ui/app/main_frame.h"
+#include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
 
@@ -186,7 +190,12 @@ void CTreeViewEx::OnSpeakSpell(int) {
     return;
   }
   StopSpeech();
-  ReadingSpeech().SpellText(Wide(item->text(0)));
+  try {
+    ReadingSpeech().SpellText(Wide(item->text(0)));
+  } catch (const std::exception&) {
+    LogLine("ctvEx:OnSpeakSpell, SpeakSpell caused exception gle %ld", static_cast<long>(errno));
+    ShowInfo(60322);
+  }
 }
 
 void CTreeViewEx::OnFontStep(int id) {

@@ -1,15 +1,21 @@
 // Deleting a publication's files, copying and moving into the archive, and the library's texts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
+#include "core/base/atomic_file.h"
 #include "core/library/archive_copy.h"
 #include "core/library/library_fixture.h"
 #include "core/library/library_info.h"
 #include "core/library/publication_delete.h"
 #include "core/pubfile/packer.h"
+#include "core/pubfile/val_reader.h"
 
 namespace rv {
 namespace {
@@ -154,6 +160,70 @@ TEST(ArchiveCopy, MovingIntoItsOwnFolderFailsAndKeepsTheFile) {
   EXPECT_FALSE(CopyIntoArchive(t.Path("poissa.rvf"), t.root() + "/arkisto", false, error));
 }
 
+
+// The files of a publication in a folder, name -> bytes.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    std::string bytes;
+    ReadWholeFile(e.path().string(), bytes);
+    files[e.path().filename().string()] = bytes;
+  }
+  return files;
+}
+
+TEST(ArchiveCopy, ThePublicationTravelsWithItsDataFilesAndReadsWholeFromTheArchive) {
+  for (const bool move : {false, true}) {
+    TempFolder t;
+    const std::string source = t.Path("lehdet/lehti.rvf");
+    ASSERT_TRUE(PackWithDataFiles(source, 3));
+    const auto before = FilesIn(t.root() + "/lehdet");
+    ASSERT_EQ(before.size(), 4u);
+    const std::string archive = t.Folder("arkisto/2026");
+    std::string error;
+    ASSERT_TRUE(CopyIntoArchive(source, archive, move, error)) << error;
+    EXPECT_EQ(FilesIn(archive), before) << "move " << move;
+    ph::CVsaValReader copy;
+    ASSERT_TRUE(copy.Load(archive + "/lehti.rvf"));
+    ASSERT_EQ(copy.ArticleCount(), 3);
+    for (int i = 0; i < copy.ArticleCount(); ++i) {
+      std::string text;
+      EXPECT_TRUE(copy.ReadArticle(*copy.ArticleAt(i), text)) << "article " << i + 1 << " move " << move;
+      EXPECT_NE(text.find("Teksti."), std::string::npos) << "article " << i + 1 << " move " << move;
+    }
+    // A move leaves nothing of the publication behind; a copy leaves the source as it was.
+    EXPECT_EQ(FilesIn(t.root() + "/lehdet"), move ? decltype(before){} : before) << "move " << move;
+  }
+}
+
+TEST(ArchiveCopy, AFailurePartWayLeavesTheSourceWholeAndTheArchiveWithoutIt) {
+  // A copy whose third file meets a full disk; a move whose third file is already there.
+  for (const bool move : {false, true}) {
+    TempFolder t;
+    const std::string source = t.Path("lehdet/lehti.rvf");
+    ASSERT_TRUE(PackWithDataFiles(source, 3));
+    const auto before = FilesIn(t.root() + "/lehdet");
+    const std::string archive = t.Folder("arkisto");
+    if (move) test::WriteText(archive + "/lehti.002", "vanha");
+    const auto archiveBefore = FilesIn(archive);
+    int writes = 0;
+    if (!move) {
+      AtomicFileWriter::SetWriteHookForTests([&writes](int fd, const void* data, size_t size) -> long {
+        if (++writes == 3) {
+          errno = ENOSPC;
+          return -1;
+        }
+        return static_cast<long>(::write(fd, data, size));
+      });
+    }
+    std::string error;
+    EXPECT_FALSE(CopyIntoArchive(source, archive, move, error)) << "move " << move;
+    AtomicFileWriter::SetWriteHookForTests(nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FilesIn(t.root() + "/lehdet"), before) << "move " << move;
+    EXPECT_EQ(FilesIn(archive), archiveBefore) << "move " << move;
+  }
+}
 
 TEST(LibraryTexts, ModuleVersionListHasEveryModuleInOrder) {
   TempFolder t;

@@ -96,6 +96,12 @@ TEST_F(Commands, SpellingStopsAt1024Characters) {
   controller.SpellSelection();
   EXPECT_EQ(speech.Last(), "[60048]");
   EXPECT_FALSE(speech.said.back().spelled);
+  // Nothing selected: the reader hears that there is nothing to spell.
+  speech.said.clear();
+  control.SetSel(5, 5);
+  controller.SpellSelection();
+  ASSERT_EQ(speech.said.size(), 1u);
+  EXPECT_EQ(speech.Last(), "[60086]");
 }
 
 TEST_F(Commands, CaretKeysSpeakWhatTheCaretReached) {

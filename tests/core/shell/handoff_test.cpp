@@ -1,6 +1,7 @@
 #include "core/shell/handoff.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 namespace rv {
 namespace {
@@ -35,6 +36,51 @@ TEST(Handoff, PartialAndDamagedMessages) {
   std::string huge = good;
   huge[7] = 0x7F;
   EXPECT_EQ(DecodeHandoff(huge, out), HandoffDecode::Bad);
+}
+
+// One instance per user and per desktop: the session part of the name follows the display.
+TEST(Handoff, ServerNameNamesTheGraphicalSession) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* session;
+    const char* expected;
+  } cases[] = {
+      {":0", nullptr, "7", "_0"},
+      {":0.1", nullptr, nullptr, "_0"},                 // another screen of the same display
+      {"localhost:10.0", nullptr, nullptr, "localhost_10"},
+      {nullptr, "wayland-1", "7", "wayland-1"},
+      {nullptr, "/run/user/1000/wayland-0", nullptr, "_run_user_1000_wayland-0"},
+      {nullptr, nullptr, "c2", "c2"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID", "RAVIKA_INSTANCE"};
+  std::string saved[4];
+  bool had[4];
+  for (int i = 0; i < 4; ++i) {
+    const char* v = ::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+  }
+  auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+  };
+  ::unsetenv("RAVIKA_INSTANCE");
+  for (const Case& c : cases) {
+    set("DISPLAY", c.display);
+    set("WAYLAND_DISPLAY", c.wayland);
+    set("XDG_SESSION_ID", c.session);
+    EXPECT_EQ(GraphicalSessionName(), c.expected) << (c.display ? c.display : "-");
+  }
+  set("WAYLAND_DISPLAY", nullptr);
+  set("XDG_SESSION_ID", nullptr);
+  set("DISPLAY", ":0");
+  const std::string first = HandoffServerName();
+  set("DISPLAY", ":1");
+  EXPECT_NE(HandoffServerName(), first);
+  set("DISPLAY", ":0.0");
+  EXPECT_EQ(HandoffServerName(), first);
+  for (int i = 0; i < 4; ++i) set(names[i], had[i] ? saved[i].c_str() : nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
+#include "core/reading/reading_state.h"
 #include "core/settings/setting_handler.h"
+#include "core/shell/shell_texts.h"
 #include "core/shell/handoff.h"
 #include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
@@ -128,6 +130,33 @@ TEST_F(ShellApp, SecondProcessHandsItsFileToTheFirst) {
   EXPECT_EQ(handed[0], QStringLiteral("\"%1/lehti uusi.rvf\"").arg(QString::fromStdString(root_)));
 }
 
+TEST_F(ShellApp, SecondStartOnAnotherDisplayOpensItsOwnWindow) {
+  const char* display = getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  setenv("DISPLAY", ":71", 1);
+  ASSERT_TRUE(Start());
+  QStringList handed;
+  QObject::connect(app_->MainFrame(), &CMainFrame::handedCommandLine, [&](const QString& l) { handed << l; });
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":72"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("RAVIKA_AUDIO"), QStringLiteral("null"));
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(QString::fromStdString(root_));
+  second.start(QString::fromStdString(ProgramFolder() + "ravika"), {});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  // A first instance of its own keeps running; a hand-off would have ended it at once.
+  QEventLoop loop;
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(second.state(), QProcess::Running);
+  EXPECT_TRUE(handed.isEmpty());
+  second.terminate();
+  if (!second.waitForFinished(10000)) second.kill();
+  if (savedDisplay.empty()) unsetenv("DISPLAY"); else setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
 TEST_F(ShellApp, ModalDialogRefusesTheHandOff) {
   ASSERT_TRUE(Start());
   bool modalOpen = true;
@@ -178,6 +207,42 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   EXPECT_TRUE(recentItems[9].second.startsWith(QStringLiteral("&0. Lehti 10")));
   EXPECT_TRUE(recentItems[10].second.startsWith(QStringLiteral("Lehti 11 (")));
   EXPECT_TRUE(app_->MainFrame()->CommandAction(57616)->isEnabled());
+}
+
+TEST_F(ShellApp, OpeningAnyMenuOfTheMenuBarStopsReading) {
+  ASSERT_TRUE(Start());
+  const int menus = app_->MainFrame()->menuBar()->actions().size();
+  ASSERT_GE(menus, 3);
+  for (int position = 0; position < menus; ++position) {
+    QMenu* menu = TopMenu(position);
+    if (!menu) continue;
+    SetReadingActive(true);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(IsReadingActive()) << "menu " << position;
+  }
+}
+
+TEST_F(ShellApp, PlainDocumentWithoutItsWindowIsToldAndTheProgramStaysOpen) {
+  const QString told = QString::fromUtf8(kNoDocumentWindowText);
+  for (const char* name : {"muistio.txt", "KIRJE.RTF"}) {
+    const std::string path = MakeFile(name, "teksti");
+    prompts_.boxes.clear();
+    ASSERT_TRUE(Start({path})) << name;
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << name;
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith(told)) << name;
+    EXPECT_TRUE(prompts_.boxes[0].text.contains(QString::fromStdString(path))) << name;
+    app_.reset();
+  }
+  // Chosen in the open dialog, and handed over by a second start.
+  ASSERT_TRUE(Start());
+  prompts_.boxes.clear();
+  prompts_.chosenFile = QString::fromStdString(MakeFile("toinen.txt", "teksti"));
+  app_->MainFrame()->RouteCommand(57601);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_TRUE(prompts_.boxes[0].text.startsWith(told));
+  EXPECT_FALSE(app_->OpenDocumentFile(MakeFile("kolmas.rtf", "{\\rtf1 x}")));
+  EXPECT_EQ(prompts_.boxes.size(), 2u);
+  EXPECT_TRUE(app_->MainFrame() != nullptr);
 }
 
 TEST_F(ShellApp, FavouritesMenuListsBookmarksAndDropsOnesWithoutFile) {

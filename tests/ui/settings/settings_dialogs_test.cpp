@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/temp_settings.h"
+#include "core/speech/char_names.h"
 #include "core/speech/speech_functions.h"
 #include "shell_test_support.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
@@ -23,6 +25,7 @@
 #include "ui/settings/synth_settings.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/speech/select_synth.h"
+#include "ui/views/arkistoi_dlg.h"
 
 namespace rv {
 namespace {
@@ -194,6 +197,70 @@ TEST_F(SettingsDialogs, VoiceChooserRefusesGroupsAndReturnsKindAndName) {
   EXPECT_EQ(dlg.ChosenKind(), 2);
   EXPECT_EQ(dlg.ChosenVoice(), "Finnish");
   CSelectSynth::SetVoiceListers(nullptr, nullptr);
+}
+
+// Right and Left on a group say the state the group is left in, in both dialogs with a tree.
+TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
+  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
+                                [] { return std::vector<std::string>{"Finnish"}; });
+  CAppSettings settings;
+  CSelectSynth voices;
+  QTreeWidget* trees[] = {settings.Tree(), voices.Tree()};
+  QDialog* dialogs[] = {&settings, &voices};
+  const std::u16string expanded = QString::fromStdString(LangString(60083)).toStdU16String();
+  const std::u16string collapsed = QString::fromStdString(LangString(60082)).toStdU16String();
+  ASSERT_EQ(expanded, u"avattu");
+  for (int d = 0; d < 2; ++d) {
+    dialogs[d]->show();
+    QApplication::setActiveWindow(dialogs[d]);
+    QTreeWidget* tree = trees[d];
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    tree->setFocus();
+    tree->setCurrentItem(group);
+    group->setExpanded(false);
+    struct Step {
+      Qt::Key key;
+      bool open;
+      const std::u16string& said;
+    } steps[] = {{Qt::Key_Right, true, expanded}, {Qt::Key_Left, false, collapsed}};
+    for (const Step& step : steps) {
+      size_t before = 0;
+      {
+        std::lock_guard<std::mutex> g(log_->lock);
+        before = log_->spoken.size();
+      }
+      QTest::keyClick(tree, step.key);
+      EXPECT_EQ(group->isExpanded(), step.open) << d;
+      ASSERT_TRUE(test::WaitFor([&] {
+        std::lock_guard<std::mutex> g(log_->lock);
+        return log_->spoken.size() > before;
+      })) << d;
+      std::lock_guard<std::mutex> g(log_->lock);
+      EXPECT_EQ(log_->spoken.back(), step.said) << "dialog " << d << " key " << step.key;
+    }
+    dialogs[d]->hide();
+  }
+  CSelectSynth::SetVoiceListers(nullptr, nullptr);
+}
+
+// Every edit field of the archive dialog names the characters typed into it.
+TEST_F(SettingsDialogs, ArchiveDialogFieldsSpeakTypedCharacters) {
+  CArkistoiDlg dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QLineEdit* fields[] = {dlg.NameEdit(), dlg.TitleEdit(), dlg.TargetEdit()};
+  const std::u16string name = CharName(u'k');
+  ASSERT_FALSE(name.empty());
+  for (QLineEdit* field : fields) {
+    {
+      std::lock_guard<std::mutex> g(log_->lock);
+      log_->spoken.clear();
+    }
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("k"));
+    EXPECT_TRUE(field->text().endsWith(QLatin1Char('k')));
+    EXPECT_TRUE(test::WasSpoken(log_, name)) << field->objectName().toStdString();
+  }
 }
 
 TEST_F(SettingsDialogs, AddBookmarkNeedsAName) {

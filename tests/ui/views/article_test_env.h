@@ -5,9 +5,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "ui/framework/app_events.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
+#include "ui/settings/margins_dlg.h"
 #include "ui/settings/speaking_edit.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_links.h"
@@ -156,8 +160,20 @@ class Prompts : public IPrompts {
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
   QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  bool ChooseFont(QWidget*, QFont& chosen) override {
+    if (!font) return false;
+    chosen = *font;
+    return true;
+  }
   int Exec(QDialog& dialog) override {
+    ++execs;
+    if (auto* margins = dynamic_cast<CMarginaalitDlg*>(&dialog)) {
+      margins->LeftBox()->setValue(marginLeft);
+      margins->RightBox()->setValue(marginRight);
+      margins->BothBox()->setChecked(marginsForBoth);
+      margins->accept();
+      return margins->result();
+    }
     if (auto* bookmark = dynamic_cast<CAddBookmarkDlg*>(&dialog)) {
       proposed.push_back(bookmark->Name().toStdString());
       if (!bookmarkName.empty()) bookmark->Edit()->setText(QString::fromStdString(bookmarkName));
@@ -168,6 +184,11 @@ class Prompts : public IPrompts {
   }
   std::vector<std::string> boxes;
   std::vector<std::string> proposed;
+  int execs = 0;
+  std::optional<QFont> font;
+  int marginLeft = 0;
+  int marginRight = 0;
+  bool marginsForBoth = false;
   std::string bookmarkName;
   std::string fileName;
 

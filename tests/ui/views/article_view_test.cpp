@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTextBlock>
 #include <set>
 
 #include "article_test_env.h"
@@ -14,6 +15,7 @@
 #include "core/pubfile/pub_fixture.h"
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_state.h"
+#include "core/settings/setting_handler.h"
 #include "core/settings/temp_settings.h"
 #include "core/views/article_last_position.h"
 
@@ -324,6 +326,68 @@ TEST_F(ArticleWindow, CopySelectAllInformationAndSaveAs) {
   // Letters do nothing in the read-only text.
   QTest::keyClick(view, Qt::Key_X);
   EXPECT_EQ(view->toPlainText(), QStringLiteral("Kissa istui. Koira haukkui."));
+}
+
+// The table of contents' rule: only an article of the control file that is no archived copy.
+TEST_F(ArticleWindow, ArchivingTakesOnlyAnArticleOfTheControlFileThatIsNoArchivedCopy) {
+  const std::string path = dir.File("arkistoitava.rvf");
+  ph::PackArticle archived = Article("Kopio", {"Jo arkistossa."});
+  archived.extraFlags = ph::kEntryArchived;
+  ph::test::Pack(ph::test::FlatSource({Article("Eka", {"Kissa istui."}), Article("Toka", {"Sade jatkui."}, 1), archived}),
+                 path);
+  struct Case {
+    int article;
+    bool archivable;
+  } cases[] = {{1, true}, {2, false}, {3, false}};
+  for (const Case& c : cases) {
+    CArticleView* view = env.OpenArticle(path, c.article);
+    ASSERT_NE(view, nullptr) << c.article;
+    CmdUI ui(3046);
+    ASSERT_TRUE(view->OnCmdMsg(3046, &ui));
+    EXPECT_EQ(ui.enabled, c.archivable) << c.article;
+    if (!c.archivable) {
+      const int execs = prompts.execs;
+      view->OnCmdMsg(3046, nullptr);
+      EXPECT_EQ(prompts.execs, execs) << "no archive dialog for article " << c.article;
+    }
+  }
+}
+
+TEST_F(ArticleWindow, FontAndMarginsDialogsStoreTheChoiceAndApplyIt) {
+  const std::string path = PackSmall();
+  CArticleView* view = env.OpenArticle(path, 1);
+  ASSERT_NE(view, nullptr);
+  for (int id : {3036, 3017}) {
+    CmdUI ui(id);
+    EXPECT_TRUE(view->OnCmdMsg(id, &ui) && ui.enabled) << id;
+  }
+  prompts.font = QFont(QStringLiteral("DejaVu Serif"), 28);
+  prompts.font->setBold(true);
+  view->OnCmdMsg(3036, nullptr);
+  ISettingHandler& s = settings.handler();
+  EXPECT_EQ(s.GetInt("TOC Font", "FontSize", 0), 28);
+  EXPECT_EQ(s.GetString("TOC Font", "FontName", ""), "DejaVu Serif");
+  EXPECT_EQ(view->font().pointSize(), 28);
+  EXPECT_TRUE(view->font().bold());
+
+  // Article margins alone, then both kinds at once; the text takes them at once.
+  struct Case {
+    int left;
+    int right;
+    bool both;
+    int documentLeft;
+  } cases[] = {{1440, 720, false, 0}, {2880, 0, true, 2880}};
+  for (const Case& c : cases) {
+    prompts.marginLeft = c.left;
+    prompts.marginRight = c.right;
+    prompts.marginsForBoth = c.both;
+    view->OnCmdMsg(3017, nullptr);
+    EXPECT_EQ(s.GetInt("Margins", "Article.Left", -1), c.left);
+    EXPECT_EQ(s.GetInt("Margins", "Article.Right", -1), c.right);
+    EXPECT_EQ(s.GetInt("Margins", "Document.Left", 0), c.documentLeft);
+    EXPECT_GT(view->document()->firstBlock().blockFormat().leftMargin(), 0.0) << c.left;
+    EXPECT_FALSE(view->document()->isModified());
+  }
 }
 
 TEST_F(ArticleWindow, SpaceTogglesReadingAndCtrlAloneStopsIt) {

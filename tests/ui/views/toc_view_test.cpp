@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "core/lang/lang_module.h"
 #include "core/bookmarks/recent_files.h"
@@ -67,12 +69,13 @@ class TocEnvironment : public IArticleEnvironment {
   CRecentFileList* RecentFiles() override { return &recent; }
   bool IsActiveChild(CView*) override { return true; }
   void Activate(CView*) override {}
-  void ContextHelp(int) override {}
+  void ContextHelp(int topic) override { helpTopics.push_back(topic); }
   CView* LibraryView() override { return nullptr; }
   RVBookmark::CBookmarks* Bookmarks() override { return &store; }
   bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
 
   std::vector<std::unique_ptr<OpenedArticle>> articles;
+  std::vector<int> helpTopics;
   CRecentFileList recent;
   RVBookmark::CBookmarks store;
 
@@ -90,7 +93,11 @@ class AnsweringPrompts : public IPrompts {
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
   QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  bool ChooseFont(QWidget*, QFont& chosen) override {
+    if (!font) return false;
+    chosen = *font;
+    return true;
+  }
   int Exec(QDialog& dialog) override {
     if (auto* find = dynamic_cast<CFindDlg*>(&dialog)) {
       find->Edit()->setText(findText);
@@ -119,6 +126,7 @@ class AnsweringPrompts : public IPrompts {
   QString archiveName;
   QString archiveTitle;
   std::string archiveTarget;
+  std::optional<QFont> font;
 
  private:
   IPrompts* previous_ = nullptr;
@@ -414,6 +422,33 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
   // The same name and issue title again is refused.
   v->OnCmdMsg(3046, nullptr);
   EXPECT_EQ(prompts.boxes.back(), "Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä");
+}
+
+TEST_F(TocView, HelpFontAndSpellingCommands) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  // F1: the help topic of the table of contents.
+  EXPECT_TRUE(v->OnCmdMsg(3072, nullptr));
+  EXPECT_EQ(env.helpTopics, std::vector<int>{2});
+
+  // The font dialog stores its choice and the tree takes it.
+  prompts.font = QFont(QStringLiteral("DejaVu Sans"), 24);
+  EXPECT_TRUE(v->OnCmdMsg(3036, nullptr));
+  EXPECT_EQ(settings.handler().GetInt("TOC Font", "FontSize", 0), 24);
+  EXPECT_EQ(v->font().pointSize(), 24);
+
+  // Spelling the item: a failure is shown with message 60322.
+  Key(v, Qt::Key_Down);
+  EXPECT_TRUE(v->OnCmdMsg(3060, nullptr));
+  ASSERT_FALSE(speech.said.empty());
+  EXPECT_TRUE(speech.said.back().spelled);
+  struct FailingSpeech : test::FakeSpeech {
+    void SpellText(const std::u16string&) override { throw std::runtime_error("spelling failed"); }
+  } failing;
+  prompts.boxes.clear();
+  v->OnCmdMsg(3060, nullptr);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0], Lang(60322));
 }
 
 TEST(FindDialog, FocusTextsNameTheControlAndItsState) {

@@ -1,0 +1,63 @@
+#include "ui/settings/margins_dlg.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/settings/ravika_reg.h"
+#include "ui/framework/lang_qt.h"
+
+namespace rv {
+namespace {
+
+constexpr int kMarginsDialogId = 114;
+constexpr int kDefaultMax = 4320;
+
+QSpinBox* MarginBox(QFormLayout* form, QWidget* parent, const QString& label, int value, int max) {
+  auto* box = new QSpinBox(parent);
+  box->setRange(0, max);
+  box->setValue(std::clamp(value, 0, max));
+  auto* l = new QLabel(label.arg(max), parent);
+  l->setBuddy(box);
+  form->addRow(l, box);
+  return box;
+}
+
+}  // namespace
+
+CMarginaalitDlg::CMarginaalitDlg(std::string kind, QWidget* parent)
+    : CRavikaDialog(kMarginsDialogId, parent), kind_(std::move(kind)) {
+  if (windowTitle().isEmpty()) setWindowTitle(QStringLiteral("Marginaalit"));
+  const CMarginRecord record(nullptr, kind_);
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  left_ = MarginBox(form, this,
+                    LangDialogText(kMarginsDialogId, 201, QStringLiteral("&Vasen marginaali (twippiä, enintään %1)")),
+                    record.GetLeft(0), std::max(record.GetLeftMax(kDefaultMax), 0));
+  right_ = MarginBox(form, this,
+                     LangDialogText(kMarginsDialogId, 202, QStringLiteral("&Oikea marginaali (twippiä, enintään %1)")),
+                     record.GetRight(0), std::max(record.GetRightMax(kDefaultMax), 0));
+  SetControlId(left_, 201);
+  SetControlId(right_, 202);
+  both_ = new QCheckBox(LangDialogText(kMarginsDialogId, 203, QStringLiteral("&Sama artikkeleille ja asiakirjoille")), this);
+  SetControlId(both_, 203);
+  layout->addLayout(form);
+  layout->addWidget(both_);
+  layout->addWidget(MakeOkCancel());
+}
+
+void CMarginaalitDlg::accept() {
+  const bool both = both_->isChecked();
+  for (const char* kind : {"Article", "Document"}) {
+    if (!both && kind_ != kind) continue;
+    const CMarginRecord record(nullptr, kind);
+    record.SetLeft(left_->value());
+    record.SetRight(right_->value());
+  }
+  CRavikaDialog::accept();
+}
+
+}  // namespace rv
