@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <utility>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -39,6 +40,7 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
   mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (w && std::exchange(closedMaximized_, false)) w->showMaximized();
     for (CChildFrame* f : ChildFrames()) {
       if (f->View()) f->View()->OnActivateView(f == w);
     }
@@ -211,7 +213,10 @@ QList<CChildFrame*> CMainFrame::ChildFrames() const {
 }
 
 void CMainFrame::AddChildFrame(CChildFrame* frame) {
+  // A new frame shows itself by its own first-activation rule.
+  closedMaximized_ = false;
   mdi_->addSubWindow(frame);
+  connect(frame, &CChildFrame::closingMaximized, this, [this] { closedMaximized_ = true; });
   connect(frame, &QMdiSubWindow::windowTitleChanged, this, [this] { UpdateCaption(); });
 }
 

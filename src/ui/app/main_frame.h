@@ -96,6 +96,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   QLabel* panes_[3] = {nullptr, nullptr, nullptr};
   QMap<int, QAction*> actions_;
   bool capsOn_ = false;
+  // The active child went while maximized; the next one activated takes the maximized state.
+  bool closedMaximized_ = false;
   int frameResourceId_ = 129;
   int menuId_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "ui/framework/child_frame.h"
 
+#include <QCloseEvent>
+#include <QMdiArea>
+
 #include "core/settings/setting_handler.h"
 #include "ui/framework/doc_view.h"
 
@@ -12,7 +15,17 @@ CChildFrame::CChildFrame(CView* view, QWidget* parent) : QMdiSubWindow(parent), 
 }
 
 CChildFrame::~CChildFrame() {
+  NoteClosing();
   if (view_) view_->frame_ = nullptr;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  NoteClosing();
+  QMdiSubWindow::closeEvent(event);
+}
+
+void CChildFrame::NoteClosing() {
+  if (isMaximized() && mdiArea() && mdiArea()->activeSubWindow() == this) emit closingMaximized();
 }
 
 void CChildFrame::ShowFirstTime() {

@@ -30,7 +30,17 @@ class CChildFrame : public QMdiSubWindow, public CommandTarget {
   // View (and through it the document) first, then the frame's own table.
   bool OnCmdMsg(int id, CmdUI* ui) override;
 
+ signals:
+  // The active frame is closing while maximized: the window activated next is shown maximized
+  // too, as the windows of one frame share the maximized state.
+  void closingMaximized();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void NoteClosing();
+
   friend class CView;
   CView* view_;
   QString storedName_;

@@ -14,7 +14,10 @@
 #include "ui/app/shell_test_support.h"
 #include "ui/library/library_template.h"
 #include "ui/library/ravika_view.h"
+#include "ui/views/article_template.h"
+#include "ui/views/article_view.h"
 #include "ui/views/publication_template.h"
+#include "ui/views/publication_view.h"
 
 namespace rv {
 namespace {
@@ -62,6 +65,56 @@ TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue
     CChildFrame* active = app.MainFrame()->ActiveChild();
     ASSERT_NE(active, nullptr);
     EXPECT_NE(active->View(), static_cast<CView*>(library));
+    app.ExitInstance();
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Escape in an article closes it and returns to the window that was active before it, its table
+// of contents; the windows left keep the state they had.
+TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
+  test::TestApp();
+  char pattern[] = "/tmp/ravika-escape-XXXXXX";
+  const std::string root = ::mkdtemp(pattern);
+  ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  ::setenv("HOME", root.c_str(), 1);
+  ::setenv("RAVIKA_INSTANCE", ("escape-" + std::to_string(::getpid())).c_str(), 1);
+  test::FakePrompts prompts;
+  auto log = std::make_shared<test::FakeEngine::Log>();
+  {
+    TemplateFactories templates;
+    templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
+    templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
+    RegisterArticleWindow(templates);
+    CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
+    test::InstallFakeEngines(app.Synth(), log);
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(app.LibraryView(), nullptr);
+    CChildFrame* library = app.LibraryView()->Frame();
+
+    ASSERT_TRUE(app.OpenPublication(ProgramFolder() + "samples/RavikanSanomat.rvf"));
+    CChildFrame* toc = frame->ActiveChild();
+    ASSERT_NE(toc, nullptr);
+    ASSERT_NE(toc, library);
+    auto* tree = dynamic_cast<CPublicationView*>(toc->View());
+    ASSERT_NE(tree, nullptr);
+    const bool libraryMaximized = library->isMaximized();
+    const bool tocMaximized = toc->isMaximized();
+
+    tree->SelectItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key_Return);
+    CChildFrame* article = frame->ActiveChild();
+    ASSERT_NE(article, toc);
+    ASSERT_NE(dynamic_cast<CArticleView*>(article->View()), nullptr);
+
+    QTest::keyClick(article->View()->Widget(), Qt::Key_Escape);
+    // The closed frame goes with the next pass of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame->ChildFrames().size(), 2) << frame->ChildFrames().size();
+    EXPECT_EQ(frame->ActiveChild(), toc);
+    EXPECT_EQ(toc->isMaximized(), tocMaximized);
+    EXPECT_EQ(library->isMaximized(), libraryMaximized);
     app.ExitInstance();
   }
   std::filesystem::remove_all(root);
