@@ -14,6 +14,7 @@
 #include "core/reading/reading_strings.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -228,12 +229,9 @@ void CReadingController::GoToTextEnd(int key) {
 }
 
 bool CReadingController::FindNextHeading() {
-  static constexpr const char* kDefaultSmallLetters = "abcdefghijklmnoprrstuvwxyzöäå";
-  std::string letters = kDefaultSmallLetters;
-  if (ISettingHandler* settings = Settings()) {
-    letters = settings->GetString("Settings", "rtf_header_to_find", kDefaultSmallLetters);
-    settings->WriteString("Settings", "rtf_header_to_find", &letters);
-  }
+  ISettingHandler* settings = Settings();
+  const std::string letters = GetSettingText(settings, setting::kRtfHeaderToFind);
+  PutSettingText(settings, setting::kRtfHeaderToFind, letters);
   const std::u16string small = Utf8ToUtf16(letters);
   int s = 0;
   int e = 0;

@@ -2,29 +2,29 @@
 // stored, in the order the dialog lists them.
 #pragma once
 
+#include "core/settings/setting_keys.h"
+
 namespace rv {
 
 struct ProgramSettingItem {
   int groupString;  // language-module text of the group item
   int itemString;   // language-module text of the check item
   int number;       // the tree item's data
-  const char* section;
-  const char* key;
-  int def;          // value shown when the key is absent
+  const SettingKey* key;  // read with the settings dialog's default
 };
 
 inline constexpr ProgramSettingItem kProgramSettingItems[] = {
-    {60215, 60189, 3, "Synthesizer", "AutoLoad", 1},
-    {60215, 60188, 2, "Synthesizer", "MSAA", 1},
-    {60215, 60190, 5, "Sort", "Ascend", 1},
-    {60215, 60191, 4, "Settings", "AdvancedTOC", 0},
-    {60215, 60217, 9, "Settings", "MaximizeMotherWnd", 1},
-    {60215, 60187, 1, "Settings", "MaximizeChildWnd", 1},
-    {60215, 60192, 7, "Settings", "KeyboardEcho", 1},
-    {60215, 60216, 8, "Settings", "MuteWhenNotActive", 1},
-    {60247, 60133, 6, "Settings", "RVNavigation", 0},
-    {60247, 60246, 10, "Article", "SpeakHeader", 1},
-    {60247, 60248, 12, "Article", "SwitchInterrupts", 1},
+    {60215, 60189, 3, &setting::kAutoLoad},
+    {60215, 60188, 2, &setting::kMSAA},
+    {60215, 60190, 5, &setting::kSortAscend},
+    {60215, 60191, 4, &setting::kAdvancedTOC},
+    {60215, 60217, 9, &setting::kMaximizeMotherWnd},
+    {60215, 60187, 1, &setting::kMaximizeChildWnd},
+    {60215, 60192, 7, &setting::kKeyboardEcho},
+    {60215, 60216, 8, &setting::kMuteWhenNotActive},
+    {60247, 60133, 6, &setting::kRVNavigation},
+    {60247, 60246, 10, &setting::kSpeakHeader},
+    {60247, 60248, 12, &setting::kSwitchInterrupts},
 };
 
 }  // namespace rv

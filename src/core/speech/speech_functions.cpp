@@ -10,6 +10,7 @@
 #include "core/base/text_convert.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 
@@ -172,9 +173,7 @@ void SpeedCommand(bool faster) {
   else d->Dec();
   int speed = 0;
   if (!Succeeded(d->SpeedGet(speed))) return;
-  if (ISettingHandler* settings = Settings()) {
-    settings->WriteInt(settings->GetString("Synthesizer", "Name", ""), "Speed", speed);
-  }
+  CRavikaReg().SetSpeed(speed);
   SpeakString(FormatLangText(LangString(60147), {std::to_string(speed)}), false);
 }
 

@@ -159,10 +159,10 @@ void CRavikaApp::OnWorkbookFolder(int) {
 void CRavikaApp::OnProgramSettings(int) {
   CRavikaReg reg;
   const bool ascend = reg.GetSortAscend();
-  const bool advanced = reg.GetAdvancedTOC(false);
+  const bool advanced = reg.GetAdvancedTOC(SettingReader::General);
   CAppSettings dlg(mainFrame_.get());
   Prompts().Exec(dlg);
-  if (ascend == reg.GetSortAscend() && advanced == reg.GetAdvancedTOC(false)) return;
+  if (ascend == reg.GetSortAscend() && advanced == reg.GetAdvancedTOC(SettingReader::General)) return;
   CChildFrame* active = mainFrame_ ? mainFrame_->ActiveChild() : nullptr;
   if (!active || !active->View()) return;
   if (auto* library = dynamic_cast<ILibraryRefresh*>(active->View())) library->RebuildLibraryTree();

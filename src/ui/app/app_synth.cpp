@@ -93,8 +93,8 @@ void CRavikaApp::OnSpeakMikropuheNT(int) {
 
 void CRavikaApp::OnSpeakSapi(int) {
   CRavikaReg reg;
-  int type = reg.GetSynthType(1);
-  if (type == 0) type = reg.GetSapiSynth(1);
+  int type = reg.GetSynthType(SettingReader::General);
+  if (type == 0) type = reg.GetSapiSynth();
   reg.SetSynthType(type);
   reg.SetSapiSynth(type);
   if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), 1000);
@@ -102,7 +102,7 @@ void CRavikaApp::OnSpeakSapi(int) {
 
 void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
   CRavikaReg reg;
-  const int type = reg.GetSynthType(1);
+  const int type = reg.GetSynthType(SettingReader::General);
   if (type == 1 || type == 2) {
     const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
     ui.SetText(QString::fromStdString(FormatLangText(LangString(60271), {voice.toStdString()})));

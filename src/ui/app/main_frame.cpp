@@ -22,6 +22,7 @@
 #include "ui/framework/app_events.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 
@@ -148,8 +149,8 @@ bool CMainFrame::LoadFrame(int resourceId) {
   UpdateCapsPane(false);
 
   ISettingHandler* s = Settings();
-  if (s && s->GetInt("Settings", "ToolBar", 1) == 0) toolBar_->hide();
-  if (s && s->GetInt("Settings", "StatusBar", 1) == 0) statusBar()->hide();
+  if (!GetSettingFlag(s, setting::kToolBar)) toolBar_->hide();
+  if (!GetSettingFlag(s, setting::kStatusBar)) statusBar()->hide();
   UpdateCaption();
   return true;
 }
@@ -258,33 +259,42 @@ CmdUI CMainFrame::QueryCommand(int id) {
   return ui;
 }
 
+void CMainFrame::ActivateFrame(bool maximized) {
+  if (firstActivation_ || maximized) {
+    firstActivation_ = false;
+    showMaximized();
+  } else {
+    show();
+  }
+}
+
 void CMainFrame::PostCommand(int id) {
   QCoreApplication::postEvent(this, new RavikaEvent(kPostedCommandEvent, id));
 }
 
 void CMainFrame::OnViewToolBar(int) {
   ISettingHandler* s = Settings();
-  const int shown = s ? s->GetInt("Settings", "ToolBar", 1) : 1;
-  if (s) s->WriteInt("Settings", "ToolBar", shown ? 0 : 1);
+  const bool shown = GetSettingFlag(s, setting::kToolBar);
+  PutSettingFlag(s, setting::kToolBar, !shown);
   // The bar itself only changes while the main window is on screen.
   if (toolBar_ && isVisible()) toolBar_->setVisible(!shown);
 }
 
 void CMainFrame::OnUpdateViewToolBar(CmdUI& ui) {
   ISettingHandler* s = Settings();
-  ui.SetCheck(s ? s->GetInt("Settings", "ToolBar", 1) != 0 : true);
+  ui.SetCheck(GetSettingFlag(s, setting::kToolBar));
 }
 
 void CMainFrame::OnViewStatusBar(int) {
   ISettingHandler* s = Settings();
-  const int shown = s ? s->GetInt("Settings", "StatusBar", 1) : 1;
-  if (s) s->WriteInt("Settings", "StatusBar", shown ? 0 : 1);
+  const bool shown = GetSettingFlag(s, setting::kStatusBar);
+  PutSettingFlag(s, setting::kStatusBar, !shown);
   statusBar()->setVisible(!shown);
 }
 
 void CMainFrame::OnUpdateViewStatusBar(CmdUI& ui) {
   ISettingHandler* s = Settings();
-  ui.SetCheck(s ? s->GetInt("Settings", "StatusBar", 1) != 0 : true);
+  ui.SetCheck(GetSettingFlag(s, setting::kStatusBar));
 }
 
 bool CMainFrame::event(QEvent* event) {

@@ -81,7 +81,7 @@ bool CRavikaView::OnCmdMsg(int id, CmdUI* ui) {
 }
 
 void CRavikaView::OnInitialUpdate() {
-  if (CRavikaReg().GetMaximizeChildWnd(true)) {
+  if (CRavikaReg().GetMaximizeChildWnd(SettingReader::LibraryView)) {
     if (App() && App()->MainFrame()) App()->MainFrame()->showMaximized();
     if (Frame()) Frame()->showMaximized();
   } else if (Frame()) {

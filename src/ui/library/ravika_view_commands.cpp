@@ -241,11 +241,11 @@ void CRavikaView::OnClearMarks(int) {
 
 void CRavikaView::OnAdvancedToc(int) {
   CRavikaReg reg;
-  reg.SetAdvancedTOC(!reg.GetAdvancedTOC(true));
+  reg.SetAdvancedTOC(!reg.GetAdvancedTOC(SettingReader::LibraryView));
   BuildTree();
 }
 
-void CRavikaView::OnUpdateAdvancedToc(CmdUI& ui) { ui.SetCheck(CRavikaReg().GetAdvancedTOC(true)); }
+void CRavikaView::OnUpdateAdvancedToc(CmdUI& ui) { ui.SetCheck(CRavikaReg().GetAdvancedTOC(SettingReader::LibraryView)); }
 
 void CRavikaView::OnChooseFont(int) {
   CRavikaReg reg;

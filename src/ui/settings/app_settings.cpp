@@ -12,6 +12,7 @@
 #include "core/shell/program_settings_items.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 
@@ -42,7 +43,7 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
     auto* item = new QTreeWidgetItem(group, QStringList(LangQ(it.itemString)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setData(0, Qt::UserRole, it.number);
-    const bool on = s && s->GetInt(it.section, it.key, it.def) != 0;
+    const bool on = GetSettingFlag(s, *it.key, SettingReader::SettingsDialog);
     item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
   }
   if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
@@ -87,7 +88,7 @@ void CAppSettings::accept() {
         QTreeWidgetItem* item = group->child(i);
         const int number = item->data(0, Qt::UserRole).toInt();
         for (const ProgramSettingItem& it : kProgramSettingItems) {
-          if (it.number == number) s->WriteInt(it.section, it.key, item->checkState(0) == Qt::Checked ? 1 : 0);
+          if (it.number == number) PutSettingFlag(s, *it.key, item->checkState(0) == Qt::Checked);
         }
       }
     }
@@ -95,7 +96,7 @@ void CAppSettings::accept() {
     if (row >= 0 && row != runningIndex_) {
       auto it = modules_.begin();
       std::advance(it, row);
-      s->WriteString("Settings", "LangFile", &it->second);
+      PutSettingText(s, setting::kLangFile, it->second);
       ShowMessageId(60231);
     }
   }

@@ -29,6 +29,7 @@
 #include "ui/views/article_strings.h"
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 
@@ -355,7 +356,7 @@ void CArticleView::OnSaveAs(int) {
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName(QStringLiteral("FileName"));
   label->setBuddy(edit);
-  std::string folder = Settings() ? Settings()->GetString("Path", "Documents", "") : std::string();
+  std::string folder = GetSettingText(Settings(), setting::kDocumentsFolder);
   if (folder.empty()) folder = HomeFolder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const QString title = doc ? doc->Title() : QString();
