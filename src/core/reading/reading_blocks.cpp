@@ -14,6 +14,7 @@
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
 #include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -153,7 +154,7 @@ int CReadingController::ChangeFontSize(bool larger) {
   const int size = larger ? CFontSizes::Larger(font.pointSize) : CFontSizes::Smaller(font.pointSize);
   PutSetting(Settings(), setting::kFontSize, size);
   const std::string text = LangText(kStrFontSize, {std::to_string(size)});
-  if (!text.empty()) ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), 100);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
   return size;
 }
 

@@ -15,6 +15,7 @@
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
 #include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -79,7 +80,7 @@ void CReadingController::SpeakPosition() {
   const int lines = control_.GetLineCount();
   const std::string text =
       LangText(kStrPosition, {std::to_string(percent)}) + Format("   %d / %d", line, lines);
-  ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), 100);
+  ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
 }
 
 void CReadingController::SpellSelection() {
@@ -112,7 +113,7 @@ bool CReadingController::SpeakCaretLine() {
     if (name.empty()) {
       SpeakResourceString(kStrEmpty);
     } else {
-      ReadingSpeech().SpeakPriority(name, 100);
+      ReadingSpeech().SpeakPriority(name, kPriorityNormal);
     }
     return false;
   }
@@ -140,7 +141,7 @@ void CReadingController::OnCaretKey(int key, KeyModifiers modifiers) {
         size_t units = 0;
         const char32_t c = FirstCodePoint(after, units);
         const std::u16string name = speech.CharName(c);
-        speech.SpeakPriority(name.empty() ? after.substr(0, units) : name, 100);
+        speech.SpeakPriority(name.empty() ? after.substr(0, units) : name, kPriorityNormal);
       } else if (key == kKeyUp || key == kKeyDown) {
         speech.StopSpeech();
         SpeakCaretLine();
@@ -158,7 +159,7 @@ void CReadingController::OnCaretKey(int key, KeyModifiers modifiers) {
     case KeyModifiers::ShiftCtrl:
       if (key == kKeySpace) {
         if (e - s >= 2) {
-          speech.SpeakPriority(control_.GetSelText(), 100);
+          speech.SpeakPriority(control_.GetSelText(), kPriorityNormal);
         } else {
           SpeakCaretLine();
         }

@@ -32,6 +32,7 @@
 #include "ui/settings/hakupolut_dlg.h"
 #include "ui/settings/select_path.h"
 #include "ui/settings/synth_settings.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -183,7 +184,7 @@ void CRavikaApp::OnSpeakTime(int) {
   tm.tm_mday = now.date().day();
   tm.tm_mon = now.date().month() - 1;
   tm.tm_year = now.date().year() - 1900;
-  Speak(QString::fromStdString(clock_.Next(tm, QDateTime::currentMSecsSinceEpoch())), 100);
+  Speak(QString::fromStdString(clock_.Next(tm, QDateTime::currentMSecsSinceEpoch())), kPriorityNormal);
 }
 
 void CRavikaApp::OnDeleteBookmarks(int) {

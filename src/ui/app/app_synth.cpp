@@ -13,6 +13,7 @@
 #include "ui/app/ravika_app.h"
 #include "ui/framework/speak_qt.h"
 #include "ui/speech/select_synth.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -80,13 +81,13 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     }
   }
   // 9.
-  synth_.Speak(QString::fromStdString(LangString(60122)).toStdU16String(), 1000, false, nullptr, 0);
+  synth_.Speak(QString::fromStdString(LangString(60122)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
   return true;
 }
 
 void CRavikaApp::OnSpeakMikropuheNT(int) {
   if (InitSynth(0, true, std::string())) {
-    Speak(LangQ(60149), 1000);
+    Speak(LangQ(60149), kPriorityGreeting);
     CRavikaReg().SetSynthType(0);
   }
 }
@@ -97,7 +98,7 @@ void CRavikaApp::OnSpeakSapi(int) {
   if (type == 0) type = reg.GetSapiSynth();
   reg.SetSynthType(type);
   reg.SetSapiSynth(type);
-  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), 1000);
+  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), kPriorityGreeting);
 }
 
 void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
@@ -111,7 +112,7 @@ void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
 
 void CRavikaApp::OnSpeakSapi5(int) {
   if (InitSynth(2, true, std::string())) {
-    Speak(LangQ(60151), 1000);
+    Speak(LangQ(60151), kPriorityGreeting);
     CRavikaReg().SetSynthType(2);
   }
 }

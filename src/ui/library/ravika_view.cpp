@@ -23,6 +23,7 @@
 #include "ui/library/ravika_doc.h"
 #include "ui/library/trash_remover.h"
 #include "ui/settings/hakupolut_dlg.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -88,7 +89,7 @@ void CRavikaView::OnInitialUpdate() {
     Frame()->showNormal();
   }
   Doc()->SetTitle(LangQ(60079));
-  SpeakText(Lang(60102), 150);
+  SpeakText(Lang(60102), kPriorityLibraryOpening);
   OnClearMarks(3032);
 }
 
@@ -189,7 +190,7 @@ bool CRavikaView::BuildTree() {
   options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
 
   CLibraryProgressWindow progress(this, Lang(60079), Lang(60017));
-  SpeakText(Lang(60102), 100);
+  SpeakText(Lang(60102), kPriorityNormal);
   ForgetSpokenLevel();
   // The widget items point into the tree that is about to be rebuilt.
   const bool wasQuiet = IsQuiet();

@@ -28,6 +28,7 @@
 #include "ui/library/ravika_view.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/find_dlg.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -80,7 +81,7 @@ void CRavikaView::OnDelete(int) {
   bool deleted = false;
   {
     WaitCursor wait;
-    SpeakText(Lang(60014), 100);
+    SpeakText(Lang(60014), kPriorityNormal);
     deleted = DeletePublicationFiles(PathOf(item), permanent ? DeleteMode::Permanent : DeleteMode::Trash, *remover_);
   }
   if (deleted) RemoveIssueItem(item);
@@ -93,7 +94,7 @@ void CRavikaView::OnMark(int) {
     return;
   }
   marks_.insert(static_cast<uint32_t>(ItemData(item)));
-  SpeakText(Lang(60244), 100);
+  SpeakText(Lang(60244), kPriorityNormal);
 }
 
 void CRavikaView::OnDeleteMarked(int) {
@@ -141,7 +142,7 @@ void CRavikaView::OnArchive(int) {
     done = CopyIntoArchive(PathOf(item), folder, move, error);
     if (!done) LogLine("CRVV:OnKopioiKohteeseen, %s", error.c_str());
   }
-  SpeakText(Lang(done ? 60289 : 60120), 100);
+  SpeakText(Lang(done ? 60289 : 60120), kPriorityNormal);
   if (done && move) RemoveIssueItem(item);
 }
 

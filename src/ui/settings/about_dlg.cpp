@@ -11,6 +11,7 @@
 #include "ui/app/app_services.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -57,7 +58,7 @@ void CAboutDlg::timerEvent(QTimerEvent* event) {
   unsuppress_.stop();
   if (IAccessibilityHelper* helper = AccessHelper()) helper->UnsuppressWindow(this);
   StopSpeech(1);
-  SpeakQ(SpokenText(), 190);
+  SpeakQ(SpokenText(), kPriorityAnnouncement);
 }
 
 }  // namespace rv

@@ -13,6 +13,7 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
 #include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -67,15 +68,15 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
 void CAppSettings::OnItemChanged(QTreeWidgetItem* item) {
   if (!item || item != tree_->currentItem() || !tree_->hasFocus()) return;
   if (!(item->flags() & Qt::ItemIsUserCheckable)) return;
-  SpeakQ(item->checkState(0) == Qt::Checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), 190);
+  SpeakQ(item->checkState(0) == Qt::Checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), kPriorityAnnouncement);
 }
 
 void CAppSettings::OnExpandCollapse(bool expanded) {
   if (!tree_->currentItem()) {
-    SpeakQ(LangQ(60086), 190);
+    SpeakQ(LangQ(60086), kPriorityAnnouncement);
     return;
   }
-  SpeakQ(LangQ(expanded ? 60082 : 60083), 190);
+  SpeakQ(LangQ(expanded ? 60082 : 60083), kPriorityAnnouncement);
 }
 
 void CAppSettings::accept() {

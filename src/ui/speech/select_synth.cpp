@@ -8,6 +8,7 @@
 #include "core/speech/voice_lists.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -47,8 +48,8 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
     }
   }
   emptyNoticeDue_ = lists[0].empty() && lists[1].empty();
-  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60082 : 60086), 190); });
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60083 : 60086), 190); });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60082 : 60086), kPriorityAnnouncement); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60083 : 60086), kPriorityAnnouncement); });
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {

@@ -30,9 +30,7 @@ inline constexpr int kStrControlFileMissing = 60285;
 inline constexpr int kStrSelectAll = 57642;
 inline constexpr int kStrBookmarkExists = 60245;
 
-inline constexpr int kOrdinaryPriority = 100;
 inline constexpr const char16_t* kPlaceRestoredText = u"Lukukohta palautettu.";
-inline constexpr int kPlaceRestoredPriority = 191;
 inline constexpr const char16_t* kArticleHeaderPrefix = u"Artikkeli, ";
 
 }  // namespace rv

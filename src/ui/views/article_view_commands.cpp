@@ -30,6 +30,7 @@
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
 #include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -80,7 +81,7 @@ void CArticleView::OnHelp(int) {
   TextControl().GetSel(s, e);
   const CharRange sentence = SentenceAround(s);
   const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kOrdinaryPriority);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kPriorityNormal);
 }
 
 void CArticleView::OnCopy(int) {
@@ -158,7 +159,7 @@ int CArticleView::FindInText(const std::u16string& what, bool matchCase, int fro
   ensureCursorVisible();
   ReadingSpeech().StopSpeech();
   const std::u16string spoken = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!spoken.empty()) ReadingSpeech().SpeakPriority(spoken, kOrdinaryPriority);
+  if (!spoken.empty()) ReadingSpeech().SpeakPriority(spoken, kPriorityNormal);
   return start;
 }
 
@@ -190,7 +191,7 @@ void CArticleView::FindNext() {
     LogLine("CAV:OnEditFindNext, unable to get the document handle!");
     return;
   }
-  ReadingSpeech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kOrdinaryPriority);
+  ReadingSpeech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kPriorityNormal);
   const int found = rv::FindInLaterArticles(*doc->Reader(), doc->ArticleNumber(), what, find->MatchCase());
   if (found <= 0) {
     SelectInToc(doc->ArticleNumber());

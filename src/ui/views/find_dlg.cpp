@@ -14,6 +14,7 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/prompts.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -85,7 +86,7 @@ QString CFindDlg::FocusText(QWidget* control) {
 bool CFindDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && isVisible()) {
     const QString text = FocusText(qobject_cast<QWidget*>(watched));
-    if (!text.isEmpty()) SpeakQ(text, 100);
+    if (!text.isEmpty()) SpeakQ(text, kPriorityNormal);
   }
   return CRavikaDialog::eventFilter(watched, event);
 }

@@ -31,6 +31,7 @@
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/find_dlg.h"
 #include "ui/views/publication_doc.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -117,7 +118,7 @@ bool CPublicationView::Refresh() {
     progress->SetText(building);
     progress->ShowFor(this);
   }
-  SpeakText(building, 100);
+  SpeakText(building, kPriorityNormal);
 
   ForgetSpokenLevel();
   const bool wasQuiet = IsQuiet();
@@ -179,7 +180,7 @@ void CPublicationView::RestorePlace() {
   if (place->placePosition == 0) {
     // Selecting is the restore itself: the list takes it as such and stores nothing.
     SelectQuietly(item);
-    SpeakText(QString::fromUtf8(kRestoredText), 191);
+    SpeakText(QString::fromUtf8(kRestoredText), kPriorityNotice);
     return;
   }
   // The article window restores the position and clears the pending restore itself.
@@ -297,7 +298,7 @@ void CPublicationView::FindNext() {
     progress->SetText(searching);
     progress->ShowFor(this);
   }
-  SpeakText(searching, 149);
+  SpeakText(searching, kPriorityTocOpening);
   SetBusy(true);
   workbookHit_ = false;
   TocFindResult found;

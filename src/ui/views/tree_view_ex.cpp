@@ -15,6 +15,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -102,7 +103,7 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
   scrollToItem(item);
   const std::u16string text = SelectionSpeech(Wide(item->text(0)), ItemLevel(item), IsBranch(item),
                                               item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
-  ReadingSpeech().SpeakPriority(text, 100);
+  ReadingSpeech().SpeakPriority(text, kPriorityNormal);
 }
 
 void CTreeViewEx::SpeakCurrentItem() {
@@ -111,7 +112,7 @@ void CTreeViewEx::SpeakCurrentItem() {
     SpeakText(QString::fromStdString(LangText(60086)));
     return;
   }
-  ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), 100);
+  ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), kPriorityNormal);
 }
 
 void CTreeViewEx::RebuildFont() {

@@ -93,7 +93,7 @@ TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
 
 TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   CRavikaReg reg;
-  reg.SetSynthName("Testiääni");
+  reg.SetText(setting::kSynthName, "Testiääni");
   CSynthSettings dlg;
   dlg.show();
   QApplication::setActiveWindow(&dlg);
@@ -114,13 +114,13 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   dlg.reject();
   synth_.SpeedGet(engineSpeed);
   EXPECT_EQ(engineSpeed, 20);
-  EXPECT_EQ(reg.GetSpeed(0), 20);
+  EXPECT_EQ(reg.GetSpeed(), 20);
 
   CSynthSettings again;
   again.show();
   again.SpeedBar()->setValue(12);
   again.accept();
-  EXPECT_EQ(reg.GetSpeed(0), 12);
+  EXPECT_EQ(reg.GetSpeed(), 12);
 }
 
 TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
