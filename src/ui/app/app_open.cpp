@@ -22,6 +22,7 @@
 #include "ui/app/ravika_app.h"
 #include "ui/framework/temp_dlg.h"
 #include "ui/settings/tietoa_dlg.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -229,7 +230,7 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
     filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
   }
   int index = filterIndex;
-  const QString chosen = Prompts().OpenFileName(mainFrame_.get(), LangQ(57601).section(QLatin1Char('\n'), 0, 0),
+  const QString chosen = Prompts().OpenFileName(mainFrame_.get(), LangQ(kCmdFileOpen).section(QLatin1Char('\n'), 0, 0),
                                                 startFolder, filters, index);
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();

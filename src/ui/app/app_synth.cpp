@@ -14,6 +14,7 @@
 #include "ui/framework/speak_qt.h"
 #include "ui/speech/select_synth.h"
 #include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -127,9 +128,9 @@ void CRavikaApp::OnChooseVoice(int) {
   StopSpeech(1);
   UnloadSynth();
   CRavikaReg().SetSynthesizer(dlg.ChosenKind(), dlg.ChosenVoice());
-  mainFrame_->PostCommand(3050);
+  mainFrame_->PostCommand(kCmdSpeakSapi);
 }
 
-void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == 3041); }
+void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == kCmdSpeechFaster); }
 
 }  // namespace rv

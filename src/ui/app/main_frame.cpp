@@ -23,12 +23,13 @@
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
 #include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
 const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
-    {59392, 59392, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
-    {59393, 59393, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
+    {kCmdViewToolBar, kCmdViewToolBar, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
+    {kCmdViewStatusBar, kCmdViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
 };
 
 CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {

@@ -33,6 +33,7 @@
 #include "ui/framework/speak_qt.h"
 #include "ui/framework/temp_dlg.h"
 #include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -206,7 +207,7 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   if (!commandLine_.file.empty()) {
     if (!OpenDocumentFile(commandLine_.file)) return false;
   } else {
-    OnFileNew(57600);
+    OnFileNew(kCmdFileNew);
   }
   // 21.
   mainFrame_->ActivateFrame(reg.GetMaximizeMotherWnd(SettingReader::StartUp));

@@ -9,6 +9,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
 #include "ui/framework/lang_qt.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -24,7 +25,7 @@ CBookmarksDelete::CBookmarksDelete(RVBookmark::CBookmarks& store, QWidget* paren
   if (const auto module = CurrentLangModule()) {
     if (const LangAcceleratorTable* keys = module->Accelerators(354)) {
       for (const LangAccelerator& a : keys->entries) {
-        if (a.commandId != 3084) continue;
+        if (a.commandId != kCmdDeleteListEntry) continue;
         auto* shortcut = new QShortcut(AcceleratorSequence(a), tree_, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, &CBookmarksDelete::DeleteSelected);
       }

@@ -32,6 +32,7 @@
 #include "ui/views/find_dlg.h"
 #include "ui/views/publication_doc.h"
 #include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -62,19 +63,19 @@ CView* OpenLibraryView() {
 }  // namespace
 
 const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
-    {3024, 3024, &CPublicationView::OnOpen, &CPublicationView::OnUpdateOpen},
-    {3073, 3073, &CPublicationView::OnContinuousFromHere, nullptr},
-    {3035, 3035, &CPublicationView::OnFindNext, nullptr},
-    {57636, 57636, &CPublicationView::OnFind, nullptr},
-    {3032, 3032, &CPublicationView::OnRefresh, nullptr},
-    {3059, 3059, &CPublicationView::OnWhereAmI, nullptr},
-    {3069, 3069, &CPublicationView::OnAddBookmark, nullptr},
-    {3081, 3081, &CPublicationView::OnSaveLastPosition, nullptr},
-    {3082, 3082, &CPublicationView::OnGoToLastPosition, nullptr},
-    {3007, 3007, &CPublicationView::OnRemoveLastPosition, nullptr},
-    {3046, 3046, &CPublicationView::OnArchive, nullptr},
-    {3029, 3029, &CPublicationView::OnInformation, nullptr},
-    {3054, 3054, &CPublicationView::OnLibrary, nullptr},
+    {kCmdOpenItem, kCmdOpenItem, &CPublicationView::OnOpen, &CPublicationView::OnUpdateOpen},
+    {kCmdContinuousReading, kCmdContinuousReading, &CPublicationView::OnContinuousFromHere, nullptr},
+    {kCmdFindNext, kCmdFindNext, &CPublicationView::OnFindNext, nullptr},
+    {kCmdEditFind, kCmdEditFind, &CPublicationView::OnFind, nullptr},
+    {kCmdRefresh, kCmdRefresh, &CPublicationView::OnRefresh, nullptr},
+    {kCmdWhereAmI, kCmdWhereAmI, &CPublicationView::OnWhereAmI, nullptr},
+    {kCmdAddBookmark, kCmdAddBookmark, &CPublicationView::OnAddBookmark, nullptr},
+    {kCmdSaveLastPosition, kCmdSaveLastPosition, &CPublicationView::OnSaveLastPosition, nullptr},
+    {kCmdGoToLastPosition, kCmdGoToLastPosition, &CPublicationView::OnGoToLastPosition, nullptr},
+    {kCmdRemoveLastPosition, kCmdRemoveLastPosition, &CPublicationView::OnRemoveLastPosition, nullptr},
+    {kCmdArchive, kCmdArchive, &CPublicationView::OnArchive, nullptr},
+    {kCmdInformation, kCmdInformation, &CPublicationView::OnInformation, nullptr},
+    {kCmdLibrary, kCmdLibrary, &CPublicationView::OnLibrary, nullptr},
 };
 
 CPublicationView::CPublicationView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {

@@ -16,6 +16,7 @@
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -31,11 +32,11 @@ bool NoModifier(const QKeyEvent* e) {
 }  // namespace
 
 const CommandEntry<CTreeViewEx> CTreeViewEx::kCommands[] = {
-    {3044, 3044, &CTreeViewEx::OnSpeakItem, nullptr},
-    {3060, 3060, &CTreeViewEx::OnSpeakSpell, nullptr},
-    {3033, 3034, &CTreeViewEx::OnFontStep, nullptr},
-    {3079, 3079, &CTreeViewEx::OnItemInfo, nullptr},
-    {3075, 3075, &CTreeViewEx::OnItemPosition, nullptr},
+    {kCmdSpeakItem, kCmdSpeakItem, &CTreeViewEx::OnSpeakItem, nullptr},
+    {kCmdSpell, kCmdSpell, &CTreeViewEx::OnSpeakSpell, nullptr},
+    {kCmdLargerFont, kCmdSmallerFont, &CTreeViewEx::OnFontStep, nullptr},
+    {kCmdItemInfo, kCmdItemInfo, &CTreeViewEx::OnItemInfo, nullptr},
+    {kCmdItemPosition, kCmdItemPosition, &CTreeViewEx::OnItemPosition, nullptr},
 };
 
 CTreeViewEx::CTreeViewEx(CDocument* document, QWidget* parent) : QTreeWidget(parent), CView(document) {
@@ -192,7 +193,7 @@ void CTreeViewEx::OnSpeakSpell(int) {
 
 void CTreeViewEx::OnFontStep(int id) {
   CRavikaReg reg;
-  const int size = id == 3033 ? CFontSizes::Larger(reg.GetFontSize()) : CFontSizes::Smaller(reg.GetFontSize());
+  const int size = id == kCmdLargerFont ? CFontSizes::Larger(reg.GetFontSize()) : CFontSizes::Smaller(reg.GetFontSize());
   reg.SetFontSize(size);
   if (App()) {
     App()->BroadcastFontUpdate();
