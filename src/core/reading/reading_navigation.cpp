@@ -11,7 +11,7 @@
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
 #include "core/settings/setting_access.h"

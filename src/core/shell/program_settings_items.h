@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/settings/setting_keys.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 
@@ -14,17 +15,17 @@ struct ProgramSettingItem {
 };
 
 inline constexpr ProgramSettingItem kProgramSettingItems[] = {
-    {60215, 60189, 3, &setting::kAutoLoad},
-    {60215, 60188, 2, &setting::kMSAA},
-    {60215, 60190, 5, &setting::kSortAscend},
-    {60215, 60191, 4, &setting::kAdvancedTOC},
-    {60215, 60217, 9, &setting::kMaximizeMotherWnd},
-    {60215, 60187, 1, &setting::kMaximizeChildWnd},
-    {60215, 60192, 7, &setting::kKeyboardEcho},
-    {60215, 60216, 8, &setting::kMuteWhenNotActive},
-    {60247, 60133, 6, &setting::kRVNavigation},
-    {60247, 60246, 10, &setting::kSpeakHeader},
-    {60247, 60248, 12, &setting::kSwitchInterrupts},
+    {kStrSettingsGeneral, kStrSettingAutoLoad, 3, &setting::kAutoLoad},
+    {kStrSettingsGeneral, kStrSettingMSAA, 2, &setting::kMSAA},
+    {kStrSettingsGeneral, kStrSettingSortAscend, 5, &setting::kSortAscend},
+    {kStrSettingsGeneral, kStrSettingAdvancedTOC, 4, &setting::kAdvancedTOC},
+    {kStrSettingsGeneral, kStrSettingMaximizeMotherWnd, 9, &setting::kMaximizeMotherWnd},
+    {kStrSettingsGeneral, kStrSettingMaximizeChildWnd, 1, &setting::kMaximizeChildWnd},
+    {kStrSettingsGeneral, kStrSettingKeyboardEcho, 7, &setting::kKeyboardEcho},
+    {kStrSettingsGeneral, kStrSettingMuteWhenNotActive, 8, &setting::kMuteWhenNotActive},
+    {kStrSettingsArticle, kStrSettingRVNavigation, 6, &setting::kRVNavigation},
+    {kStrSettingsArticle, kStrSettingSpeakHeader, 10, &setting::kSpeakHeader},
+    {kStrSettingsArticle, kStrSettingSwitchInterrupts, 12, &setting::kSwitchInterrupts},
 };
 
 }  // namespace rv

@@ -317,7 +317,7 @@ void SpellText(std::u16string_view text) {
     if (p > start) words.push_back(text.substr(start, p - start));
   }
   if (words.empty()) {
-    SpeakResourceString(60086);
+    SpeakResourceString(kStrEmpty);
     return;
   }
   const CRavikaReg reg;

@@ -46,7 +46,7 @@ int SpeakString(std::u16string_view text, bool spell) {
     const bool allSame = text.find_first_not_of(first) == std::u16string_view::npos;
     if (spell && text.size() > 3 && allSame) {
       const std::string msg = FormatLangText(
-          LangString(60348), {std::to_string(text.size()), Utf16ToUtf8(CharName(first))});
+          LangString(kStrRepeated), {std::to_string(text.size()), Utf16ToUtf8(CharName(first))});
       return SpeakPlain(d, Utf8ToUtf16(msg)) ? 1 : 0;
     }
     if (spell && text.size() <= 3 && text.find_first_of(kSpellLetters) == std::u16string_view::npos &&
@@ -174,7 +174,7 @@ void SpeedCommand(bool faster) {
   int speed = 0;
   if (!Succeeded(d->SpeedGet(speed))) return;
   CRavikaReg().SetSpeed(speed);
-  SpeakString(FormatLangText(LangString(60147), {std::to_string(speed)}), false);
+  SpeakString(FormatLangText(LangString(kStrSpeed), {std::to_string(speed)}), false);
 }
 
 }  // namespace rv

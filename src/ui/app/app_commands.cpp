@@ -147,14 +147,14 @@ void CRavikaApp::OnArchiveFolder(int) {
 void CRavikaApp::OnDocumentsFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetDocumentsFolder();
-  if (ChooseFolder(mainFrame_.get(), LangQ(60049), path)) reg.SetDocumentsFolder(path);
+  if (ChooseFolder(mainFrame_.get(), LangQ(kStrChooseDocumentsFolder), path)) reg.SetDocumentsFolder(path);
 }
 
 void CRavikaApp::OnWorkbookFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetDizavDestinationFolder();
   if (path.empty()) path = reg.GetArchiveFolder();
-  if (ChooseFolder(mainFrame_.get(), LangQ(60006), path)) reg.SetDizavDestinationFolder(path);
+  if (ChooseFolder(mainFrame_.get(), LangQ(kStrChooseWorkbookFolder), path)) reg.SetDizavDestinationFolder(path);
 }
 
 void CRavikaApp::OnProgramSettings(int) {
@@ -279,7 +279,7 @@ void CRavikaApp::FillBMMenu(QMenu* menu, int position) {
     LogLine("MainFrame:OnkoBmkMenu, unable to get menubar object !");
     return;
   }
-  QString title = LangQ(60261);
+  QString title = LangQ(kStrFavouritesMenu);
   if (title.isEmpty()) title = QStringLiteral("&Suosikit");
   if (top->text() != title) return;
   const QList<QAction*> items = menu->actions();
@@ -301,7 +301,7 @@ void CRavikaApp::RunFavourite(int index) {
   if (namesFile && !FileExists(QString::fromStdU16String(bm.GetFilePath()).toStdString())) {
     bookmarks_->RemoveAt(index);
     bookmarks_->Save();
-    ShowInfo(60305);
+    ShowInfo(kStrFavouriteFileGone);
     return;
   }
   if (bookmarkRunner_) bookmarkRunner_(index);

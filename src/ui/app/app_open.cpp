@@ -78,7 +78,7 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
   try {
     CDocTemplate* t = Template(TemplateKind::Publication);
     if (!t) {
-      ShowError(60169);
+      ShowError(kStrNoPublicationTemplate);
       return false;
     }
     if (CView* v = IsPublicationOpen(path)) {
@@ -86,12 +86,12 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
       return true;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetPublicationMaxCount()) {
-      ShowInfo(60252);
+      ShowInfo(kStrTooManyPublications);
       return true;
     }
     documentOpened_ = true;
     if (!t->OpenDocumentFile(path)) {
-      ShowInfo(60060);
+      ShowInfo(kStrFileOpenFailed);
       return false;
     }
     return true;
@@ -112,7 +112,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
     CDocTemplate* t = Template(TemplateKind::Article);
     if (!t) {
       QApplication::beep();
-      ShowError(60121);
+      ShowError(kStrNoArticleTemplate);
       LogLine("CRA:OpenArticleWnd, ArticleTemplate = null!!!");
       return nullptr;
     }
@@ -122,7 +122,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
       return v;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetArticleMaxCount()) {
-      ShowInfo(60251);
+      ShowInfo(kStrTooManyArticles);
       return nullptr;
     }
     if (t->Documents().empty()) DeleteArticleTempFiles();
@@ -270,7 +270,7 @@ void CRavikaApp::ShowContextHelp(int topic) {
     return;
   }
   CTietoaDlg dlg(mainFrame_.get());
-  dlg.SetCaption(LangQ(60047));
+  dlg.SetCaption(LangQ(kStrHelp));
   dlg.SetFile(QString::fromStdString(file));
   Prompts().Exec(dlg);
 }

@@ -38,14 +38,14 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   // 3.
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
-    ShowError(60350);
+    ShowError(kStrUnknownSynth);
     synth_.SetBusy(false);
     return false;
   }
   // 4.
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
-    ShowError(60070);
+    ShowError(kStrSynthStartFailed);
     synth_.SetBusy(false);
     return false;
   }
@@ -53,7 +53,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   if (synth_.Init2(name) < 0) {
     QApplication::beep();
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
-    ShowError(60070);
+    ShowError(kStrSynthStartFailed);
     reg.SetAutoLoad(false);
     synth_.Release();
     synth_.SetBusy(false);
@@ -73,7 +73,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
       helper_->SetSpeaker(&synth_);
       if (const int rc = helper_->StartIt(); rc != 0) {
         LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
-        ShowError(60148);
+        ShowError(kStrHelperNotStarted);
         helper_.reset();
       } else {
         helperStarted_ = true;
@@ -82,13 +82,13 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     }
   }
   // 9.
-  synth_.Speak(QString::fromStdString(LangString(60122)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
+  synth_.Speak(QString::fromStdString(LangString(kStrGreeting)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
   return true;
 }
 
 void CRavikaApp::OnSpeakMikropuheNT(int) {
   if (InitSynth(0, true, std::string())) {
-    Speak(LangQ(60149), kPriorityGreeting);
+    Speak(LangQ(kStrMikropuheOn), kPriorityGreeting);
     CRavikaReg().SetSynthType(0);
   }
 }
@@ -99,7 +99,7 @@ void CRavikaApp::OnSpeakSapi(int) {
   if (type == 0) type = reg.GetSapiSynth();
   reg.SetSynthType(type);
   reg.SetSapiSynth(type);
-  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), kPriorityGreeting);
+  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(kStrSpeechOn), kPriorityGreeting);
 }
 
 void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
@@ -107,13 +107,13 @@ void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
   const int type = reg.GetSynthType(SettingReader::General);
   if (type == 1 || type == 2) {
     const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
-    ui.SetText(QString::fromStdString(FormatLangText(LangString(60271), {voice.toStdString()})));
+    ui.SetText(QString::fromStdString(FormatLangText(LangString(kStrSpeakWithVoice), {voice.toStdString()})));
   }
 }
 
 void CRavikaApp::OnSpeakSapi5(int) {
   if (InitSynth(2, true, std::string())) {
-    Speak(LangQ(60151), kPriorityGreeting);
+    Speak(LangQ(kStrSpeechOn), kPriorityGreeting);
     CRavikaReg().SetSynthType(2);
   }
 }

@@ -143,7 +143,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     panes_[i] = new QLabel(this);
     panes_[i]->setObjectName(QStringLiteral("pane%1").arg(i));
   }
-  panes_[0]->setText(LangQ(60054));
+  panes_[0]->setText(LangQ(kStrReady));
   statusBar()->addWidget(panes_[0], 1);
   statusBar()->addPermanentWidget(panes_[1]);
   statusBar()->addPermanentWidget(panes_[2]);

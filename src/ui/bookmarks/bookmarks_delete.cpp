@@ -55,13 +55,13 @@ void CBookmarksDelete::DeleteSelected() {
   const int data = item ? item->data(0, Qt::UserRole).toInt() : 0;
   if (data == 0) return;
   if (!store_.RemoveAt(data - 1)) {
-    ShowMessageId(60051);
+    ShowMessageId(kStrBookmarkDeleteFailed);
     return;
   }
   ISettingHandler* s = Settings();
   const std::string path = s ? RVBookmark::ResolveBookmarkFile(*s) : std::string();
   if (path.empty()) return;
-  if (!store_.Save()) ShowMessageId(60050);
+  if (!store_.Save()) ShowMessageId(kStrBookmarkSaveFailed);
   tree_->clear();
   if (store_.Load(path, CRavikaReg().GetBookmarkMaxCount())) Fill();
 }

@@ -32,7 +32,7 @@ BoxButtons ButtonsOf(BoxKind kind) {
 void SetMessageBoxParent(QWidget* parent) { g_parent = parent; }
 
 BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
-  const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(60152));
+  const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
   StopSpeech(1);
   IAccessibilityHelper* helper = AccessHelper();
   if (helper) helper->RaiseMessageBoxCount();

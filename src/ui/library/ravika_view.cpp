@@ -67,10 +67,10 @@ CRavikaView::CRavikaView(CDocument* document, QWidget* parent) : CTreeViewEx(doc
   start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
   // Expanding and collapsing say the state the item is left in.
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
-    if (!IsQuiet()) SpeakText(Lang(currentItem() ? 60083 : 60086));
+    if (!IsQuiet()) SpeakText(Lang(currentItem() ? kStrExpanded : kStrEmpty));
   });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
-    if (!IsQuiet()) SpeakText(Lang(currentItem() ? 60082 : 60086));
+    if (!IsQuiet()) SpeakText(Lang(currentItem() ? kStrCollapsed : kStrEmpty));
   });
 }
 
@@ -89,8 +89,8 @@ void CRavikaView::OnInitialUpdate() {
   } else if (Frame()) {
     Frame()->showNormal();
   }
-  Doc()->SetTitle(LangQ(60079));
-  SpeakText(Lang(60102), kPriorityLibraryOpening);
+  Doc()->SetTitle(LangQ(kStrLibraryCaption));
+  SpeakText(Lang(kStrLibraryOpening), kPriorityLibraryOpening);
   OnClearMarks(kCmdRefresh);
 }
 
@@ -178,7 +178,7 @@ bool CRavikaView::BuildTree() {
     return false;
   }
   if (options.searchFolders.empty()) {
-    ShowInfo(60290);
+    ShowInfo(kStrNoSearchFolders);
     CHakupolutDlg dlg(this);
     Prompts().Exec(dlg);
     if (!ReadLibraryBuildOptions(options, error) || options.searchFolders.empty()) {
@@ -190,8 +190,8 @@ bool CRavikaView::BuildTree() {
   }
   options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
 
-  CLibraryProgressWindow progress(this, Lang(60079), Lang(60017));
-  SpeakText(Lang(60102), kPriorityNormal);
+  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
+  SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
   ForgetSpokenLevel();
   // The widget items point into the tree that is about to be rebuilt.
   const bool wasQuiet = IsQuiet();
@@ -352,7 +352,7 @@ void CRavikaView::Open(bool fromBeginning) {
   StopSpeech();
   const std::string path = PathOf(item);
   if (path.empty() || !FileExists(path)) {
-    ShowInfo(60041);
+    ShowInfo(kStrFileNotFound);
     LogLine("CRVV:OnSelectPublication, file not found: %s", path.c_str());
     return;
   }

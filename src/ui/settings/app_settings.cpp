@@ -54,7 +54,7 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
 
   // Languages by display name; the running module is remembered.
   if (s) modules_ = ListLangModules(s->GetProgramFolder());
-  if (modules_.empty()) ShowMessageId(60230);
+  if (modules_.empty()) ShowMessageId(kStrNoLangFiles);
   const std::string running = LangString(kLangDisplayNameStringId);
   int index = 0;
   for (const auto& [name, path] : modules_) {
@@ -73,10 +73,10 @@ void CAppSettings::OnItemChanged(QTreeWidgetItem* item) {
 
 void CAppSettings::OnExpandCollapse(bool expanded) {
   if (!tree_->currentItem()) {
-    SpeakQ(LangQ(60086), kPriorityAnnouncement);
+    SpeakQ(LangQ(kStrEmpty), kPriorityAnnouncement);
     return;
   }
-  SpeakQ(LangQ(expanded ? 60082 : 60083), kPriorityAnnouncement);
+  SpeakQ(LangQ(expanded ? kStrCollapsed : kStrExpanded), kPriorityAnnouncement);
 }
 
 void CAppSettings::accept() {
@@ -98,7 +98,7 @@ void CAppSettings::accept() {
       auto it = modules_.begin();
       std::advance(it, row);
       PutSettingText(s, setting::kLangFile, it->second);
-      ShowMessageId(60231);
+      ShowMessageId(kStrLangChangesAtRestart);
     }
   }
   CRavikaDialog::accept();

@@ -21,7 +21,7 @@ void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
     const int caret = cursorPosition();
     QString spoken;
     if (caret <= 0) {
-      spoken = QString::fromStdString(LangString(60103));
+      spoken = QString::fromStdString(LangString(kStrTextStart));
     } else {
       spoken = QString::fromStdU16String(CharName(t.at(caret - 1).unicode()));
       if (caret < t.size()) spoken += QLatin1Char(' ') + QString::fromStdU16String(CharName(t.at(caret).unicode()));

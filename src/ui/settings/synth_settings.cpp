@@ -82,7 +82,7 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
   }
   AnnounceLimiter& limit = isSpeed ? speedAnnounce_ : pitchAnnounce_;
   if (!limit.ShouldAnnounce(clock_.elapsed())) return;
-  const std::string text = FormatLangText(LangString(isSpeed ? 60221 : 60220), {std::to_string(value)});
+  const std::string text = FormatLangText(LangString(isSpeed ? kStrSpeedValue : kStrPitchValue), {std::to_string(value)});
   SpeakQ(QString::fromStdString(text.empty() ? std::to_string(value) : text), kPriorityNormal);
 }
 

@@ -10,7 +10,7 @@
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/article_walk.h"
 #include "core/views/toc_texts.h"

@@ -13,7 +13,7 @@
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
 #include "core/lang/lang_text.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/setting_handler.h"
@@ -335,10 +335,10 @@ void CArticleView::OnArchive(int) {
   std::string error;
   if (!ph::ArchiveArticle(*doc->Reader(), *entry, dialog.TargetPath().toStdString(), dialog.Title().toStdString(),
                           dialog.Name().toStdString(), static_cast<std::uint16_t>(dialog.CategoryIndex() + 1), error)) {
-    ShowInfoText(LangQ(60234) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    ShowInfoText(LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
     return;
   }
-  ShowInfo(60233);
+  ShowInfo(kStrArticleArchived);
   if (auto* library = dynamic_cast<ILibraryRefresh*>(ArticleEnvironment().LibraryView())) library->RebuildLibraryTree();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/framework/prompts.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 
@@ -69,16 +70,16 @@ QString CFindDlg::FocusText(QWidget* control) {
   if (!control) return QString();
   const QString name = control->objectName();
   if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    QString text = box->text().remove(QLatin1Char('&')) + QLatin1Char(' ') + LangQ(60167);
-    if (box->isChecked()) text += QLatin1Char(' ') + LangQ(60114);
+    QString text = box->text().remove(QLatin1Char('&')) + QLatin1Char(' ') + LangQ(kStrCheckBox);
+    if (box->isChecked()) text += QLatin1Char(' ') + LangQ(kStrChecked);
     return text;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     if (name != QLatin1String("ctrl1") && name != QLatin1String("ctrl2")) return QString();
-    return button->text().remove(QLatin1Char('&')) + LangQ(60096);
+    return button->text().remove(QLatin1Char('&')) + LangQ(kStrButton);
   }
   if (auto* edit = qobject_cast<QLineEdit*>(control); edit && name == QLatin1String("ctrl202")) {
-    return edit->text().section(QLatin1Char('\n'), 0, 0).left(128) + QLatin1Char(' ') + LangQ(60219);
+    return edit->text().section(QLatin1Char('\n'), 0, 0).left(128) + QLatin1Char(' ') + LangQ(kStrEditField);
   }
   return QString();
 }

@@ -17,6 +17,7 @@
 #include "ui/settings/tietoa_dlg.h"
 #include "core/speech/speech_priority.h"
 #include "core/shell/command_ids.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -97,7 +98,7 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
   ShowStatusText();
   if (quiet_) return;
   if (!item) {
-    SpeakText(QString::fromStdString(LangText(60086)));
+    SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
   StopSpeech();
@@ -110,7 +111,7 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
 void CTreeViewEx::SpeakCurrentItem() {
   QTreeWidgetItem* item = currentItem();
   if (topLevelItemCount() == 0 || !item) {
-    SpeakText(QString::fromStdString(LangText(60086)));
+    SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
   ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), kPriorityNormal);
@@ -201,7 +202,7 @@ void CTreeViewEx::OnFontStep(int id) {
     RebuildFont();
   }
   StopSpeech();
-  SpeakText(QString::fromStdString(LangText(60228, {std::to_string(size)})));
+  SpeakText(QString::fromStdString(LangText(kStrFontSize, {std::to_string(size)})));
 }
 
 namespace {
@@ -219,12 +220,12 @@ ItemRect RectOf(QTreeWidget* tree, QTreeWidgetItem* item) {
 
 void CTreeViewEx::OnItemInfo(int) {
   if (topLevelItemCount() == 0) {
-    SpeakText(QString::fromStdString(LangText(60086)));
+    SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
   QTreeWidgetItem* item = currentItem();
   if (!item) {
-    SpeakText(QString::fromStdString(LangText(60218)));
+    SpeakText(QString::fromStdString(LangText(kStrNothingSelected)));
     return;
   }
   const std::string text = ItemInfoText(item->text(0).toStdString(), IsBranch(item), item->isExpanded(),
@@ -238,7 +239,7 @@ void CTreeViewEx::OnItemInfo(int) {
 void CTreeViewEx::OnItemPosition(int) {
   QTreeWidgetItem* item = currentItem();
   if (!item) {
-    SpeakText(QString::fromStdString(LangText(60218)));
+    SpeakText(QString::fromStdString(LangText(kStrNothingSelected)));
     return;
   }
   SpeakText(QString::fromStdString(ItemPositionText(item->text(0).toStdString(), RectOf(this, item))));
