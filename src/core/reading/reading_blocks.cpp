@@ -115,7 +115,8 @@ bool CReadingController::ApplyMargins(MarginKind kind) {
     host_.ShowMessage("Asetuksien kahvaa ei saatu!");
     return false;
   }
-  const char* name = kind == MarginKind::Article ? "Article" : "Document";
+  const std::string_view name =
+      kind == MarginKind::Article ? setting::kArticleMargins : setting::kDocumentMargins;
   const int left = std::min(GetSetting(settings, setting::kMarginLeft.Named(name)),
                             GetSetting(settings, setting::kMarginLeftMax));
   const int right = std::min(GetSetting(settings, setting::kMarginRight.Named(name)),
@@ -136,9 +137,9 @@ bool CReadingController::AsetaRtfMarginaalit() {
     host_.ShowMessage("Marginaalien kahvaa ei saatu.");
     return false;
   }
-  const int left = std::min(GetSetting(settings, setting::kMarginLeft.Named("Document")),
+  const int left = std::min(GetSetting(settings, setting::kMarginLeft.Named(setting::kDocumentMargins)),
                             GetSetting(settings, setting::kMarginLeftMax));
-  const int right = std::min(GetSetting(settings, setting::kMarginRight.Named("Document")),
+  const int right = std::min(GetSetting(settings, setting::kMarginRight.Named(setting::kDocumentMargins)),
                              GetSetting(settings, setting::kMarginRightMax));
   control_.SetSel(0, -1);
   const bool ok = control_.SetParagraphIndents(std::max(left, 0), std::max(right, 0));

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "core/base/paths.h"
-#include "core/base/text_convert.h"
 #include "core/settings/setting_access.h"
 
 namespace rv {
@@ -34,8 +33,6 @@ ISettingHandler* Resolve(ISettingHandler* handler) {
   ISettingHandler* s = Settings();
   return s ? s : &none;
 }
-
-size_t CharacterCount(std::string_view utf8) { return Utf8ToUtf16(utf8).size(); }
 
 }  // namespace
 
@@ -75,10 +72,6 @@ bool CRavikaReg::Remove(const SettingKey& key) const { return RemoveSetting(hand
 // ---- Settings
 
 std::string CRavikaReg::GetLangFile() const { return GetText(kLangFile); }
-std::string CRavikaReg::GetCharacterSet() const {
-  const std::string v = GetText(kCharacterSet);
-  return v.empty() ? v : GetProgramFolder() + v;
-}
 bool CRavikaReg::GetMaximizeMotherWnd(SettingReader reader) const {
   return GetFlag(kMaximizeMotherWnd, reader);
 }
@@ -199,11 +192,6 @@ std::string CRavikaReg::GetBookmarkFile() const {
   return IsRelativePath(v) ? GetUserFolder() + v : v;
 }
 int CRavikaReg::GetBookmarkMaxCount() const { return GetInt(kBookmarkMaxCount); }
-std::string CRavikaReg::GetDocumentListFile() const {
-  std::string v = ExpandHomeFolder(GetText(kDocumentListFile));
-  if (CharacterCount(v) < 4) v = std::string(kDocumentListFile.text);
-  return IsRelativePath(v) ? GetUserFolder() + v : v;
-}
 
 // ---- Path
 
@@ -255,15 +243,6 @@ int CRavikaReg::GetSpellRate() const {
   return rate == 0 ? kSpellRate.number : rate;
 }
 
-// ---- Margins
-
-int CRavikaReg::GetMarginLeft(std::string_view viewKind) const {
-  return GetInt(kMarginLeft.Named(viewKind));
-}
-int CRavikaReg::GetMarginRight(std::string_view viewKind) const {
-  return GetInt(kMarginRight.Named(viewKind));
-}
-
 // ---- TreeView
 
 bool CRavikaReg::GetSpeakLevel() const { return GetFlag(kSpeakLevel); }
@@ -279,17 +258,6 @@ bool CRavikaReg::SetDizavDestinationFolder(std::string_view f) const {
 }
 bool CRavikaReg::SetWorkbookTitle(std::string_view fileName, std::string_view title) const {
   return SetText(kWorkbookTitle.Named(fileName), title);
-}
-
-// ---- Nettilataus
-
-std::string CRavikaReg::GetSoundFile() const {
-  const std::string v = ExpandHomeFolder(GetText(kSoundFile));
-  return IsRelativePath(v) ? GetProgramFolder() + v : v;
-}
-std::string CRavikaReg::GetBadSoundFile() const {
-  const std::string v = ExpandHomeFolder(GetText(kBadSoundFile));
-  return IsRelativePath(v) ? GetProgramFolder() + v : v;
 }
 
 // ---- Update

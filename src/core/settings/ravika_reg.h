@@ -46,9 +46,6 @@ class CRavikaReg {
 
   // ---- Settings
   std::string GetLangFile() const;
-  // The mapping file [Settings] CharacterSet names: program folder + value; empty when the value
-  // is empty, meaning the built-in mapping.
-  std::string GetCharacterSet() const;
   bool GetMaximizeMotherWnd(SettingReader reader) const;
   bool GetMaximizeChildWnd(SettingReader reader) const;
   bool GetAdvancedTOC(SettingReader reader) const;
@@ -102,8 +99,6 @@ class CRavikaReg {
   // Resolved: a relative value is taken inside the per-user folder.
   std::string GetBookmarkFile() const;
   int GetBookmarkMaxCount() const;
-  // Resolved: fewer than four characters means "Documents.dat"; relative is per-user.
-  std::string GetDocumentListFile() const;
 
   // ---- Path
   int GetSearchFolderMaxCount() const;
@@ -127,10 +122,6 @@ class CRavikaReg {
   // 0 or absent reads as 90.
   int GetSpellRate() const;
 
-  // ---- Margins of "Article" or "Document" views
-  int GetMarginLeft(std::string_view viewKind) const;
-  int GetMarginRight(std::string_view viewKind) const;
-
   // ---- TreeView
   bool GetSpeakLevel() const;
   int GetLevelPosition() const;
@@ -139,11 +130,6 @@ class CRavikaReg {
   std::string GetDizavDestinationFolder() const;
   bool SetDizavDestinationFolder(std::string_view folder) const;
   bool SetWorkbookTitle(std::string_view fileName, std::string_view title) const;
-
-  // ---- Nettilataus
-  // Resolved: a relative value is taken inside the program folder.
-  std::string GetSoundFile() const;
-  std::string GetBadSoundFile() const;
 
   // ---- Update
   std::string GetDeleteUpdateExe() const;

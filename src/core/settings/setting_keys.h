@@ -158,7 +158,9 @@ inline const SettingKey kSpeakWords{"Spelling", "SpeakWords", Flag, 1};
 // 0 stands for the default rate as well.
 inline const SettingKey kSpellRate{"Spelling", "SpellRate", Int, 90};
 
-// ---- [Margins]: "Article" or "Document" views
+// ---- [Margins] of the two kinds of reading views
+inline constexpr std::string_view kArticleMargins = "Article";
+inline constexpr std::string_view kDocumentMargins = "Document";
 inline const SettingFamily kMarginLeft{SettingFamily::Formed::Key, "Margins", ".Left", Int, 0};
 inline const SettingFamily kMarginRight{SettingFamily::Formed::Key, "Margins", ".Right", Int, 0};
 inline const SettingKey kMarginLeftMax{"Margins", "LeftMax", Int, 4320};

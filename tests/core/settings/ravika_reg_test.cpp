@@ -110,12 +110,12 @@ TEST_F(RavikaRegTest, SpeedAndPitchBelongToTheCurrentVoice) {
 }
 
 TEST_F(RavikaRegTest, MarginsOfEachKindUseTheirOwnKeys) {
-  reg_.SetInt(setting::kMarginLeft.Named("Article"), 100);
-  reg_.SetInt(setting::kMarginRight.Named("Document"), 200);
+  reg_.SetInt(setting::kMarginLeft.Named(setting::kArticleMargins), 100);
+  reg_.SetInt(setting::kMarginRight.Named(setting::kDocumentMargins), 200);
   EXPECT_EQ(FileText(), "[Margins]\nArticle.Left=100\nDocument.Right=200\n");
-  EXPECT_EQ(reg_.GetMarginRight("Article"), 0);
-  EXPECT_EQ(reg_.GetMarginLeft("Article"), 100);
-  EXPECT_EQ(reg_.GetMarginRight("Document"), 200);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginRight.Named(setting::kArticleMargins)), 0);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginLeft.Named(setting::kArticleMargins)), 100);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginRight.Named(setting::kDocumentMargins)), 200);
 }
 
 TEST_F(RavikaRegTest, PathRules) {
@@ -136,15 +136,6 @@ TEST_F(RavikaRegTest, PathRules) {
       {"[Bookmarks]\nFile=/srv/k.dat\n", &CRavikaReg::GetBookmarkFile, "/srv/k.dat"},
       // An empty value would name the folder itself: the store's file name stands in.
       {"", &CRavikaReg::GetBookmarkFile, user + "bookmarks.dat"},
-      {"", &CRavikaReg::GetDocumentListFile, user + "Documents.dat"},
-      {"[Bookmarks]\nDocuments=abc\n", &CRavikaReg::GetDocumentListFile, user + "Documents.dat"},
-      {"[Bookmarks]\nDocuments=ääää\n", &CRavikaReg::GetDocumentListFile, user + "ääää"},
-      {"[Bookmarks]\nDocuments=/a/b\n", &CRavikaReg::GetDocumentListFile, "/a/b"},
-      {"[Nettilataus]\nSoundfile=ok.wav\n", &CRavikaReg::GetSoundFile, "/opt/ravika/ok.wav"},
-      {"[Nettilataus]\nSoundfilebad=/s/bad.wav\n", &CRavikaReg::GetBadSoundFile, "/s/bad.wav"},
-      {"[Settings]\nCharacterSet=merkit.cfg\n", &CRavikaReg::GetCharacterSet,
-       "/opt/ravika/merkit.cfg"},
-      {"", &CRavikaReg::GetCharacterSet, ""},
   };
   for (const Case& c : cases) {
     SetFile(c.file);

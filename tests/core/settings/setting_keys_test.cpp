@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_access.h"
 #include "core/settings/temp_settings.h"
