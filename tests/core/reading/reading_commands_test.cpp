@@ -309,7 +309,7 @@ TEST_F(Commands, FontDescriptionFromSettings) {
   ASSERT_TRUE(FillLogFont(font));
   EXPECT_EQ(font.face, "Arial");
   EXPECT_EQ(font.pointSize, 14);
-  PutSettingText(&settings.handler(), setting::kFontName, "Sans));
+  PutSettingText(&settings.handler(), setting::kFontName, "Sans");
   PutSetting(&settings.handler(), setting::kFontSize, 200);
   PutSetting(&settings.handler(), setting::kFontBold, 1);
   ASSERT_TRUE(FillLogFont(font, "ARIAL"));

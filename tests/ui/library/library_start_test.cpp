@@ -87,14 +87,16 @@ TEST(LibraryStart, FramesShowMaximizedByTheirOwnDefaults) {
       {"publication, key absent", nullptr, true, false, false},
       {"publication, key 1", "1", true, false, true},
   };
+  int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ++run;
     test::TestApp();
     char pattern[] = "/tmp/ravika-frames-XXXXXX";
     const std::string root = ::mkdtemp(pattern);
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ::setenv("HOME", root.c_str(), 1);
-    ::setenv("RAVIKA_INSTANCE", ("frames-" + std::to_string(::getpid())).c_str(), 1);
+    ::setenv("RAVIKA_INSTANCE", ("frames-" + std::to_string(::getpid()) + "-" + std::to_string(run)).c_str(), 1);
     // The shipped settings, told not to maximize the main window.
     const std::string user = root + "/data/VSA/RavikaUni/";
     ASSERT_TRUE(CreateFolders(user));
