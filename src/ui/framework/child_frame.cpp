@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-#include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 #include "ui/framework/doc_view.h"
 
 namespace rv {
@@ -34,8 +34,8 @@ void CChildFrame::ShowFirstTime() {
     return;
   }
   firstActivation_ = false;
-  ISettingHandler* s = Settings();
-  if (s && s->GetInt("Settings", "MaximizeChildWnd", 0) != 0) {
+  const SettingReader reader = view_ ? view_->FrameReader() : SettingReader::General;
+  if (GetSettingFlag(Settings(), setting::kMaximizeChildWnd, reader)) {
     showMaximized();
   } else {
     showNormal();

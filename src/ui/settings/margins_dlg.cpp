@@ -6,15 +6,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string_view>
 
-#include "core/settings/ravika_reg.h"
+#include "core/settings/setting_access.h"
+#include "core/settings/setting_keys.h"
 #include "ui/framework/lang_qt.h"
 
 namespace rv {
 namespace {
 
 constexpr int kMarginsDialogId = 114;
-constexpr int kDefaultMax = 4320;
 
 QSpinBox* MarginBox(QFormLayout* form, QWidget* parent, const QString& label, int value, int max) {
   auto* box = new QSpinBox(parent);
@@ -31,15 +32,17 @@ QSpinBox* MarginBox(QFormLayout* form, QWidget* parent, const QString& label, in
 CMarginaalitDlg::CMarginaalitDlg(std::string kind, QWidget* parent)
     : CRavikaDialog(kMarginsDialogId, parent), kind_(std::move(kind)) {
   if (windowTitle().isEmpty()) setWindowTitle(QStringLiteral("Marginaalit"));
-  const CMarginRecord record(nullptr, kind_);
+  ISettingHandler* settings = Settings();
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   left_ = MarginBox(form, this,
                     LangDialogText(kMarginsDialogId, 201, QStringLiteral("&Vasen marginaali (twippiä, enintään %1)")),
-                    record.GetLeft(0), std::max(record.GetLeftMax(kDefaultMax), 0));
+                    GetSetting(settings, setting::kMarginLeft.Named(kind_)),
+                    std::max(GetSetting(settings, setting::kMarginLeftMax), 0));
   right_ = MarginBox(form, this,
                      LangDialogText(kMarginsDialogId, 202, QStringLiteral("&Oikea marginaali (twippiä, enintään %1)")),
-                     record.GetRight(0), std::max(record.GetRightMax(kDefaultMax), 0));
+                     GetSetting(settings, setting::kMarginRight.Named(kind_)),
+                     std::max(GetSetting(settings, setting::kMarginRightMax), 0));
   SetControlId(left_, 201);
   SetControlId(right_, 202);
   both_ = new QCheckBox(LangDialogText(kMarginsDialogId, 203, QStringLiteral("&Sama artikkeleille ja asiakirjoille")), this);
@@ -51,11 +54,11 @@ CMarginaalitDlg::CMarginaalitDlg(std::string kind, QWidget* parent)
 
 void CMarginaalitDlg::accept() {
   const bool both = both_->isChecked();
-  for (const char* kind : {"Article", "Document"}) {
+  ISettingHandler* settings = Settings();
+  for (std::string_view kind : {setting::kArticleMargins, setting::kDocumentMargins}) {
     if (!both && kind_ != kind) continue;
-    const CMarginRecord record(nullptr, kind);
-    record.SetLeft(left_->value());
-    record.SetRight(right_->value());
+    PutSetting(settings, setting::kMarginLeft.Named(kind), left_->value());
+    PutSetting(settings, setting::kMarginRight.Named(kind), right_->value());
   }
   CRavikaDialog::accept();
 }
