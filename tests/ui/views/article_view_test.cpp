@@ -365,9 +365,9 @@ TEST_F(ArticleWindow, FontAndMarginsDialogsStoreTheChoiceAndApplyIt) {
   prompts.font = QFont(QStringLiteral("DejaVu Serif"), 28);
   prompts.font->setBold(true);
   view->OnCmdMsg(3036, nullptr);
-  ISettingHandler& s = settings.handler();
-  EXPECT_EQ(s.GetInt("TOC Font", "FontSize", 0), 28);
-  EXPECT_EQ(s.GetString("TOC Font", "FontName", ""), "DejaVu Serif");
+  ISettingHandler* s = &settings.handler();
+  EXPECT_EQ(GetSetting(s, setting::kFontSize), 28);
+  EXPECT_EQ(GetSettingText(s, setting::kFontName), "DejaVu Serif");
   EXPECT_EQ(view->font().pointSize(), 28);
   EXPECT_TRUE(view->font().bold());
 
@@ -383,9 +383,9 @@ TEST_F(ArticleWindow, FontAndMarginsDialogsStoreTheChoiceAndApplyIt) {
     prompts.marginRight = c.right;
     prompts.marginsForBoth = c.both;
     view->OnCmdMsg(3017, nullptr);
-    EXPECT_EQ(s.GetInt("Margins", "Article.Left", -1), c.left);
-    EXPECT_EQ(s.GetInt("Margins", "Article.Right", -1), c.right);
-    EXPECT_EQ(s.GetInt("Margins", "Document.Left", 0), c.documentLeft);
+    EXPECT_EQ(GetSetting(s, setting::kMarginLeft.Named(setting::kArticleMargins)), c.left);
+    EXPECT_EQ(GetSetting(s, setting::kMarginRight.Named(setting::kArticleMargins)), c.right);
+    EXPECT_EQ(GetSetting(s, setting::kMarginLeft.Named(setting::kDocumentMargins)), c.documentLeft);
     EXPECT_GT(view->document()->firstBlock().blockFormat().leftMargin(), 0.0) << c.left;
     EXPECT_FALSE(view->document()->isModified());
   }

@@ -435,7 +435,7 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   // The font dialog stores its choice and the tree takes it.
   prompts.font = QFont(QStringLiteral("DejaVu Sans"), 24);
   EXPECT_TRUE(v->OnCmdMsg(3036, nullptr));
-  EXPECT_EQ(settings.handler().GetInt("TOC Font", "FontSize", 0), 24);
+  EXPECT_EQ(GetSetting(&settings.handler(), setting::kFontSize), 24);
   EXPECT_EQ(v->font().pointSize(), 24);
 
   // Spelling the item: a failure is shown with message 60322.
