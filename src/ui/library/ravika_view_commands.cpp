@@ -19,7 +19,6 @@
 #include "core/shell/shell_texts.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
-#include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
@@ -100,7 +99,7 @@ void CRavikaView::OnDeleteMarked(int) {
   if (marks_.empty()) return;
   const QString question = Lang(60243, {std::to_string(marks_.size())});
   if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
-  CLibraryProgressWindow progress(this, Lang(60079), Lang(60241));
+  CLibraryProgressWindow progress(Env().Progress(), this, Lang(60079), Lang(60241));
   for (uint32_t mark : marks_) {
     const std::string path = Doc()->PathOf(mark);
     progress.ShowText(LangText(60242, {path}));
@@ -126,7 +125,7 @@ void CRavikaView::OnArchive(int) {
   const std::string archive = CRavikaReg().GetArchiveFolder();
   std::string folder;
   for (;;) {
-    folder = Prompts().ExistingFolder(this, title, QString::fromStdString(archive)).toStdString();
+    folder = Env().Prompts().ExistingFolder(this, title, QString::fromStdString(archive)).toStdString();
     if (folder.empty()) {
       SpeakCurrentItem();
       return;
@@ -161,7 +160,7 @@ void CRavikaView::OnEditDataFile(int) {
 
 void CRavikaView::OnAddFavourite(int) {
   QTreeWidgetItem* item = currentItem();
-  RVBookmark::CBookmarks* store = bookmarks_ ? bookmarks_ : (App() ? App()->Bookmarks() : nullptr);
+  RVBookmark::CBookmarks* store = Env().Bookmarks();
   if (!item || !store) {
     QApplication::beep();
     return;
@@ -169,7 +168,7 @@ void CRavikaView::OnAddFavourite(int) {
   QString name = item->text(0);
   for (;;) {
     CAddBookmarkDlg dlg(name, this);
-    if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+    if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const BoxAnswer answer =
@@ -187,7 +186,7 @@ void CRavikaView::OnAddFavourite(int) {
 // ---- find
 
 bool CRavikaView::FindNext(const QString& text, bool matchCase) {
-  CLibraryProgressWindow progress(this, Lang(60079), Lang(60138));
+  CLibraryProgressWindow progress(Env().Progress(), this, Lang(60079), Lang(60138));
   const LibraryNode* hit = FindNextItem(Doc()->Tree(), NodeOf(currentItem()), text.toStdString(), matchCase);
   progress.Close();
   if (QTreeWidgetItem* item = ItemOf(hit)) {
@@ -214,7 +213,7 @@ void CRavikaView::OnFindNext(int) {
 // ---- information
 
 void CRavikaView::OnInformation(int) {
-  const std::string counts = App() ? App()->OpenWindowCounts() : std::string();
+  const std::string counts = Env().OpenWindowCounts();
   const std::string versions =
       ModuleVersionList(ProgramFolder(), CRavikaReg().GetLangFile(), kProgramVersion);
   const std::string text =
@@ -222,7 +221,7 @@ void CRavikaView::OnInformation(int) {
   CTietoaDlg dlg(this);
   dlg.SetCaption(LangQ(60079));
   dlg.SetText(QString::fromStdString(text));
-  Prompts().Exec(dlg);
+  Env().Prompts().Exec(dlg);
   SpeakCurrentItem();
 }
 
@@ -254,7 +253,7 @@ void CRavikaView::OnChooseFont(int) {
   font.setBold(start.weight >= 700);
   font.setItalic(start.italic);
   font.setUnderline(start.underline);
-  if (!Prompts().ChooseFont(this, font)) return;
+  if (!Env().Prompts().ChooseFont(this, font)) return;
   TocFontChoice chosen;
   chosen.faceName = font.family().toStdString();
   chosen.pointSize = font.pointSize() > 0 ? font.pointSize() : start.pointSize;
@@ -262,20 +261,16 @@ void CRavikaView::OnChooseFont(int) {
   chosen.italic = font.italic();
   chosen.underline = font.underline();
   reg.StoreFontDialogResult(chosen);
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    RebuildFont();
-  }
+  if (!Env().BroadcastFontUpdate()) RebuildFont();
 }
 
 void CRavikaView::OnMaximize(int) {
-  if (App() && App()->MainFrame()) App()->MainFrame()->showMaximized();
+  Env().MaximizeMainFrame();
   if (Frame()) Frame()->showMaximized();
 }
 
 void CRavikaView::OnContextHelp(int) {
-  if (App()) App()->ShowContextHelp(1);
+  Env().ContextHelp(1);
 }
 
 void CRavikaView::OnSortChildren(int) {
@@ -289,7 +284,6 @@ void CRavikaView::OnSortChildren(int) {
 }
 
 void CRavikaView::OnFileOpen(int) {
-  if (!App()) return;
   std::vector<std::string> folders;
   CRavikaReg().ReadSearchFolders(folders);
   QString start;
@@ -299,7 +293,7 @@ void CRavikaView::OnFileOpen(int) {
       break;
     }
   }
-  App()->FileOpenDialog(start, 1);
+  Env().FileOpenDialog(start, 1);
 }
 
 void CRavikaView::OnNoAction(int) {}

@@ -26,7 +26,7 @@ class CPublicationView;
 class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   Q_OBJECT
  public:
-  explicit CArticleView(CDocument* document);
+  CArticleView(CDocument* document, IViewEnvironment& env);
   ~CArticleView() override;
 
   QWidget* Widget() override { return this; }
@@ -128,6 +128,7 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnReadingCommand(int id);
   void OnFontSize(int id);
 
+  IViewEnvironment& env_;
   std::deque<std::u16string> announcements_;
   bool loadingNext_ = false;
   bool textFinishedPending_ = false;

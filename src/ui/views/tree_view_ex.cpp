@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 
 #include "core/base/text_convert.h"
 #include "core/reading/font_settings.h"
@@ -12,7 +11,6 @@
 #include "core/settings/ravika_reg.h"
 #include "core/views/toc_texts.h"
 #include "core/views/tree_speech.h"
-#include "ui/app/main_frame.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
 
@@ -37,7 +35,8 @@ const CommandEntry<CTreeViewEx> CTreeViewEx::kCommands[] = {
     {3075, 3075, &CTreeViewEx::OnItemPosition, nullptr},
 };
 
-CTreeViewEx::CTreeViewEx(CDocument* document, QWidget* parent) : QTreeWidget(parent), CView(document) {
+CTreeViewEx::CTreeViewEx(CDocument* document, IViewEnvironment& env, QWidget* parent)
+    : QTreeWidget(parent), CView(document), env_(env) {
   setHeaderHidden(true);
   setColumnCount(1);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -73,9 +72,9 @@ void CTreeViewEx::SelectItem(QTreeWidgetItem* item) {
   scrollToItem(item);
 }
 
-void CTreeViewEx::SpeakText(const QString& text, int priority) { ReadingSpeech().SpeakPriority(Wide(text), priority); }
+void CTreeViewEx::SpeakText(const QString& text, int priority) { env_.Speech().SpeakPriority(Wide(text), priority); }
 
-void CTreeViewEx::StopSpeech() { ReadingSpeech().StopSpeech(); }
+void CTreeViewEx::StopSpeech() { env_.Speech().StopSpeech(); }
 
 QString CTreeViewEx::UpdateStatusText() {
   QTreeWidgetItem* item = currentItem();
@@ -87,8 +86,7 @@ QString CTreeViewEx::UpdateStatusText() {
 }
 
 void CTreeViewEx::ShowStatusText() {
-  CMainFrame* frame = App() ? App()->MainFrame() : nullptr;
-  if (QLabel* pane = frame ? frame->StatusPane(1) : nullptr) pane->setText(UpdateStatusText());
+  env_.SetStatusPane(1, UpdateStatusText());
 }
 
 void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
@@ -102,7 +100,7 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
   scrollToItem(item);
   const std::u16string text = SelectionSpeech(Wide(item->text(0)), ItemLevel(item), IsBranch(item),
                                               item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
-  ReadingSpeech().SpeakPriority(text, 100);
+  env_.Speech().SpeakPriority(text, 100);
 }
 
 void CTreeViewEx::SpeakCurrentItem() {
@@ -111,7 +109,7 @@ void CTreeViewEx::SpeakCurrentItem() {
     SpeakText(QString::fromStdString(LangText(60086)));
     return;
   }
-  ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), 100);
+  env_.Speech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), 100);
 }
 
 void CTreeViewEx::RebuildFont() {
@@ -135,7 +133,7 @@ void CTreeViewEx::MoveAndAnnounce(QKeyEvent* event, bool home) {
     return;
   }
   StopSpeech();
-  ReadingSpeech().SpeakPriority(HomeEndSpeech(home, Wide(item->text(0)), ItemLevel(item), IsBranch(item),
+  env_.Speech().SpeakPriority(HomeEndSpeech(home, Wide(item->text(0)), ItemLevel(item), IsBranch(item),
                                               item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings()),
                                 100);
 }
@@ -186,18 +184,14 @@ void CTreeViewEx::OnSpeakSpell(int) {
     return;
   }
   StopSpeech();
-  ReadingSpeech().SpellText(Wide(item->text(0)));
+  env_.Speech().SpellText(Wide(item->text(0)));
 }
 
 void CTreeViewEx::OnFontStep(int id) {
   CRavikaReg reg;
   const int size = id == 3033 ? CFontSizes::Larger(reg.GetFontSize()) : CFontSizes::Smaller(reg.GetFontSize());
   reg.SetFontSize(size);
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    RebuildFont();
-  }
+  if (!env_.BroadcastFontUpdate()) RebuildFont();
   StopSpeech();
   SpeakText(QString::fromStdString(LangText(60228, {std::to_string(size)})));
 }
@@ -230,7 +224,7 @@ void CTreeViewEx::OnItemInfo(int) {
   CTietoaDlg dlg(this);
   dlg.SetCaption(QStringLiteral("Kohteen tiedot"));
   dlg.SetText(QString::fromStdString(text));
-  Prompts().Exec(dlg);
+  env_.Prompts().Exec(dlg);
 }
 
 void CTreeViewEx::OnItemPosition(int) {

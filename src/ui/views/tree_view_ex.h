@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 
 #include "ui/framework/doc_view.h"
-#include "ui/app/ravika_app.h"
+#include "ui/framework/view_environment.h"
 
 class QKeyEvent;
 
@@ -31,10 +31,12 @@ namespace rv {
 class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   Q_OBJECT
  public:
-  explicit CTreeViewEx(CDocument* document, QWidget* parent = nullptr);
+  CTreeViewEx(CDocument* document, IViewEnvironment& env, QWidget* parent = nullptr);
   ~CTreeViewEx() override;
 
   QWidget* Widget() override { return this; }
+  // What the view reaches of the program.
+  IViewEnvironment& Env() const { return env_; }
 
   // ---- overridable steps
   // The status pane's text for the selection: "%d/%d  [%d]" and ten blanks; empty without one.
@@ -91,6 +93,7 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   void ShowStatusText();
 
  private:
+  IViewEnvironment& env_;
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;
   bool busy_ = false;

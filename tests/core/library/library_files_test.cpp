@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/library/archive_copy.h"
-#include "core/library/library_fixture.h"
+#include "support/publication_builder.h"
 #include "core/library/library_info.h"
 #include "core/library/publication_delete.h"
 #include "core/pubfile/packer.h"
