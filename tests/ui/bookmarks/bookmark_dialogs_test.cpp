@@ -9,6 +9,7 @@
 #include "support/spoken_dialog_test.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/bookmarks/bookmarks_delete.h"
+#include "ui/settings/speaking_edit.h"
 
 namespace rv {
 namespace {
