@@ -8,6 +8,7 @@
 
 #include "core/base/paths.h"
 #include "core/lang/lang_module.h"
+#include "core/settings/setting_access.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
 #include "support/temp_settings.h"
@@ -31,7 +32,7 @@ class SpokenDialogTest : public ::testing::Test {
     SetSpeechDispatcher(nullptr);
     SetLangModule(previousLang_);
   }
-  int Int(const char* section, const char* key) { return settings_.handler().GetInt(section, key, -1); }
+  int Int(const SettingKey& key) { return GetSettingOr(&settings_.handler(), key, -1); }
 
   TempSettings settings_;
   FakePrompts prompts_;

@@ -34,6 +34,8 @@
 #include "ui/app/single_instance.h"
 #include "ui/framework/speak_qt.h"
 #include "ui/framework/temp_dlg.h"
+#include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -232,7 +234,7 @@ void CRavikaApp::CreateSharedObjects() {
 
 void CRavikaApp::StartSavedEngine() {
   CRavikaReg reg(&CRavikaSettingHandler::Instance());
-  if (reg.GetAutoLoad(false)) InitSynth(reg.GetSynthType(0), false, reg.GetSynthName());
+  if (reg.GetAutoLoad(SettingReader::StartUp)) InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
 }
 
 void CRavikaApp::RunQuickFetch() {
@@ -255,16 +257,12 @@ bool CRavikaApp::StartupUpdateCheck() {
 bool CRavikaApp::OpenFirstDocument() {
   // The file named on the command line, or the new-document command.
   if (!commandLine_.file.empty()) return OpenDocumentFile(commandLine_.file);
-  OnFileNew(57600);
+  OnFileNew(kCmdFileNew);
   return true;
 }
 
 void CRavikaApp::ShowMainFrame() {
-  if (CRavikaReg().GetMaximizeMotherWnd(false)) {
-    mainFrame_->showMaximized();
-  } else {
-    mainFrame_->show();
-  }
+  mainFrame_->ActivateFrame(CRavikaReg().GetMaximizeMotherWnd(SettingReader::StartUp));
 }
 
 bool CRavikaApp::CreateTemplatesAndFrame() {
@@ -327,7 +325,7 @@ void CRavikaApp::OnActivate(bool active) {
   active_ = active;
   if (helper_ && helperStarted_) helper_->SetPaused(!active);
   ISettingHandler* s = Settings();
-  if (s && s->GetInt("Settings", "MuteWhenNotActive", 1) != 0) {
+  if (GetSettingFlag(s, setting::kMuteWhenNotActive)) {
     if (!active) StopSpeech(1);
     synth_.SetEnabled(active);
   }

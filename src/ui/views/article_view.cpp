@@ -11,7 +11,7 @@
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/article_walk.h"
 #include "core/views/toc_texts.h"
@@ -22,6 +22,7 @@
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"
 #include "ui/views/publication_view.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -133,7 +134,7 @@ void CArticleView::InitArticleWindow(bool speak) {
   TextControl().SetSel(caret, caret);
   ensureCursorVisible();
   recent->ClearRestorePending();
-  if (speak) env_.Speech().SpeakPriority(kPlaceRestoredText, kPlaceRestoredPriority);
+  if (speak) env_.Speech().SpeakPriority(kPlaceRestoredText, kPriorityNotice);
 }
 
 CView* CArticleView::MotherView() const {
@@ -270,7 +271,7 @@ void CArticleView::ApplyBookmarkPosition(const RVBookmark::CBookmark& record) {
   TextControl().GetSel(s, e);
   const CharRange sentence = SentenceAround(s);
   const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!text.empty()) env_.Speech().SpeakPriority(text, kOrdinaryPriority);
+  if (!text.empty()) env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
 CharRange CArticleView::SentenceAround(int position) {
@@ -342,7 +343,7 @@ void CArticleView::OnArticleTick() {
   if (!announcements_.empty()) {
     const std::u16string text = announcements_.front();
     announcements_.pop_front();
-    speech.SpeakPriority(text, kOrdinaryPriority);
+    speech.SpeakPriority(text, kPriorityNormal);
     RememberPosition();
     return;
   }
@@ -370,7 +371,7 @@ void CArticleView::OnActivateView(bool active) {
   CArticleDoc* doc = GetDocument();
   env_.Speech().StopSpeech();
   env_.Speech().SpeakPriority(kArticleHeaderPrefix + (doc ? doc->Title().toStdU16String() : std::u16string()),
-                                kOrdinaryPriority);
+                                kPriorityNormal);
 }
 
 void CArticleView::CloseWindow() {

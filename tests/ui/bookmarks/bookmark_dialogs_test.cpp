@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/bookmarks/bookmarks.h"
+#include "core/settings/setting_access.h"
 #include "support/spoken_dialog_test.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/bookmarks/bookmarks_delete.h"
@@ -35,7 +36,7 @@ TEST_F(BookmarkDialogs, AddBookmarkNeedsAName) {
 TEST_F(BookmarkDialogs, DeletingTheOnlyBookmarkLeavesAnEmptyFile) {
   const std::string file = settings_.userFolder() + "bookmarks.dat";
   const std::string value = "bookmarks.dat";
-  settings_.handler().WriteString("Bookmarks", "File", &value);
+  PutSettingText(&settings_.handler(), setting::kBookmarkFile, value);
   RVBookmark::CBookmarks store;
   ASSERT_TRUE(store.Load(file, 60));
   RVBookmark::CBookmark bm;

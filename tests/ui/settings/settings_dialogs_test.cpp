@@ -18,6 +18,8 @@
 #include "ui/settings/speaking_edit.h"
 #include "ui/settings/synth_settings.h"
 #include "ui/settings/tietoa_dlg.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -53,18 +55,18 @@ TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
   EXPECT_EQ(group->data(0, Qt::CheckStateRole), QVariant());
 
   dlg.accept();
-  EXPECT_EQ(Int("Settings", "AdvancedTOC"), 1);
-  EXPECT_EQ(Int("Synthesizer", "AutoLoad"), 0);
-  EXPECT_EQ(Int("Article", "SwitchInterrupts"), 1);
-  EXPECT_EQ(Int("Settings", "MaximizeMotherWnd"), 1);
+  EXPECT_EQ(Int(setting::kAdvancedTOC), 1);
+  EXPECT_EQ(Int(setting::kAutoLoad), 0);
+  EXPECT_EQ(Int(setting::kSwitchInterrupts), 1);
+  EXPECT_EQ(Int(setting::kMaximizeMotherWnd), 1);
   // The language in use stays chosen: nothing stored, nothing shown.
-  EXPECT_EQ(settings_.handler().GetString("Settings", "LangFile", "x"), "x");
+  EXPECT_FALSE(IniReadString(settings_.settingsFile(), setting::kLangFile.section, setting::kLangFile.key));
   EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   CRavikaReg reg;
-  reg.SetSynthName("Testiääni");
+  reg.SetText(setting::kSynthName, "Testiääni");
   CSynthSettings dlg;
   dlg.show();
   QApplication::setActiveWindow(&dlg);
@@ -85,13 +87,13 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   dlg.reject();
   synth_.SpeedGet(engineSpeed);
   EXPECT_EQ(engineSpeed, 20);
-  EXPECT_EQ(reg.GetSpeed(0), 20);
+  EXPECT_EQ(reg.GetSpeed(), 20);
 
   CSynthSettings again;
   again.show();
   again.SpeedBar()->setValue(12);
   again.accept();
-  EXPECT_EQ(reg.GetSpeed(0), 12);
+  EXPECT_EQ(reg.GetSpeed(), 12);
 }
 
 TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
