@@ -76,7 +76,7 @@ function(ravika_fuzz name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 
-# ravika_bench(NAME SOURCES ... DEPS ...): a Google Benchmark binary (run by hand or scripts/bench).
+# ravika_bench(NAME SOURCES ... DEPS ...): a Google Benchmark binary, run by hand.
 function(ravika_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})

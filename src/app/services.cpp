@@ -1,9 +1,12 @@
 // The services of other modules that the shell calls through interfaces (accessibility helper,
-// network). Each module adds its maker here with one line in RegisterServices.
+// network, the shared find dialog). Each module adds its maker here with one line in
+// RegisterServices.
 #include "app/services.h"
+
+#include "ui/views/find_dlg.h"
 
 namespace rv {
 
-void RegisterServices(AppServices& services) { (void)services; }
+void RegisterServices(AppServices& services) { services.findDialog = &ProgramFindDialog(); }
 
 }  // namespace rv

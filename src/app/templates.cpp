@@ -12,7 +12,7 @@ namespace rv {
 void RegisterTemplates(TemplateFactories& factories) {
   factories.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
   factories.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
-  RegisterArticleWindow(factories);
+  factories.make[static_cast<int>(TemplateKind::Article)] = MakeArticleTemplate;
 }
 
 }  // namespace rv

@@ -70,9 +70,6 @@ bool CRavikaApp::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCom
 
 namespace {
 
-// The first new-document command of a run opens the library window.
-int g_firstNew = 1;
-
 bool ChooseFolder(QWidget* parent, const QString& caption, std::string& path) {
   CSelectPath dlg(parent);
   dlg.SetCaption(caption);
@@ -85,8 +82,8 @@ bool ChooseFolder(QWidget* parent, const QString& caption, std::string& path) {
 }  // namespace
 
 void CRavikaApp::OnFileNew(int) {
-  if (g_firstNew && !documentOpened_) {
-    g_firstNew = 0;
+  if (firstNew_ && !documentOpened_) {
+    firstNew_ = false;
     // A build without the library window starts with an empty main window.
     if (!Template(TemplateKind::Library)) {
       LogLine("Publication list failed!");
@@ -99,7 +96,7 @@ void CRavikaApp::OnFileNew(int) {
     }
     return;
   }
-  g_firstNew = 0;
+  firstNew_ = false;
   OpenRtfFile(nullptr);
 }
 

@@ -27,8 +27,6 @@
 namespace rv {
 namespace {
 
-ArticleRequest g_articleRequest;
-
 void Activate(CView* view) {
   if (!view || !view->Frame()) return;
   if (CMainFrame* f = App() ? App()->MainFrame() : nullptr) f->MdiArea()->setActiveSubWindow(view->Frame());
@@ -103,15 +101,9 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
   }
 }
 
-ArticleRequest CRavikaApp::TakeArticleRequest() {
-  ArticleRequest r = g_articleRequest;
-  g_articleRequest = ArticleRequest();
-  return r;
-}
-
 CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
   try {
-    CDocTemplate* t = Template(TemplateKind::Article);
+    auto* t = dynamic_cast<CArticleTemplate*>(Template(TemplateKind::Article));
     if (!t) {
       QApplication::beep();
       ShowError(kStrNoArticleTemplate);
@@ -128,10 +120,9 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
       return nullptr;
     }
     if (t->Documents().empty()) DeleteArticleTempFiles();
-    g_articleRequest = request;
-    g_articleRequest.controlPath = path;
-    CDocument* doc = t->OpenDocumentFile(path);
-    g_articleRequest = ArticleRequest();
+    ArticleRequest opened = request;
+    opened.controlPath = path;
+    CDocument* doc = t->OpenArticle(opened);
     if (!doc) {
       LogLine("CRA:OpenArticleWnd, unable to open article %s GLE %ld", path.c_str(), 0L);
       return nullptr;

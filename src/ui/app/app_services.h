@@ -1,5 +1,5 @@
 // The parts of the program the shell calls but does not build: the accessibility helper, the
-// publication fetch of a quick-fetch run, the update check and the bulletins. Each is reached
+// publication fetch of a quick-fetch run, the update check, the bulletins and the find dialog. Each is reached
 // through an interface that its own module fills; a missing one is simply not there.
 #pragma once
 
@@ -12,6 +12,7 @@ class QWidget;
 namespace rv {
 
 class CSynteHandler;
+class IFindDialog;
 
 // Suppression flags of the helper.
 enum : unsigned {
@@ -58,6 +59,8 @@ class INetworkServices {
 struct AppServices {
   std::function<std::unique_ptr<IAccessibilityHelper>()> makeAccessibilityHelper;
   INetworkServices* network = nullptr;
+  // The find dialog the views share (not owned).
+  IFindDialog* findDialog = nullptr;
 };
 
 }  // namespace rv

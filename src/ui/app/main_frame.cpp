@@ -49,12 +49,9 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
     ShowMenusOf(qobject_cast<CChildFrame*>(w));
     UpdateCaption();
   });
-  SetFrameHost(this);
 }
 
-CMainFrame::~CMainFrame() {
-  if (FrameHost() == this) SetFrameHost(nullptr);
-}
+CMainFrame::~CMainFrame() = default;
 
 QAction* CMainFrame::MakeAction(int id, const QString& text) {
   if (QAction* existing = actions_.value(id)) {

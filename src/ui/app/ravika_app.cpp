@@ -17,6 +17,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/bookmarks/old_bookmark_file.h"
 #include "core/pubfile/val_reader.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
@@ -27,6 +28,7 @@
 #include "core/speech/speech_functions.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/lang_qt.h"
+#include "ui/app/app_view_environment.h"
 #include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
@@ -67,13 +69,17 @@ CRavikaApp* App() { return g_app; }
 CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates)
     : qapp_(qapp), services_(std::move(services)), factories_(std::move(templates)) {
   g_app = this;
+  environment_ = std::make_unique<CAppViewEnvironment>(*this, services_.findDialog);
   SetSpeechDispatcher(&synth_);
+  // The windows speak through the program's dispatcher.
+  previousReadingSpeech_ = SetReadingSpeech(&DispatcherReadingSpeech());
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
 }
 
 CRavikaApp::~CRavikaApp() {
   ExitInstance();
+  SetReadingSpeech(previousReadingSpeech_);
   SetSpeechDispatcher(nullptr);
   if (g_app == this) g_app = nullptr;
 }
@@ -84,41 +90,68 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   rawCommandLine_ = JoinArguments(args);
   commandLine_ = ParseCommandLine(rawCommandLine_);
 
-  // 1. Registration runs end here.
+  if (RunFileTypeRegistration()) return false;
+  if (commandLine_.dos) ph::CVsaValReader::SetDefaultDosMode(true);
+  if (HandOverToFirstInstance(args)) return false;
+  if (!EstablishSettings()) return false;
+  LoadRecentFilesAndTrimLog();
+  if (OpenUserFolderOnly()) return false;
+  const std::string programFolder = CRavikaSettingHandler::Instance().GetProgramFolder();
+  ExportProgramFolder(programFolder);
+  if (!InstallLanguageModule()) return false;
+  if (!ListenForSecondStarts()) return false;
+  if (!CheckProgramFolder(programFolder)) return false;
+  if (commandLine_.kind != RunKind::QuickFetch && !CreateTemplatesAndFrame()) return false;
+  CreateSharedObjects();
+  StartSavedEngine();
+  if (commandLine_.kind == RunKind::QuickFetch) {
+    RunQuickFetch();
+    return false;
+  }
+  if (!StartupUpdateCheck()) return false;
+  if (!OpenFirstDocument()) return false;
+  ShowMainFrame();
+  if (services_.network) services_.network->StartupBulletinCheck();
+  exitCode_ = 0;
+  return true;
+}
+
+bool CRavikaApp::RunFileTypeRegistration() {
   if (commandLine_.kind == RunKind::Register) {
     const bool ok = RegisterFileType(DefaultFileTypeLocations(), QCoreApplication::applicationFilePath().toStdString());
     if (!ok) ShowErrorText(QStringLiteral("Tiedostotyypin rvf rekisteröinti epäonnistui."));
     exitCode_ = ok ? 0 : 1;
-    return false;
+    return true;
   }
   if (commandLine_.kind == RunKind::Unregister) {
     const bool ok = UnregisterFileType(DefaultFileTypeLocations());
     if (!ok) ShowErrorText(QStringLiteral("Tiedostotyypin rvf rekisteröinnin poisto epäonnistui."));
     exitCode_ = ok ? 0 : 1;
-    return false;
+    return true;
   }
-  // 2.
-  if (commandLine_.dos) ph::CVsaValReader::SetDefaultDosMode(true);
+  return false;
+}
 
-  // 4. A normal run hands its command line to a running first instance.
-  if (commandLine_.kind == RunKind::Normal) {
-    int error = 0;
-    const QString line = QString::fromStdString(AbsoluteArgs(args, commandLine_));
-    switch (SendToFirstInstance(QString::fromStdString(HandoffServerName()), line, error)) {
-      case HandoffResult::NoFirstInstance: break;
-      case HandoffResult::Delivered: exitCode_ = 0; return false;
-      case HandoffResult::ModalOpen:
-        ShowInfoText(QStringLiteral("Ohjelmassa on ilmoitus auki, en voi avata dokumenttia."));
-        return false;
-      case HandoffResult::SendFailed:
-        if (!rawCommandLine_.empty()) {
-          ShowErrorText(QString::fromStdString(Format("Dokumentin avauskäskyn lähetys epäonnistui: %d", error)));
-        }
-        return false;
-    }
+bool CRavikaApp::HandOverToFirstInstance(const std::vector<std::string>& args) {
+  if (commandLine_.kind != RunKind::Normal) return false;
+  int error = 0;
+  const QString line = QString::fromStdString(AbsoluteArgs(args, commandLine_));
+  switch (SendToFirstInstance(QString::fromStdString(HandoffServerName()), line, error)) {
+    case HandoffResult::NoFirstInstance: return false;
+    case HandoffResult::Delivered: exitCode_ = 0; return true;
+    case HandoffResult::ModalOpen:
+      ShowInfoText(QStringLiteral("Ohjelmassa on ilmoitus auki, en voi avata dokumenttia."));
+      return true;
+    case HandoffResult::SendFailed:
+      if (!rawCommandLine_.empty()) {
+        ShowErrorText(QString::fromStdString(Format("Dokumentin avauskäskyn lähetys epäonnistui: %d", error)));
+      }
+      return true;
   }
+  return false;
+}
 
-  // 5. Settings.
+bool CRavikaApp::EstablishSettings() {
   CRavikaSettingHandler& handler = CRavikaSettingHandler::Instance();
   const SettingsLocations where = DefaultSettingsLocations();
   const EstablishResult established = EstablishSettingsFile(handler, where);
@@ -132,24 +165,32 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
       return RVBookmark::ConvertOldBookmarkFile(from, to);
     });
   }
-  // 6.
-  recent_.Load(handler.GetUserFolder() + "RavikaMRU.dat");
+  return true;
+}
+
+void CRavikaApp::LoadRecentFilesAndTrimLog() {
+  recent_.Load(CRavikaSettingHandler::Instance().GetUserFolder() + "RavikaMRU.dat");
   TrimLog();
-  // 7.
-  if (commandLine_.kind == RunKind::BrowseSettings) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(handler.GetUserFolder())));
-    exitCode_ = 0;
-    return false;
-  }
-  // 8. Variables for programs the program starts.
-  const std::string programFolder = handler.GetProgramFolder();
+}
+
+bool CRavikaApp::OpenUserFolderOnly() {
+  if (commandLine_.kind != RunKind::BrowseSettings) return false;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(CRavikaSettingHandler::Instance().GetUserFolder())));
+  exitCode_ = 0;
+  return true;
+}
+
+void CRavikaApp::ExportProgramFolder(const std::string& programFolder) {
+  // Programs the program starts find its folder through these variables.
   if (!programFolder.empty()) {
     setenv("RVSTARTPATH", programFolder.c_str(), 1);
     setenv("RVInit", "1", 1);
   } else {
     LogLine("rva. spath = null");
   }
-  // 10. Language module.
+}
+
+bool CRavikaApp::InstallLanguageModule() {
   previousLang_ = CurrentLangModule();
   const LangStartOutcome lang = LoadLangModuleAtStart();
   if (lang.result == LangStartResult::LoadFailed) {
@@ -160,72 +201,82 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   if (lang.result == LangStartResult::MarkerMismatch) {
     ShowInfoText(QString::fromStdString(LangMarkerWarning(lang.path)));
   }
-  // 11. The own window class: here, the per-user local server second starts find.
-  if (commandLine_.kind == RunKind::Normal) {
-    server_ = std::make_unique<CInstanceServer>([this] { return CanOpenHandedDocument(); },
-                                                [this](const QString& line) { ProcessHandedLine(line); });
-    if (!server_->Listen(QString::fromStdString(HandoffServerName()))) {
-      LogLine("CRVA:OwnClassRegister: Own class not registered!!!");
-      LogLine("Class Registration Failed");
-      server_.reset();
-      return false;
-    }
-  }
-  // 12.
-  if (programFolder.empty() || !FolderExists(programFolder)) {
-    ShowErrorText(QStringLiteral("Ohjelman käynnistyskansiota ei ole määritelty.\r\nAsenna ohjelma uudelleen."));
-    ShowErrorText(QStringLiteral("InitStartPath failed!"));
+  return true;
+}
+
+bool CRavikaApp::ListenForSecondStarts() {
+  // The per-user local server is how a second start finds this one.
+  if (commandLine_.kind != RunKind::Normal) return true;
+  server_ = std::make_unique<CInstanceServer>([this] { return CanOpenHandedDocument(); },
+                                              [this](const QString& line) { ProcessHandedLine(line); });
+  if (!server_->Listen(QString::fromStdString(HandoffServerName()))) {
+    LogLine("CRVA:OwnClassRegister: Own class not registered!!!");
+    LogLine("Class Registration Failed");
+    server_.reset();
     return false;
   }
-  // 13. Templates and the main frame.
-  if (commandLine_.kind != RunKind::QuickFetch && !CreateTemplatesAndFrame()) return false;
-  // 14.
+  return true;
+}
+
+bool CRavikaApp::CheckProgramFolder(const std::string& programFolder) {
+  if (!programFolder.empty() && FolderExists(programFolder)) return true;
+  ShowErrorText(QStringLiteral("Ohjelman käynnistyskansiota ei ole määritelty.\r\nAsenna ohjelma uudelleen."));
+  ShowErrorText(QStringLiteral("InitStartPath failed!"));
+  return false;
+}
+
+void CRavikaApp::CreateSharedObjects() {
   tempDlg_ = std::make_unique<CTempDlg>();
   bookmarks_ = std::make_unique<RVBookmark::CBookmarks>();
   bookmarks_->SetMessages(&g_bookmarkMessages);
-  // 15.
   LoadSentenceBoundaries();
-  RVBookmark::LoadBookmarksAtStartup(*bookmarks_, handler);
-  // 17.
-  CRavikaReg reg(&handler);
+  RVBookmark::LoadBookmarksAtStartup(*bookmarks_, CRavikaSettingHandler::Instance());
+}
+
+void CRavikaApp::StartSavedEngine() {
+  CRavikaReg reg(&CRavikaSettingHandler::Instance());
   if (reg.GetAutoLoad(SettingReader::StartUp)) InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
-  // 18.
-  if (commandLine_.kind == RunKind::QuickFetch) {
-    if (services_.network) {
-      services_.network->RunQuickFetch([this](bool active) { OnActivate(active); });
-    } else {
-      ShowInfoText(QStringLiteral("Julkaisujen haku ei ole käytettävissä tässä ohjelman versiossa."));
-    }
-    exitCode_ = 0;
-    return false;
+}
+
+void CRavikaApp::RunQuickFetch() {
+  if (services_.network) {
+    services_.network->RunQuickFetch([this](bool active) { OnActivate(active); });
+  } else {
+    ShowInfoText(QStringLiteral("Julkaisujen haku ei ole käytettävissä tässä ohjelman versiossa."));
   }
-  // 19.
+  exitCode_ = 0;
+}
+
+bool CRavikaApp::StartupUpdateCheck() {
   if (services_.network && services_.network->IsOnline() && !services_.network->StartupUpdateCheck()) {
     exitCode_ = 0;
     return false;
   }
-  // 20. The file named on the command line, or the new-document command.
+  return true;
+}
+
+bool CRavikaApp::OpenFirstDocument() {
+  // The file named on the command line, or the new-document command.
   if (!commandLine_.file.empty()) {
     if (!OpenDocumentFile(commandLine_.file)) {
       // The user has been told that documents cannot be opened yet; the library stands in.
       if (!CannotOpenDocumentsYet(commandLine_.file)) return false;
       LibraryView();
     }
-  } else {
-    OnFileNew(kCmdFileNew);
+    return true;
   }
-  // 21.
-  mainFrame_->ActivateFrame(reg.GetMaximizeMotherWnd(SettingReader::StartUp));
-  // 22.
-  if (services_.network) services_.network->StartupBulletinCheck();
-  exitCode_ = 0;
+  OnFileNew(kCmdFileNew);
   return true;
+}
+
+void CRavikaApp::ShowMainFrame() {
+  mainFrame_->ActivateFrame(CRavikaReg().GetMaximizeMotherWnd(SettingReader::StartUp));
 }
 
 bool CRavikaApp::CreateTemplatesAndFrame() {
   auto make = [this](TemplateKind kind) {
     auto& factory = factories_.make[static_cast<int>(kind)];
-    if (factory) templates_[static_cast<int>(kind)] = factory();
+    if (factory) templates_[static_cast<int>(kind)] = factory(*environment_);
   };
   make(TemplateKind::Publication);
   RegisterFileType(DefaultFileTypeLocations(), QCoreApplication::applicationFilePath().toStdString());
@@ -243,6 +294,9 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
     LogLine("CRVA:InitInstance, main frame not loaded!");
     mainFrame_.reset();
     return false;
+  }
+  for (auto& t : templates_) {
+    if (t) t->SetFrameHost(mainFrame_.get());
   }
   SetMessageBoxParent(mainFrame_.get());
   mainFrame_->setAcceptDrops(true);
@@ -295,22 +349,18 @@ void CRavikaApp::DeleteArticleTempFiles() {
 void CRavikaApp::ExitInstance() {
   if (!initialised_ || exited_) return;
   exited_ = true;
-  // 1.
   if (recent_.IsLoaded()) recent_.Save();
-  // 2.
   DeleteArticleTempFiles();
-  // 3.
   if (helper_) {
     helper_->SetPaused(true);
     if (const int rc = helper_->StopIt(); rc != 0) LogLine("vrva:ExitInstance, msaa:StopIt failed %ld", static_cast<long>(rc));
   }
-  // 4.
   DoCleanup();
   for (auto& t : templates_) t.reset();
   SetMessageBoxParent(nullptr);
   mainFrame_.reset();
   server_.reset();
-  // 5. The module that was current before start-up is put back.
+  // The module that was current before start-up is put back.
   if (langInstalled_) SetLangModule(previousLang_);
   langInstalled_ = false;
 }

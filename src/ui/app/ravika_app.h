@@ -1,6 +1,6 @@
 // The application object: start-up and shut-down, the single instance, the document templates,
 // the engine changes (InitSynth), activation, and the application's own commands and open
-// operations. Views reach it through App().
+// operations. Views reach it through the view environment it hands their templates.
 #pragma once
 
 #include <QObject>
@@ -20,6 +20,7 @@
 #include "ui/app/app_services.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/doc_view.h"
+#include "ui/framework/view_environment.h"
 
 class QApplication;
 class QMenu;
@@ -37,43 +38,14 @@ class CMainFrame;
 class CTempDlg;
 class CInstanceServer;
 class CRavikaSettingHandler;
+class IReadingSpeech;
 
 enum class TemplateKind { Publication = 0, Library = 1, Article = 2, TextDocument = 3 };
 
-// How the four document templates are made; a view module fills its entry (src/app).
+// How the four document templates are made; a view module fills its entry (src/app). Each is
+// handed the environment its views reach the program through.
 struct TemplateFactories {
-  std::function<std::unique_ptr<CDocTemplate>()> make[4];
-};
-
-// Implemented by the article document so that the application can tell which article it shows.
-class IArticleDocument {
- public:
-  virtual ~IArticleDocument() = default;
-  virtual int ArticleNumber() const = 0;
-};
-
-// Implemented by views that show tree text; told to rebuild their font after it changes.
-class IRavikaFontUpdate {
- public:
-  virtual ~IRavikaFontUpdate() = default;
-  virtual void RebuildFont() = 0;
-};
-
-// Implemented by the library view: rebuilds its tree after the sort or grouping settings change.
-class ILibraryRefresh {
- public:
-  virtual ~ILibraryRefresh() = default;
-  virtual void RebuildLibraryTree() = 0;
-};
-
-// The request an article window is opened with, handed to the article document through one
-// process-wide slot (OpenArticleWnd fills it, the article document takes it).
-struct ArticleRequest {
-  ph::CVsaValReader* reader = nullptr;
-  std::string controlPath;
-  int articleNumber = 0;
-  std::intptr_t value1 = 0;
-  std::intptr_t value2 = 0;
+  std::function<std::unique_ptr<CDocTemplate>(IViewEnvironment&)> make[4];
 };
 
 class CRavikaApp : public QObject, public CommandTarget {
@@ -104,8 +76,6 @@ class CRavikaApp : public QObject, public CommandTarget {
   bool OpenDocumentFile(const std::string& path);
   bool OpenPublication(const std::string& path);
   CView* OpenArticleWnd(const ArticleRequest& request);
-  // Takes the pending article request (the article document calls it while it opens).
-  static ArticleRequest TakeArticleRequest();
   bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false);
   // A plain document while the program has no text-document window.
   bool CannotOpenDocumentsYet(const std::string& path) const;
@@ -142,13 +112,31 @@ class CRavikaApp : public QObject, public CommandTarget {
   RVBookmark::CBookmarks* Bookmarks() const { return bookmarks_.get(); }
   CRecentFileList& RecentFiles() { return recent_; }
   CDocTemplate* Template(TemplateKind kind) const { return templates_[static_cast<int>(kind)].get(); }
+  IViewEnvironment& ViewEnvironment() { return *environment_; }
   const CommandLine& Command() const { return commandLine_; }
 
   bool OnCmdMsg(int id, CmdUI* ui) override;
   static const CommandEntry<CRavikaApp> kCommands[];
 
  private:
+  // The steps of InitInstance, in order. A step answering false (or, for the ones that end a
+  // run early, true) ends the start-up.
+  bool RunFileTypeRegistration();
+  bool HandOverToFirstInstance(const std::vector<std::string>& args);
+  bool EstablishSettings();
+  void LoadRecentFilesAndTrimLog();
+  bool OpenUserFolderOnly();
+  void ExportProgramFolder(const std::string& programFolder);
+  bool InstallLanguageModule();
+  bool ListenForSecondStarts();
+  bool CheckProgramFolder(const std::string& programFolder);
   bool CreateTemplatesAndFrame();
+  void CreateSharedObjects();
+  void StartSavedEngine();
+  void RunQuickFetch();
+  bool StartupUpdateCheck();
+  bool OpenFirstDocument();
+  void ShowMainFrame();
   void ProcessHandedLine(const QString& line);
   void RebuildRecentMenu(QMenu* menu);
   void FillBMMenu(QMenu* menu, int position);
@@ -193,6 +181,7 @@ class CRavikaApp : public QObject, public CommandTarget {
   QApplication& qapp_;
   AppServices services_;
   TemplateFactories factories_;
+  std::unique_ptr<IViewEnvironment> environment_;
   std::unique_ptr<CDocTemplate> templates_[4];
   CommandLine commandLine_;
   std::string rawCommandLine_;
@@ -215,8 +204,11 @@ class CRavikaApp : public QObject, public CommandTarget {
   ClockAnnouncer clock_;
 
   std::shared_ptr<const LangModule> previousLang_;
+  IReadingSpeech* previousReadingSpeech_ = nullptr;
   bool langInstalled_ = false;
   bool documentOpened_ = false;
+  // The first new-document command of a run opens the library window.
+  bool firstNew_ = true;
   bool rtfUtf8_ = false;
 };
 

@@ -8,13 +8,6 @@
 #include "ui/framework/child_frame.h"
 
 namespace rv {
-namespace {
-IFrameHost* g_frameHost = nullptr;
-}
-
-void SetFrameHost(IFrameHost* host) { g_frameHost = host; }
-IFrameHost* FrameHost() { return g_frameHost; }
-
 // ---- CDocument
 
 CDocument::~CDocument() = default;
@@ -77,7 +70,10 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const std::string& path, CDo
 }
 
 CDocument* CDocTemplate::OpenDocumentFile(const std::string& path) {
-  CDocument* doc = makeDocument_ ? makeDocument_() : nullptr;
+  return OpenDocument(makeDocument_ ? makeDocument_() : nullptr, path);
+}
+
+CDocument* CDocTemplate::OpenDocument(CDocument* doc, const std::string& path) {
   if (!doc) return nullptr;
   doc->template_ = this;
   const bool ok = path.empty() ? doc->OnNewDocument() : doc->OnOpenDocument(path);
@@ -101,7 +97,7 @@ CChildFrame* CDocTemplate::CreateNewFrame(CDocument* document) {
   CChildFrame* frame = frame_ == FrameKind::Tree ? static_cast<CChildFrame*>(new CTreeChildFrame(view))
                                                  : static_cast<CChildFrame*>(new CArtChildFrame(view));
   frame->setWindowTitle(document->Title());
-  if (FrameHost()) FrameHost()->AddChildFrame(frame);
+  if (frameHost_) frameHost_->AddChildFrame(frame);
   view->OnInitialUpdate();
   frame->ShowFirstTime();
   view->Widget()->setFocus();

@@ -9,8 +9,8 @@
 //     };
 // and a template is made from factories:
 //     auto t = std::make_unique<CDocTemplate>(137, FrameKind::Tree,
-//         [] { return new CPublicationDoc; },
-//         [](CDocument* d) -> CView* { return new CPublicationView(d); });
+//         [&env] { return new CPublicationDoc(env); },
+//         [&env](CDocument* d) -> CView* { return new CPublicationView(d, env); });
 //     t->SetExtensions({".rvf", ".val"});
 #pragma once
 
@@ -97,14 +97,12 @@ class CView : public CommandTarget {
 
 enum class FrameKind { Tree, Article };
 
-// Where the main frame takes new child frames; set by the main frame.
+// Where new child frames go: the main frame.
 class IFrameHost {
  public:
   virtual ~IFrameHost() = default;
   virtual void AddChildFrame(CChildFrame* frame) = 0;
 };
-void SetFrameHost(IFrameHost* host);
-IFrameHost* FrameHost();
 
 class CDocTemplate {
  public:
@@ -124,6 +122,8 @@ class CDocTemplate {
   FrameKind Frame() const { return frame_; }
   // Extensions with their dot (".rvf"), matched without regard to case.
   void SetExtensions(std::vector<std::string> extensions) { extensions_ = std::move(extensions); }
+  // The window new frames are added to; without one a frame stands alone.
+  void SetFrameHost(IFrameHost* host) { frameHost_ = host; }
 
   // An open document with exactly this path answers yesAlreadyOpen (with it in `match`); a
   // file with one of the extensions yesAttemptNative; anything else yesAttemptForeign.
@@ -137,6 +137,10 @@ class CDocTemplate {
   const std::vector<CDocument*>& Documents() const { return documents_; }
   void CloseAllDocuments();
 
+ protected:
+  // Opens `path` in `doc` (made by the caller; deleted when it refuses) and shows it.
+  CDocument* OpenDocument(CDocument* doc, const std::string& path);
+
  private:
   friend class CDocument;
   friend class CView;
@@ -148,6 +152,7 @@ class CDocTemplate {
   ViewFactory makeView_;
   std::vector<std::string> extensions_;
   std::vector<CDocument*> documents_;
+  IFrameHost* frameHost_ = nullptr;
 };
 
 // The text-document template: a ".txt" file gets the strongest claim whenever the ordinary

@@ -9,7 +9,7 @@
 
 namespace rv {
 
-bool ChooseViewFont(QWidget* parent) {
+bool ChooseViewFont(IPrompts& prompts, QWidget* parent) {
   try {
     CRavikaReg reg;
     const TocFontChoice start = reg.GetFontDialogStart();
@@ -17,7 +17,7 @@ bool ChooseViewFont(QWidget* parent) {
     font.setBold(start.weight >= 700);
     font.setItalic(start.italic);
     font.setUnderline(start.underline);
-    if (!Prompts().ChooseFont(parent, font)) return false;
+    if (!prompts.ChooseFont(parent, font)) return false;
     TocFontChoice chosen;
     chosen.faceName = font.family().toStdString();
     chosen.pointSize = font.pointSize() > 0 ? font.pointSize() : start.pointSize;

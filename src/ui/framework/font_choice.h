@@ -5,9 +5,13 @@
 class QWidget;
 
 namespace rv {
+class IPrompts;
+}
+
+namespace rv {
 
 // True when a font was chosen and stored; the caller then has every view rebuild its font.
 // A failure is logged as "CRVA:OnFontChange failed!".
-bool ChooseViewFont(QWidget* parent);
+bool ChooseViewFont(IPrompts& prompts, QWidget* parent);
 
 }  // namespace rv

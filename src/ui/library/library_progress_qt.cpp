@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 
-#include "ui/app/ravika_app.h"
 #include "ui/framework/temp_dlg.h"
 
 namespace rv {
 
-CLibraryProgressWindow::CLibraryProgressWindow(QWidget* owner, const QString& caption, const QString& text) {
-  dlg_ = App() ? App()->TempDlg() : nullptr;
+CLibraryProgressWindow::CLibraryProgressWindow(CTempDlg* window, QWidget* owner, const QString& caption,
+                                               const QString& text)
+    : dlg_(window) {
   if (!dlg_) return;
   dlg_->SetCaption(caption);
   dlg_->SetText(text);

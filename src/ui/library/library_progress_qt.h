@@ -14,9 +14,9 @@ class CTempDlg;
 
 class CLibraryProgressWindow : public ILibraryProgress {
  public:
-  // Shows the window for `owner` with a caption and a text; nothing when the program has no
-  // progress window (tests, the command line).
-  CLibraryProgressWindow(QWidget* owner, const QString& caption, const QString& text);
+  // Shows `window` for `owner` with a caption and a text; a null window (a program without
+  // one) shows nothing.
+  CLibraryProgressWindow(CTempDlg* window, QWidget* owner, const QString& caption, const QString& text);
   ~CLibraryProgressWindow() override;
 
   void ShowText(const std::string& text) override;

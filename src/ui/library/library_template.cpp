@@ -1,7 +1,5 @@
 #include "ui/library/library_template.h"
 
-#include "core/reading/dispatcher_reading_speech.h"
-
 #include "ui/library/ravika_doc.h"
 #include "ui/library/ravika_view.h"
 
@@ -20,13 +18,10 @@ class CLibraryTemplate : public CDocTemplate {
 
 }  // namespace
 
-std::unique_ptr<CDocTemplate> MakeLibraryTemplate() {
-  // The speaking tree speaks through the program's dispatcher, even in a program without
-  // reading windows.
-  SetReadingSpeech(&DispatcherReadingSpeech());
+std::unique_ptr<CDocTemplate> MakeLibraryTemplate(IViewEnvironment& env) {
   return std::make_unique<CLibraryTemplate>(
       132, FrameKind::Tree, [] { return new CRavikaDoc; },
-      [](CDocument* d) -> CView* { return new CRavikaView(d); });
+      [&env](CDocument* d) -> CView* { return new CRavikaView(d, env); });
 }
 
 }  // namespace rv

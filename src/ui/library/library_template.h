@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "ui/framework/doc_view.h"
+#include "ui/framework/view_environment.h"
 
 namespace rv {
 
-std::unique_ptr<CDocTemplate> MakeLibraryTemplate();
+std::unique_ptr<CDocTemplate> MakeLibraryTemplate(IViewEnvironment& env);
 
 }  // namespace rv

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QProcess>
 
+#include "core/bookmarks/recent_files.h"
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "core/base/paths.h"
@@ -16,7 +17,6 @@
 #include "core/settings/ravika_reg.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
-#include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/library/library_progress_qt.h"
@@ -60,10 +60,10 @@ const CommandEntry<CRavikaView> CRavikaView::kCommands[] = {
     {kCmdFileSave, kCmdFileSave, &CRavikaView::OnNoAction, &CRavikaView::OnUpdateDisabled},
 };
 
-CRavikaView::CRavikaView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
+CRavikaView::CRavikaView(CDocument* document, IViewEnvironment& env, QWidget* parent)
+    : CTreeViewEx(document, env, parent) {
   trash_ = std::make_unique<CTrashRemover>();
   remover_ = trash_.get();
-  open_ = [](const std::string& path) { return App() && App()->OpenPublication(path); };
   start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
   // Expanding and collapsing say the state the item is left in.
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
@@ -84,7 +84,7 @@ bool CRavikaView::OnCmdMsg(int id, CmdUI* ui) {
 
 void CRavikaView::OnInitialUpdate() {
   if (CRavikaReg().GetMaximizeChildWnd(SettingReader::LibraryView)) {
-    if (App() && App()->MainFrame()) App()->MainFrame()->showMaximized();
+    Env().MaximizeMainFrame();
     if (Frame()) Frame()->showMaximized();
   } else if (Frame()) {
     Frame()->showNormal();
@@ -180,7 +180,7 @@ bool CRavikaView::BuildTree() {
   if (options.searchFolders.empty()) {
     ShowInfo(kStrNoSearchFolders);
     CHakupolutDlg dlg(this);
-    Prompts().Exec(dlg);
+    Env().Prompts().Exec(dlg);
     if (!ReadLibraryBuildOptions(options, error) || options.searchFolders.empty()) {
       // Nothing to build from: the library stays empty.
       Doc()->Clear();
@@ -190,7 +190,7 @@ bool CRavikaView::BuildTree() {
   }
   options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
 
-  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
+  CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
   SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
   ForgetSpokenLevel();
   // The widget items point into the tree that is about to be rebuilt.
@@ -237,7 +237,7 @@ bool CRavikaView::RunAccelerator(QKeyEvent* event) {
   if (id == 0) return false;
   keyModifiers_ = event->modifiers();
   fromKey_ = true;
-  const bool ran = App() && App()->MainFrame() ? App()->MainFrame()->RouteCommand(id) : OnCmdMsg(id, nullptr);
+  const bool ran = Env().RouteCommand(id) || OnCmdMsg(id, nullptr);
   fromKey_ = false;
   return ran;
 }
@@ -298,7 +298,8 @@ std::unique_ptr<QMenu> CRavikaView::MakeContextMenu() {
   auto context = std::make_unique<QMenu>(this);
   const bool publication = IsPublicationItem(currentItem());
   const std::string path = PathOf(currentItem());
-  const bool remembered = publication && App() && App()->RecentFiles().Contains(path);
+  CRecentFileList* recent = Env().RecentFiles();
+  const bool remembered = publication && recent && recent->Contains(path);
   for (const LangMenuItem& i : popup->items) {
     if (i.kind == LangMenuItem::Kind::Separator) {
       context->addSeparator();
@@ -356,10 +357,10 @@ void CRavikaView::Open(bool fromBeginning) {
     LogLine("CRVV:OnSelectPublication, file not found: %s", path.c_str());
     return;
   }
-  CRecentFileList* recent = App() ? &App()->RecentFiles() : nullptr;
+  CRecentFileList* recent = Env().RecentFiles();
   if (fromBeginning && recent) recent->SetRestoreDisabled(true);
   try {
-    open_(path);
+    Env().OpenPublication(path);
   } catch (const std::exception& e) {
     LogLine("CRVV: Load publication failed! %s ", e.what());
   }

@@ -33,7 +33,7 @@ struct LibraryNode;
 class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryBookmarkSearch {
   Q_OBJECT
  public:
-  explicit CRavikaView(CDocument* document, QWidget* parent = nullptr);
+  CRavikaView(CDocument* document, IViewEnvironment& env, QWidget* parent = nullptr);
   ~CRavikaView() override;
 
   CRavikaDoc* Doc() const;
@@ -63,17 +63,13 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   // The context menu (menu 237, first popup) for the current selection; the caller shows it.
   std::unique_ptr<QMenu> MakeContextMenu();
 
-  // ---- what the program reaches outside the window (tests put their own)
-  // Opens a publication; the application's OpenPublication by default.
-  void SetPublicationOpener(std::function<bool(const std::string&)> open) { open_ = std::move(open); }
+  // ---- outside programs and files (tests put their own)
   // Removes files for the delete commands; the Trash remover by default.
   void SetFileRemover(IFileRemover* remover) { remover_ = remover; }
   // Starts the external editor; QProcess::startDetached by default.
   void SetProgramStarter(std::function<bool(const QString&, const QStringList&)> start) {
     start_ = std::move(start);
   }
-  // The bookmark store favourites go to; the application's by default.
-  void SetBookmarkStore(RVBookmark::CBookmarks* store) { bookmarks_ = store; }
 
   bool OnCmdMsg(int id, CmdUI* ui) override;
   static const CommandEntry<CRavikaView> kCommands[];
@@ -124,11 +120,9 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   void OnUpdateDisabled(CmdUI& ui);
 
   std::set<uint32_t> marks_;
-  std::function<bool(const std::string&)> open_;
   std::function<bool(const QString&, const QStringList&)> start_;
   std::unique_ptr<IFileRemover> trash_;
   IFileRemover* remover_ = nullptr;
-  RVBookmark::CBookmarks* bookmarks_ = nullptr;
   // Modifiers of the key that started the running command.
   Qt::KeyboardModifiers keyModifiers_;
   bool fromKey_ = false;

@@ -19,7 +19,6 @@
 #include "core/shell/shell_texts.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
-#include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/font_choice.h"
 #include "ui/framework/prompts.h"
@@ -102,7 +101,7 @@ void CRavikaView::OnDeleteMarked(int) {
   if (marks_.empty()) return;
   const QString question = Lang(kStrConfirmDeleteMarked, {std::to_string(marks_.size())});
   if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
-  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrDeletingMarked));
+  CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrDeletingMarked));
   for (uint32_t mark : marks_) {
     const std::string path = Doc()->PathOf(mark);
     progress.ShowText(LangText(kStrDeleting, {path}));
@@ -128,7 +127,7 @@ void CRavikaView::OnArchive(int) {
   const std::string archive = CRavikaReg().GetArchiveFolder();
   std::string folder;
   for (;;) {
-    folder = Prompts().ExistingFolder(this, title, QString::fromStdString(archive)).toStdString();
+    folder = Env().Prompts().ExistingFolder(this, title, QString::fromStdString(archive)).toStdString();
     if (folder.empty()) {
       SpeakCurrentItem();
       return;
@@ -163,7 +162,7 @@ void CRavikaView::OnEditDataFile(int) {
 
 void CRavikaView::OnAddFavourite(int) {
   QTreeWidgetItem* item = currentItem();
-  RVBookmark::CBookmarks* store = bookmarks_ ? bookmarks_ : (App() ? App()->Bookmarks() : nullptr);
+  RVBookmark::CBookmarks* store = Env().Bookmarks();
   if (!item || !store) {
     QApplication::beep();
     return;
@@ -171,7 +170,7 @@ void CRavikaView::OnAddFavourite(int) {
   QString name = item->text(0);
   for (;;) {
     CAddBookmarkDlg dlg(name, this);
-    if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+    if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const BoxAnswer answer =
@@ -189,7 +188,7 @@ void CRavikaView::OnAddFavourite(int) {
 // ---- find
 
 bool CRavikaView::FindNext(const QString& text, bool matchCase) {
-  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrSearching));
+  CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrSearching));
   const LibraryNode* hit = FindNextItem(Doc()->Tree(), NodeOf(currentItem()), text.toStdString(), matchCase);
   progress.Close();
   if (QTreeWidgetItem* item = ItemOf(hit)) {
@@ -216,7 +215,7 @@ void CRavikaView::OnFindNext(int) {
 // ---- information
 
 void CRavikaView::OnInformation(int) {
-  const std::string counts = App() ? App()->OpenWindowCounts() : std::string();
+  const std::string counts = Env().OpenWindowCounts();
   const std::string versions =
       ModuleVersionList(ProgramFolder(), CRavikaReg().GetLangFile(), kProgramVersion);
   const std::string text =
@@ -224,7 +223,7 @@ void CRavikaView::OnInformation(int) {
   CTietoaDlg dlg(this);
   dlg.SetCaption(LangQ(kStrLibraryCaption));
   dlg.SetText(QString::fromStdString(text));
-  Prompts().Exec(dlg);
+  Env().Prompts().Exec(dlg);
   SpeakCurrentItem();
 }
 
@@ -250,21 +249,17 @@ void CRavikaView::OnAdvancedToc(int) {
 void CRavikaView::OnUpdateAdvancedToc(CmdUI& ui) { ui.SetCheck(CRavikaReg().GetAdvancedTOC(SettingReader::LibraryView)); }
 
 void CRavikaView::OnChooseFont(int) {
-  if (!ChooseViewFont(this)) return;
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    RebuildFont();
-  }
+  if (!ChooseViewFont(Env().Prompts(), this)) return;
+  if (!Env().BroadcastFontUpdate()) RebuildFont();
 }
 
 void CRavikaView::OnMaximize(int) {
-  if (App() && App()->MainFrame()) App()->MainFrame()->showMaximized();
+  Env().MaximizeMainFrame();
   if (Frame()) Frame()->showMaximized();
 }
 
 void CRavikaView::OnContextHelp(int) {
-  if (App()) App()->ShowContextHelp(1);
+  Env().ContextHelp(1);
 }
 
 void CRavikaView::OnSortChildren(int) {
@@ -278,7 +273,6 @@ void CRavikaView::OnSortChildren(int) {
 }
 
 void CRavikaView::OnFileOpen(int) {
-  if (!App()) return;
   std::vector<std::string> folders;
   CRavikaReg().ReadSearchFolders(folders);
   QString start;
@@ -288,7 +282,7 @@ void CRavikaView::OnFileOpen(int) {
       break;
     }
   }
-  App()->FileOpenDialog(start, 1);
+  Env().FileOpenDialog(start, 1);
 }
 
 void CRavikaView::OnNoAction(int) {}

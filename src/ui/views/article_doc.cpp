@@ -8,8 +8,8 @@ namespace rv {
 namespace {
 
 // The reader the publication's view shares, when it is the one the request names.
-ReaderHolder SharedReader(const std::string& path, const ph::CVsaValReader* wanted) {
-  CView* view = ArticleEnvironment().IsPublicationOpen(path);
+ReaderHolder SharedReader(IViewEnvironment& env, const std::string& path, const ph::CVsaValReader* wanted) {
+  CView* view = env.IsPublicationOpen(path);
   auto* publication = dynamic_cast<IArticlePublication*>(view);
   if (!publication) return nullptr;
   ReaderHolder holder = publication->PublicationReader();
@@ -19,10 +19,10 @@ ReaderHolder SharedReader(const std::string& path, const ph::CVsaValReader* want
 }  // namespace
 
 bool CArticleDoc::OnOpenDocument(const std::string& path) {
-  const ArticleRequest request = ArticleEnvironment().TakeArticleRequest();
+  const ArticleRequest& request = request_;
   const std::string controlPath = request.controlPath.empty() ? path : request.controlPath;
   ReaderHolder holder;
-  if (request.reader) holder = SharedReader(controlPath, request.reader);
+  if (request.reader) holder = SharedReader(env_, controlPath, request.reader);
   if (!holder) {
     // Either no reader came with the request, or its owner cannot share it counted: a reader
     // of our own keeps the article readable whatever happens to the publication window.

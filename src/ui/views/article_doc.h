@@ -6,18 +6,17 @@
 #include <string>
 
 #include "core/views/publication_index.h"
-#include "ui/framework/doc_view.h"
-#include "ui/app/ravika_app.h"
+#include "ui/framework/view_environment.h"
 
 namespace rv {
 
 class CArticleDoc : public CDocument, public IArticleDocument {
  public:
-  CArticleDoc() = default;
+  // `request` names the article to show. With a reader in it that reader is shared (through
+  // the publication's table-of-contents view); without one, a control file opened directly as
+  // an article, the document loads its own reader from the path it is opened with.
+  CArticleDoc(IViewEnvironment& env, ArticleRequest request) : env_(env), request_(std::move(request)) {}
 
-  // Takes the application's open request. With a reader in the request that reader is shared
-  // (through the publication's table-of-contents view); without one, a control file opened
-  // directly as an article, the document loads its own reader from `path`.
   bool OnOpenDocument(const std::string& path) override;
 
   // Takes a reference to `holder` (releasing the previous one) and remembers the article; the
@@ -32,6 +31,8 @@ class CArticleDoc : public CDocument, public IArticleDocument {
   const std::string& ControlPath() const { return PathName(); }
 
  private:
+  IViewEnvironment& env_;
+  ArticleRequest request_;
   ReaderHolder reader_;
   int article_ = 0;
   bool continueSearch_ = false;

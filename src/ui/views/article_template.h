@@ -1,16 +1,13 @@
-// The article window's document template (menu and keys 152, article child frames), and its
-// registration with the program together with bookmark execution.
+// The article window's document template (menu and keys 152, article child frames). Making it
+// also lets the program run its favourites through bookmark execution.
 #pragma once
 
 #include <memory>
 
-#include "ui/app/ravika_app.h"
+#include "ui/framework/view_environment.h"
 
 namespace rv {
 
-std::unique_ptr<CDocTemplate> MakeArticleTemplate();
-// Fills the article entry of `factories`; making the template also installs bookmark execution
-// and the speech of the reading windows.
-void RegisterArticleWindow(TemplateFactories& factories);
+std::unique_ptr<CArticleTemplate> MakeArticleTemplate(IViewEnvironment& env);
 
 }  // namespace rv

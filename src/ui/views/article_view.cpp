@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 
+#include "core/bookmarks/recent_files.h"
 #include "core/log/log.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
@@ -25,7 +26,8 @@
 
 namespace rv {
 
-CArticleView::CArticleView(CDocument* document) : CRtfViewEx(nullptr), CView(document) {
+CArticleView::CArticleView(CDocument* document, IViewEnvironment& env)
+    : CRtfViewEx(nullptr), CView(document), env_(env) {
   setObjectName(QStringLiteral("CArticleView"));
   // The text is read, not edited; the caret still moves for the reader.
   setReadOnly(true);
@@ -116,14 +118,14 @@ void CArticleView::InitArticleWindow(bool speak) {
   }
   if (doc->ContinueSearch()) {
     doc->SetContinueSearch(false);
-    IFindDialog* find = SharedFindDialog();
+    IFindDialog* find = env_.FindDialog();
     if (find && !find->FindWhat().isEmpty()) {
       FindInText(find->FindWhat().toStdU16String(), find->MatchCase(), 0);
       return;
     }
   }
   TextControl().SetSel(0, 0);
-  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  CRecentFileList* recent = env_.RecentFiles();
   if (!recent) return;
   const int position = RestoredPosition(recent->RestoreQuery(doc->ControlPath()), *doc->Reader(), doc->ArticleNumber());
   if (position < 0) return;
@@ -132,12 +134,12 @@ void CArticleView::InitArticleWindow(bool speak) {
   TextControl().SetSel(caret, caret);
   ensureCursorVisible();
   recent->ClearRestorePending();
-  if (speak) ReadingSpeech().SpeakPriority(kPlaceRestoredText, kPriorityNotice);
+  if (speak) env_.Speech().SpeakPriority(kPlaceRestoredText, kPriorityNotice);
 }
 
 CView* CArticleView::MotherView() const {
   const CArticleDoc* doc = GetDocument();
-  return doc ? ArticleEnvironment().IsPublicationOpen(doc->ControlPath()) : nullptr;
+  return doc ? env_.IsPublicationOpen(doc->ControlPath()) : nullptr;
 }
 
 CPublicationView* CArticleView::Toc() const { return dynamic_cast<CPublicationView*>(MotherView()); }
@@ -172,7 +174,7 @@ void CArticleView::MoveToArticle(int delta) {
     Reader().StopReading();
     KillReadingTimer();
     loadingNext_ = false;
-    ReadingSpeech().StopSpeech();
+    env_.Speech().StopSpeech();
     Reader().SpeakResourceString(kStrPublicationEnd);
     return;
   }
@@ -186,7 +188,7 @@ void CArticleView::MoveToArticle(int delta) {
   announcements_.clear();
   if (continuing) announcements_.push_back(Utf8ToUtf16(LangText(kStrNextArticle)));
   AddLevelAnnouncements(target);
-  ReadingSpeech().StopSpeech();
+  env_.Speech().StopSpeech();
   InitArticleWindow(false);
   loadingNext_ = false;
   StartArticleReading();
@@ -213,7 +215,7 @@ void CArticleView::StartArticleReading() {
     return;
   }
   // The announcements are spoken by the reading timer before the first sentence.
-  if (!ReadingSpeech().IsSynthLoaded()) return;
+  if (!env_.Speech().IsSynthLoaded()) return;
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
@@ -226,19 +228,19 @@ void CArticleView::StartArticleReading() {
       return;
     }
   }
-  ReadingSpeech().StopSpeech();
+  env_.Speech().StopSpeech();
 }
 
 void CArticleView::StopAll() {
   announcements_.clear();
   Reader().StopReading();
   KillReadingTimer();
-  ReadingSpeech().StopSpeech();
+  env_.Speech().StopSpeech();
 }
 
 void CArticleView::RememberPosition() {
   CArticleDoc* doc = GetDocument();
-  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  CRecentFileList* recent = env_.RecentFiles();
   if (!doc || !doc->Reader() || !recent) return;
   int s = 0;
   int e = 0;
@@ -256,8 +258,8 @@ void CArticleView::ApplyBookmarkPosition(const RVBookmark::CBookmark& record) {
     return;
   }
   StopAll();
-  ArticleEnvironment().Activate(this);
-  ReadingSpeech().StopSpeech();
+  env_.Activate(this);
+  env_.Speech().StopSpeech();
   std::int32_t start = 0;
   std::int32_t end = 0;
   record.GetSelection(start, end);
@@ -269,7 +271,7 @@ void CArticleView::ApplyBookmarkPosition(const RVBookmark::CBookmark& record) {
   TextControl().GetSel(s, e);
   const CharRange sentence = SentenceAround(s);
   const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kPriorityNormal);
+  if (!text.empty()) env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
 CharRange CArticleView::SentenceAround(int position) {
@@ -309,7 +311,7 @@ bool CArticleView::IsReadingTimerRunning() { return articleTimer_.isActive(); }
 
 void CArticleView::KillReadingTimer() { articleTimer_.stop(); }
 
-bool CArticleView::IsActiveView() { return ArticleEnvironment().IsActiveChild(this); }
+bool CArticleView::IsActiveView() { return env_.IsActiveChild(this); }
 
 void CArticleView::timerEvent(QTimerEvent* event) {
   if (event->timerId() == articleTimer_.timerId()) {
@@ -331,7 +333,7 @@ void CArticleView::OnArticleTick() {
     if (muteWhenNotActive_) KillReadingTimer();
     return;
   }
-  IReadingSpeech& speech = ReadingSpeech();
+  IReadingSpeech& speech = env_.Speech();
   if (!speech.IsSynthLoaded() || !IsReadingActive()) {
     Reader().StopReading();
     KillReadingTimer();
@@ -361,14 +363,14 @@ void CArticleView::OnActivateView(bool active) {
   muteWhenNotActive_ = reg.GetMuteWhenNotActive();
   navigationMode_ = reg.GetRVNavigation();
   if (!active) {
-    if (muteWhenNotActive_) ReadingSpeech().StopSpeech();
+    if (muteWhenNotActive_) env_.Speech().StopSpeech();
     return;
   }
   // The first activations come with the opening, whose own announcements are enough.
-  if (loadingNext_ || activations_ <= 2 || !ReadingSpeech().IsSynthLoaded() || !reg.GetSpeakHeader()) return;
+  if (loadingNext_ || activations_ <= 2 || !env_.Speech().IsSynthLoaded() || !reg.GetSpeakHeader()) return;
   CArticleDoc* doc = GetDocument();
-  ReadingSpeech().StopSpeech();
-  ReadingSpeech().SpeakPriority(kArticleHeaderPrefix + (doc ? doc->Title().toStdU16String() : std::u16string()),
+  env_.Speech().StopSpeech();
+  env_.Speech().SpeakPriority(kArticleHeaderPrefix + (doc ? doc->Title().toStdU16String() : std::u16string()),
                                 kPriorityNormal);
 }
 
@@ -383,29 +385,29 @@ void CArticleView::CloseWindow() {
 
 void CArticleView::ShowMessage(const std::string& text) { ShowInfoText(QString::fromStdString(text)); }
 
-bool CArticleView::HasFindDialog() { return SharedFindDialog() != nullptr; }
+bool CArticleView::HasFindDialog() { return env_.FindDialog() != nullptr; }
 
 std::u16string CArticleView::FindText() {
-  IFindDialog* find = SharedFindDialog();
+  IFindDialog* find = env_.FindDialog();
   return find ? find->FindWhat().toStdU16String() : std::u16string();
 }
 
 bool CArticleView::FindMatchCase() {
-  IFindDialog* find = SharedFindDialog();
+  IFindDialog* find = env_.FindDialog();
   return find && find->MatchCase();
 }
 
 bool CArticleView::ShowFindDialog() {
-  IFindDialog* find = SharedFindDialog();
+  IFindDialog* find = env_.FindDialog();
   return find && find->ShowFind(this);
 }
 
 void CArticleView::BringFindDialogToFront() {
-  if (IFindDialog* find = SharedFindDialog()) find->BringToFront();
+  if (IFindDialog* find = env_.FindDialog()) find->BringToFront();
 }
 
 void CArticleView::GoToLibrary() {
-  if (CView* library = ArticleEnvironment().LibraryView()) ArticleEnvironment().Activate(library);
+  if (CView* library = env_.LibraryView()) env_.Activate(library);
 }
 
 }  // namespace rv

@@ -26,7 +26,7 @@ class CPublicationView;
 class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   Q_OBJECT
  public:
-  explicit CArticleView(CDocument* document);
+  CArticleView(CDocument* document, IViewEnvironment& env);
   ~CArticleView() override;
 
   QWidget* Widget() override { return this; }
@@ -130,6 +130,7 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnChooseFont(int id);
   void OnMargins(int id);
 
+  IViewEnvironment& env_;
   std::deque<std::u16string> announcements_;
   bool loadingNext_ = false;
   bool textFinishedPending_ = false;

@@ -80,13 +80,13 @@ void CArticleView::OnContinuousReading(int) {
 void CArticleView::OnStopReading(int) { StopAll(); }
 
 void CArticleView::OnHelp(int) {
-  ArticleEnvironment().ContextHelp(3);
+  env_.ContextHelp(3);
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
   const CharRange sentence = SentenceAround(s);
   const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kPriorityNormal);
+  if (!text.empty()) env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
 void CArticleView::OnCopy(int) {
@@ -124,20 +124,12 @@ void CArticleView::OnReadingCommand(int id) {
 
 void CArticleView::OnFontSize(int id) {
   Reader().ChangeFontSize(id == kCmdLargerFont);
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    SetViewFont();
-  }
+  if (!env_.BroadcastFontUpdate()) SetViewFont();
 }
 
 void CArticleView::OnChooseFont(int) {
-  if (!ChooseViewFont(this)) return;
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    SetViewFont();
-  }
+  if (!ChooseViewFont(env_.Prompts(), this)) return;
+  if (!env_.BroadcastFontUpdate()) SetViewFont();
 }
 
 void CArticleView::OnMargins(int) {
@@ -149,7 +141,7 @@ void CArticleView::OnMargins(int) {
 // ---- find
 
 void CArticleView::ShowFind() {
-  IFindDialog* find = SharedFindDialog();
+  IFindDialog* find = env_.FindDialog();
   if (!find) {
     Reader().ShowString(kStrNoFindDialog);
     return;
@@ -177,14 +169,14 @@ int CArticleView::FindInText(const std::u16string& what, bool matchCase, int fro
   TextControl().SetSel(start, start + static_cast<int>(what.size()));
   TextControl().HideSelection(false);
   ensureCursorVisible();
-  ReadingSpeech().StopSpeech();
+  env_.Speech().StopSpeech();
   const std::u16string spoken = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!spoken.empty()) ReadingSpeech().SpeakPriority(spoken, kPriorityNormal);
+  if (!spoken.empty()) env_.Speech().SpeakPriority(spoken, kPriorityNormal);
   return start;
 }
 
 void CArticleView::FindNext() {
-  IFindDialog* find = SharedFindDialog();
+  IFindDialog* find = env_.FindDialog();
   if (!find) {
     Reader().ShowString(kStrNoFindDialog);
     return;
@@ -192,7 +184,7 @@ void CArticleView::FindNext() {
   if (find->FindWhat().isEmpty() && (!find->ShowFind(this) || find->FindWhat().isEmpty())) return;
   const std::u16string what = find->FindWhat().toStdU16String();
   const bool wasReading = IsReadingActive();
-  ReadingSpeech().StopSpeech();
+  env_.Speech().StopSpeech();
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
@@ -211,11 +203,11 @@ void CArticleView::FindNext() {
     LogLine("CAV:OnEditFindNext, unable to get the document handle!");
     return;
   }
-  ReadingSpeech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kPriorityNormal);
+  env_.Speech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kPriorityNormal);
   const int found = rv::FindInLaterArticles(*doc->Reader(), doc->ArticleNumber(), what, find->MatchCase());
   if (found <= 0) {
     SelectInToc(doc->ArticleNumber());
-    ReadingSpeech().StopSpeech();
+    env_.Speech().StopSpeech();
     ShowInfo(kStrNotFoundLater);
     setFocus();
     if (wasReading) StartArticleReading();
@@ -259,7 +251,7 @@ void CArticleView::OnBmAdd(int) {
   int e = 0;
   TextControl().GetSel(s, e);
   const RVBookmark::CBookmark record = ArticlePositionBookmark(u"", path, doc->ArticleNumber(), s, e);
-  const AddBookmarkResult result = AddBookmarkFromView(record, QString::fromStdU16String(Reader().ProposedBookmarkName()), this);
+  const AddBookmarkResult result = AddBookmarkFromView(env_, record, QString::fromStdU16String(Reader().ProposedBookmarkName()), this);
   if (result == AddBookmarkResult::SaveFailed) {
     LogLine("CAV:OnBmAdd, Saving the bookmark failed!");
     ShowInfo(kStrBookmarkSaveFailed);
@@ -321,7 +313,7 @@ void CArticleView::OnMove2LastPosition(int) {
     LogLine("CAV:OnMoveToLastPosition, GetMotherView, obj = null");
     return;
   }
-  RunPublicationBookmark(mother, record);
+  RunPublicationBookmark(env_, mother, record);
 }
 
 void CArticleView::OnRemoveLastPosition(int) {
@@ -350,7 +342,7 @@ void CArticleView::OnArchive(int) {
   if (!entry || !ph::CanArchiveArticle(*entry)) return;
   StopAll();
   CArkistoiDlg dialog(this);
-  if (Prompts().Exec(dialog) != QDialog::Accepted) return;
+  if (env_.Prompts().Exec(dialog) != QDialog::Accepted) return;
   std::string error;
   if (!ph::ArchiveArticle(*doc->Reader(), *entry, dialog.TargetPath().toStdString(), dialog.Title().toStdString(),
                           dialog.Name().toStdString(), static_cast<std::uint16_t>(dialog.CategoryIndex() + 1), error)) {
@@ -358,7 +350,7 @@ void CArticleView::OnArchive(int) {
     return;
   }
   ShowInfo(kStrArticleArchived);
-  if (auto* library = dynamic_cast<ILibraryRefresh*>(ArticleEnvironment().LibraryView())) library->RebuildLibraryTree();
+  if (auto* library = dynamic_cast<ILibraryRefresh*>(env_.LibraryView())) library->RebuildLibraryTree();
 }
 
 void CArticleView::OnArticleInfo(int) {
@@ -389,7 +381,7 @@ void CArticleView::OnSaveAs(int) {
   layout->addWidget(label);
   layout->addWidget(edit);
   layout->addWidget(buttons);
-  if (Prompts().Exec(dialog) != QDialog::Accepted || edit->text().trimmed().isEmpty()) return;
+  if (env_.Prompts().Exec(dialog) != QDialog::Accepted || edit->text().trimmed().isEmpty()) return;
   const std::string path = edit->text().trimmed().toStdString();
   if (!SaveArticleText(path, TextControl().GetTextRange(0, -1))) {
     ShowErrorText(QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));

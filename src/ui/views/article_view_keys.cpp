@@ -62,7 +62,7 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
         return;
       case Qt::Key_PageUp:
       case Qt::Key_PageDown:
-        ReadingSpeech().StopSpeech();
+        env_.Speech().StopSpeech();
         Reader().MoveParagraph(key == Qt::Key_PageUp ? kKeyPageUp : kKeyPageDown);
         ensureCursorVisible();
         return;
@@ -105,7 +105,7 @@ bool CArticleView::HandleNavigationKey(QKeyEvent* e) {
       case Qt::Key_Right:
       case Qt::Key_Up:
       case Qt::Key_Down:
-        ReadingSpeech().StopSpeech();
+        env_.Speech().StopSpeech();
         HandleCaretKey(e);
         RememberPosition();
         return true;
@@ -134,7 +134,7 @@ bool CArticleView::RunAccelerator(QKeyEvent* e) {
     if (AcceleratorSequence(a) != pressed) continue;
     if (OnCmdMsg(a.commandId, nullptr)) return true;
     // Commands the window does not handle itself go along the route like a menu choice.
-    return App() && App()->OnCmdMsg(a.commandId, nullptr);
+    return env_.RunProgramCommand(a.commandId);
   }
   return false;
 }

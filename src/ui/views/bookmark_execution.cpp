@@ -23,8 +23,7 @@ std::string PathOf(const CBookmark& record) { return Utf16ToUtf8(record.GetFileP
 
 // The publication's view, opening the publication first when it is not open. The log texts
 // name the caller's route.
-CView* FindOrOpenPublication(const std::string& path, const char* openFailed, const char* activateFailed) {
-  IArticleEnvironment& env = ArticleEnvironment();
+CView* FindOrOpenPublication(IViewEnvironment& env, const std::string& path, const char* openFailed, const char* activateFailed) {
   if (CView* view = env.IsPublicationOpen(path)) return view;
   if (!env.OpenPublication(path)) {
     LogLine(openFailed, path.c_str());
@@ -37,11 +36,10 @@ CView* FindOrOpenPublication(const std::string& path, const char* openFailed, co
 
 }  // namespace
 
-bool RunPublicationBookmark(CView* view, const CBookmark& record) {
+bool RunPublicationBookmark(IViewEnvironment& env, CView* view, const CBookmark& record) {
   if (!view) return false;
   if (auto* publication = dynamic_cast<IArticlePublication*>(view)) return publication->RunBookmark(record);
   // A table of contents that cannot run bookmarks itself: go to the place directly.
-  IArticleEnvironment& env = ArticleEnvironment();
   if (record.GetType() == BookmarkType::TocItem) {
     env.Activate(view);
     return true;
@@ -60,34 +58,32 @@ bool RunPublicationBookmark(CView* view, const CBookmark& record) {
   return true;
 }
 
-bool ExecutePublicationBM(const CBookmark& record) {
-  CView* view = FindOrOpenPublication(PathOf(record), "CRVA:ExecutePublicationBM, unable to open the publication: %s ",
+bool ExecutePublicationBM(IViewEnvironment& env, const CBookmark& record) {
+  CView* view = FindOrOpenPublication(env, PathOf(record), "CRVA:ExecutePublicationBM, unable to open the publication: %s ",
                                       "CRVA:ExecutePublicationBM, unable to activate the publication: %s ");
   if (!view) return false;
-  RunPublicationBookmark(view, record);
+  RunPublicationBookmark(env, view, record);
   return true;
 }
 
-bool ExecuteArticle(const CBookmark& record) {
-  IArticleEnvironment& env = ArticleEnvironment();
+bool ExecuteArticle(IViewEnvironment& env, const CBookmark& record) {
   const std::string path = PathOf(record);
   if (auto* open = dynamic_cast<IBookmarkPositionView*>(env.IsArticleOpen(path, record.GetArticleNumber()))) {
     open->ApplyBookmarkPosition(record);
   }
-  CView* view = FindOrOpenPublication(path, "CRVA:Execute, unable to open the publication: %s ",
+  CView* view = FindOrOpenPublication(env, path, "CRVA:Execute, unable to open the publication: %s ",
                                       "CRVA:Execute, unable to activate the publication: %s ");
   if (!view) {
     LogLine("CRVA:BmExA, wnd = NULL!");
     return false;
   }
-  return RunPublicationBookmark(view, record);
+  return RunPublicationBookmark(env, view, record);
 }
 
-bool ExecuteBookmark(const CBookmark& record) {
-  IArticleEnvironment& env = ArticleEnvironment();
+bool ExecuteBookmark(IViewEnvironment& env, const CBookmark& record) {
   switch (record.GetType()) {
-    case BookmarkType::TocItem: return ExecutePublicationBM(record);
-    case BookmarkType::ArticlePosition: return ExecuteArticle(record);
+    case BookmarkType::TocItem: return ExecutePublicationBM(env, record);
+    case BookmarkType::ArticlePosition: return ExecuteArticle(env, record);
     case BookmarkType::DocumentPosition:
       return env.ExecuteRtfBM(PathOf(record), [record](CView* view) {
         if (auto* target = dynamic_cast<IBookmarkPositionView*>(view)) target->ApplyBookmarkPosition(record);
@@ -104,20 +100,20 @@ bool ExecuteBookmark(const CBookmark& record) {
   }
 }
 
-void InstallBookmarkExecution() {
-  if (!App()) return;
-  App()->SetBookmarkRunner([](int index) {
-    if (RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks()) ExecuteBookmark(store->GetAt(index));
+void InstallBookmarkExecution(IViewEnvironment& env) {
+  env.SetBookmarkRunner([&env](int index) {
+    if (RVBookmark::CBookmarks* store = env.Bookmarks()) ExecuteBookmark(env, store->GetAt(index));
   });
 }
 
-AddBookmarkResult AddBookmarkFromView(CBookmark record, const QString& proposedName, QWidget* parent) {
-  RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks();
+AddBookmarkResult AddBookmarkFromView(IViewEnvironment& env, CBookmark record, const QString& proposedName,
+                                      QWidget* parent) {
+  RVBookmark::CBookmarks* store = env.Bookmarks();
   if (!store) return AddBookmarkResult::NoStore;
   QString name = proposedName;
   for (;;) {
     CAddBookmarkDlg dialog(name, parent);
-    if (Prompts().Exec(dialog) != QDialog::Accepted) return AddBookmarkResult::Cancelled;
+    if (env.Prompts().Exec(dialog) != QDialog::Accepted) return AddBookmarkResult::Cancelled;
     name = dialog.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const QString question = QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()}));

@@ -29,6 +29,26 @@ CFindDlg& CFindDlg::Shared() {
   return *dialog;
 }
 
+namespace {
+
+class ProgramFind : public IFindDialog {
+ public:
+  bool ShowFind(QWidget*) override { return CFindDlg::Shared().Ask(); }
+  QString FindWhat() const override { return CFindDlg::Shared().FindText(); }
+  bool MatchCase() const override { return CFindDlg::Shared().MatchCase(); }
+  bool SearchInArticles() const override { return CFindDlg::Shared().SearchArticles(); }
+  void BringToFront() override {
+    if (CFindDlg::Shared().isVisible()) CFindDlg::Shared().raise();
+  }
+};
+
+}  // namespace
+
+IFindDialog& ProgramFindDialog() {
+  static ProgramFind find;
+  return find;
+}
+
 CFindDlg::CFindDlg(QWidget* parent) : CRavikaDialog(111, parent) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(LangDialogText(111, 202, QStringLiteral("&Etsittävä teksti")), this);

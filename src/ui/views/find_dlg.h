@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "ui/framework/ravika_dialog.h"
+#include "ui/framework/view_environment.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -55,5 +56,9 @@ class CFindDlg : public CRavikaDialog {
   bool matchCase_ = false;
   bool searchArticles_ = true;
 };
+
+// The shared dialog as the views' environment offers it; the dialog itself is made the first
+// time it is needed.
+IFindDialog& ProgramFindDialog();
 
 }  // namespace rv

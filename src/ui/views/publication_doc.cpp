@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/bookmarks/recent_files.h"
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/pubfile/val_reader.h"
@@ -21,7 +22,7 @@ std::vector<CPublicationDoc*>& LiveDocuments() {
 }
 }  // namespace
 
-CPublicationDoc::CPublicationDoc() { LiveDocuments().push_back(this); }
+CPublicationDoc::CPublicationDoc(IViewEnvironment& env) : env_(env) { LiveDocuments().push_back(this); }
 
 CPublicationDoc::~CPublicationDoc() {
   auto& docs = LiveDocuments();
@@ -51,7 +52,7 @@ bool CPublicationDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   reader_ = std::move(reader);
-  if (CRecentFileList* recent = ArticleEnvironment().RecentFiles()) recent->PublicationOpened(path, reader_->Identity().subtitle);
+  if (CRecentFileList* recent = env_.RecentFiles()) recent->PublicationOpened(path, reader_->Identity().subtitle);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/views/publication_index.h"
-#include "ui/framework/doc_view.h"
+#include "ui/framework/view_environment.h"
 
 namespace ph {
 class CVsaValReader;
@@ -19,7 +19,7 @@ class CPublicationView;
 
 class CPublicationDoc : public CDocument {
  public:
-  CPublicationDoc();
+  explicit CPublicationDoc(IViewEnvironment& env);
   ~CPublicationDoc() override;
 
   // A missing file shows message 60041; a control file that does not load is logged only.
@@ -47,6 +47,7 @@ class CPublicationDoc : public CDocument {
   static CPublicationDoc* FromReader(const ph::CVsaValReader* reader);
 
  private:
+  IViewEnvironment& env_;
   ReaderHolder reader_;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/bookmarks/recent_files.h"
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "core/base/format.h"
@@ -44,21 +45,8 @@ constexpr const char* kRestoredText = "Lukukohta palautettu.";
 
 int g_liveViews = 0;
 
-void ActivateView(CView* view) {
-  if (view) ArticleEnvironment().Activate(view);
-}
-
 bool IsWorkbookArticle(const ph::CVsaValReader& reader, const TocNode& node) {
   return reader.Identity().kind == ph::kWorkbookKind && (node.flags & ph::kEntryWorkbook) != 0;
-}
-
-CView* OpenLibraryView() {
-  CDocTemplate* t = App() ? App()->Template(TemplateKind::Library) : nullptr;
-  if (!t) return nullptr;
-  for (CDocument* d : t->Documents()) {
-    if (CView* v = d->FirstView()) return v;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -81,7 +69,8 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
     {kCmdChooseFont, kCmdChooseFont, &CPublicationView::OnChooseFont, nullptr},
 };
 
-CPublicationView::CPublicationView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
+CPublicationView::CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent)
+    : CTreeViewEx(document, env, parent) {
   setObjectName(QStringLiteral("CPublicationView"));
   ++g_liveViews;
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(false); });
@@ -109,14 +98,13 @@ int CPublicationView::NodeOfItem(const QTreeWidgetItem* item) const {
 
 void CPublicationView::OnInitialUpdate() {
   Refresh();
-  // No item is current until the user moves or the last place is restored, so the first Down
-  // lands on the first item.
+  // The place is chosen once the window is shown: the remembered item, else the first one.
   setCurrentItem(nullptr);
   QTimer::singleShot(0, this, [this] { RestorePlace(); });
 }
 
 bool CPublicationView::Refresh() {
-  CTempDlg* progress = App() ? App()->TempDlg() : nullptr;
+  CTempDlg* progress = Env().Progress();
   const QString building = LangQ(kStrTocBuilding);
   if (progress) {
     progress->SetText(building);
@@ -175,16 +163,25 @@ bool CPublicationView::Refresh() {
 }
 
 void CPublicationView::RestorePlace() {
-  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
-  if (!recent) return;
-  const std::optional<RecentFileEntry> place = recent->RestoreQuery(ControlPath());
-  if (!place || place->placeItem == 0) return;
-  QTreeWidgetItem* item = ItemOfNode(tree_.NodeOfEntry(static_cast<std::uint32_t>(place->placeItem - 1)));
-  if (!item) return;
+  CRecentFileList* recent = Env().RecentFiles();
+  const std::optional<RecentFileEntry> place = recent ? recent->RestoreQuery(ControlPath()) : std::nullopt;
+  QTreeWidgetItem* item = place && place->placeItem != 0
+                              ? ItemOfNode(tree_.NodeOfEntry(static_cast<std::uint32_t>(place->placeItem - 1)))
+                              : nullptr;
+  if (!item) {
+    // A window never opens in silence: the user hears where the first Enter would go.
+    if (topLevelItemCount() > 0) {
+      SelectItem(topLevelItem(0));
+    } else {
+      SpeakCurrentItem();
+    }
+    return;
+  }
   if (place->placePosition == 0) {
-    // Selecting is the restore itself: the list takes it as such and stores nothing.
-    SelectQuietly(item);
+    // The notice goes first: at its higher priority it would cut the item's speech, while the
+    // item waits behind it.
     SpeakText(QString::fromUtf8(kRestoredText), kPriorityNotice);
+    SelectItem(item);
     return;
   }
   // The article window restores the position and clears the pending restore itself.
@@ -196,7 +193,7 @@ void CPublicationView::RestorePlace() {
 
 void CPublicationView::OnSelChanged(QTreeWidgetItem* item) {
   const int node = NodeOfItem(item);
-  CRecentFileList* recent = ArticleEnvironment().RecentFiles();
+  CRecentFileList* recent = Env().RecentFiles();
   if (!restoring_ && item && recent && tree_.IsValid(node)) {
     recent->UpdatePlace(ControlPath(), static_cast<std::int32_t>(tree_.Node(node).entryPos + 1), 0);
   }
@@ -258,8 +255,8 @@ void CPublicationView::OpenWorkbookArticle(int node) {
   std::string path;
   const std::string title = QString::fromStdU16String(tree_.Node(node).text).toStdString();
   if (!Doc()->SaveTemp(n, title, Format("%08d.txt", n), path)) return;
-  if (App() && App()->Template(TemplateKind::TextDocument)) {
-    App()->OpenRtfFile(&path);
+  if (Env().CanOpenTextDocuments()) {
+    Env().OpenTextDocument(path);
   } else {
     // Without a text-document window the user at least hears where the copy is.
     StopSpeech();
@@ -279,7 +276,7 @@ bool CPublicationView::OpenArticle(int node, bool continueSearch) {
   request.value1 = continueSearch ? 1 : 0;
   request.value2 = reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(this));
   try {
-    if (ArticleEnvironment().OpenArticleWnd(request)) return true;
+    if (Env().OpenArticleWnd(request)) return true;
     ShowInfo(kStrArticleOpenFailed);
   } catch (const std::exception&) {
     ShowInfo(kStrArticleOpenFailed);
@@ -296,7 +293,7 @@ void CPublicationView::FindNext() {
   options.matchCase = dlg.MatchCase();
   options.searchArticles = dlg.SearchArticles();
 
-  CTempDlg* progress = App() ? App()->TempDlg() : nullptr;
+  CTempDlg* progress = Env().Progress();
   const QString searching = LangQ(kStrSearching);
   if (progress) {
     progress->SetText(searching);
@@ -361,7 +358,7 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
     return false;
   }
   try {
-    ActivateView(this);
+    Env().Activate(this);
   } catch (const std::exception&) {
     LogLine("CPV:RunBookmark, activating current frame caused exception.");
   }
@@ -381,7 +378,7 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
         return false;
       }
       SelectQuietly(item);
-      ActivateView(this);
+      Env().Activate(this);
       StopSpeech();
       SpeakCurrentItem();
       return true;
@@ -391,8 +388,8 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
         LogLine("CPV:RunBookmark , Article number out of the range: %d ", n);
         return false;
       }
-      if (CView* open = ArticleEnvironment().IsArticleOpen(ControlPath(), n)) {
-        ActivateView(open);
+      if (CView* open = Env().IsArticleOpen(ControlPath(), n)) {
+        Env().Activate(open);
         StopSpeech();
         if (auto* target = dynamic_cast<IBookmarkPositionView*>(open)) target->ApplyBookmarkPosition(record);
         return true;
@@ -417,7 +414,7 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
       }
       // The article window takes the record while it initialises; otherwise it is applied now.
       if (std::optional<RVBookmark::CBookmark> pending = TakePendingBookmark()) {
-        if (auto* target = dynamic_cast<IBookmarkPositionView*>(ArticleEnvironment().IsArticleOpen(ControlPath(), n))) {
+        if (auto* target = dynamic_cast<IBookmarkPositionView*>(Env().IsArticleOpen(ControlPath(), n))) {
           target->ApplyBookmarkPosition(*pending);
         }
       }
@@ -488,11 +485,11 @@ void CPublicationView::keyPressEvent(QKeyEvent* e) {
 void CPublicationView::OnTopLevelBack() {
   CPublicationDoc* doc = Doc();
   if (!doc || doc->Title() == LangQ(kStrLibraryCaption)) return;
-  if (OpenLibraryView()) {
+  if (Env().LibraryViewIfOpen()) {
     if (Frame()) Frame()->close();
     return;
   }
-  ActivateView(ArticleEnvironment().LibraryView());
+  Env().Activate(Env().LibraryView());
 }
 
 void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
@@ -556,7 +553,7 @@ void CPublicationView::OnWhereAmI(int) {
   }
   StopSpeech();
   const QString parent = item->parent() ? item->parent()->text(0) : QString();
-  ReadingSpeech().SpeakPriority(LocationSpeech(Doc() ? Doc()->Title().toStdU16String() : std::u16string(),
+  Env().Speech().SpeakPriority(LocationSpeech(Doc() ? Doc()->Title().toStdU16String() : std::u16string(),
                                                parent.toStdU16String(), item->text(0).toStdU16String()),
                                 100);
 }
@@ -564,7 +561,7 @@ void CPublicationView::OnWhereAmI(int) {
 void CPublicationView::OnAddBookmark(int) {
   using RVBookmark::CBookmark;
   QTreeWidgetItem* item = currentItem();
-  RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks();
+  RVBookmark::CBookmarks* store = Env().Bookmarks();
   if (!item || !store) {
     SpeakText(LangQ(kStrNothingSelected));
     return;
@@ -574,7 +571,7 @@ void CPublicationView::OnAddBookmark(int) {
   QString name = item->text(0);
   for (;;) {
     CAddBookmarkDlg dlg(name, this);
-    if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+    if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const BoxAnswer answer = RavikaMessageBox(QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()})),
@@ -661,7 +658,7 @@ void CPublicationView::OnArchive(int) {
   const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
   if (!ph::CanArchiveArticle(*entry)) return;
   CArkistoiDlg dlg(this);
-  if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+  if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
   std::string error;
   const bool ok = ph::ArchiveArticle(*reader, *entry, dlg.TargetPath().toStdString(), dlg.Title().toStdString(),
                                      dlg.Name().toStdString(), static_cast<std::uint16_t>(dlg.CategoryIndex() + 1), error);
@@ -670,7 +667,7 @@ void CPublicationView::OnArchive(int) {
     return;
   }
   ShowInfo(kStrArticleArchived);
-  if (auto* library = dynamic_cast<ILibraryRefresh*>(OpenLibraryView())) library->RebuildLibraryTree();
+  if (auto* library = dynamic_cast<ILibraryRefresh*>(Env().LibraryViewIfOpen())) library->RebuildLibraryTree();
 }
 
 void CPublicationView::OnInformation(int) {
@@ -679,20 +676,16 @@ void CPublicationView::OnInformation(int) {
   CTietoaDlg dlg(this);
   dlg.SetCaption(QStringLiteral("Julkaisun tiedot"));
   dlg.SetText(QString::fromStdString(PublicationInfoText(*reader)));
-  Prompts().Exec(dlg);
+  Env().Prompts().Exec(dlg);
 }
 
-void CPublicationView::OnLibrary(int) { ActivateView(ArticleEnvironment().LibraryView()); }
+void CPublicationView::OnLibrary(int) { Env().Activate(Env().LibraryView()); }
 
-void CPublicationView::OnContextHelp(int) { ArticleEnvironment().ContextHelp(2); }
+void CPublicationView::OnContextHelp(int) { Env().ContextHelp(2); }
 
 void CPublicationView::OnChooseFont(int) {
-  if (!ChooseViewFont(this)) return;
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    RebuildFont();
-  }
+  if (!ChooseViewFont(Env().Prompts(), this)) return;
+  if (!Env().BroadcastFontUpdate()) RebuildFont();
 }
 
 bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {

@@ -33,7 +33,7 @@ class CPublicationDoc;
 class CPublicationView : public CTreeViewEx, public IArticlePublication {
   Q_OBJECT
  public:
-  explicit CPublicationView(CDocument* document, QWidget* parent = nullptr);
+  CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent = nullptr);
   ~CPublicationView() override;
 
   CPublicationDoc* Doc() const;

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <cerrno>
 #include <exception>
 
@@ -15,7 +14,6 @@
 #include "core/settings/ravika_reg.h"
 #include "core/views/toc_texts.h"
 #include "core/views/tree_speech.h"
-#include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
@@ -44,7 +42,8 @@ const CommandEntry<CTreeViewEx> CTreeViewEx::kCommands[] = {
     {kCmdItemPosition, kCmdItemPosition, &CTreeViewEx::OnItemPosition, nullptr},
 };
 
-CTreeViewEx::CTreeViewEx(CDocument* document, QWidget* parent) : QTreeWidget(parent), CView(document) {
+CTreeViewEx::CTreeViewEx(CDocument* document, IViewEnvironment& env, QWidget* parent)
+    : QTreeWidget(parent), CView(document), env_(env) {
   setHeaderHidden(true);
   setColumnCount(1);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -80,9 +79,9 @@ void CTreeViewEx::SelectItem(QTreeWidgetItem* item) {
   scrollToItem(item);
 }
 
-void CTreeViewEx::SpeakText(const QString& text, int priority) { ReadingSpeech().SpeakPriority(Wide(text), priority); }
+void CTreeViewEx::SpeakText(const QString& text, int priority) { env_.Speech().SpeakPriority(Wide(text), priority); }
 
-void CTreeViewEx::StopSpeech() { ReadingSpeech().StopSpeech(); }
+void CTreeViewEx::StopSpeech() { env_.Speech().StopSpeech(); }
 
 QString CTreeViewEx::UpdateStatusText() {
   QTreeWidgetItem* item = currentItem();
@@ -94,8 +93,7 @@ QString CTreeViewEx::UpdateStatusText() {
 }
 
 void CTreeViewEx::ShowStatusText() {
-  CMainFrame* frame = App() ? App()->MainFrame() : nullptr;
-  if (QLabel* pane = frame ? frame->StatusPane(1) : nullptr) pane->setText(UpdateStatusText());
+  env_.SetStatusPane(1, UpdateStatusText());
 }
 
 void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
@@ -109,7 +107,7 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
   scrollToItem(item);
   const std::u16string text = SelectionSpeech(Wide(item->text(0)), ItemLevel(item), IsBranch(item),
                                               item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
-  ReadingSpeech().SpeakPriority(text, kPriorityNormal);
+  env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
 void CTreeViewEx::SpeakCurrentItem() {
@@ -118,7 +116,7 @@ void CTreeViewEx::SpeakCurrentItem() {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
-  ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), kPriorityNormal);
+  env_.Speech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), kPriorityNormal);
 }
 
 void CTreeViewEx::RebuildFont() {
@@ -142,7 +140,7 @@ void CTreeViewEx::MoveAndAnnounce(QKeyEvent* event, bool home) {
     return;
   }
   StopSpeech();
-  ReadingSpeech().SpeakPriority(HomeEndSpeech(home, Wide(item->text(0)), ItemLevel(item), IsBranch(item),
+  env_.Speech().SpeakPriority(HomeEndSpeech(home, Wide(item->text(0)), ItemLevel(item), IsBranch(item),
                                               item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings()),
                                 100);
 }
@@ -194,7 +192,7 @@ void CTreeViewEx::OnSpeakSpell(int) {
   }
   StopSpeech();
   try {
-    ReadingSpeech().SpellText(Wide(item->text(0)));
+    env_.Speech().SpellText(Wide(item->text(0)));
   } catch (const std::exception&) {
     LogLine("ctvEx:OnSpeakSpell, SpeakSpell caused exception gle %ld", static_cast<long>(errno));
     ShowInfo(kStrSpellFailed);
@@ -205,11 +203,7 @@ void CTreeViewEx::OnFontStep(int id) {
   CRavikaReg reg;
   const int size = id == kCmdLargerFont ? CFontSizes::Larger(reg.GetFontSize()) : CFontSizes::Smaller(reg.GetFontSize());
   reg.SetFontSize(size);
-  if (App()) {
-    App()->BroadcastFontUpdate();
-  } else {
-    RebuildFont();
-  }
+  if (!env_.BroadcastFontUpdate()) RebuildFont();
   StopSpeech();
   SpeakText(QString::fromStdString(LangText(kStrFontSize, {std::to_string(size)})));
 }
@@ -242,7 +236,7 @@ void CTreeViewEx::OnItemInfo(int) {
   CTietoaDlg dlg(this);
   dlg.SetCaption(QStringLiteral("Kohteen tiedot"));
   dlg.SetText(QString::fromStdString(text));
-  Prompts().Exec(dlg);
+  env_.Prompts().Exec(dlg);
 }
 
 void CTreeViewEx::OnItemPosition(int) {

@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 
 #include "ui/framework/doc_view.h"
-#include "ui/app/ravika_app.h"
+#include "ui/framework/view_environment.h"
 #include "core/speech/speech_priority.h"
 
 class QKeyEvent;
@@ -32,10 +32,12 @@ namespace rv {
 class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   Q_OBJECT
  public:
-  explicit CTreeViewEx(CDocument* document, QWidget* parent = nullptr);
+  CTreeViewEx(CDocument* document, IViewEnvironment& env, QWidget* parent = nullptr);
   ~CTreeViewEx() override;
 
   QWidget* Widget() override { return this; }
+  // What the view reaches of the program.
+  IViewEnvironment& Env() const { return env_; }
 
   // ---- overridable steps
   // The status pane's text for the selection: "%d/%d  [%d]" and ten blanks; empty without one.
@@ -92,6 +94,7 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   void ShowStatusText();
 
  private:
+  IViewEnvironment& env_;
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;
   bool busy_ = false;

@@ -11,23 +11,17 @@
 #include <vector>
 
 #include "core/base/paths.h"
+#include "support/temp_folder.h"
 
 namespace rv {
 namespace {
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ravika-atomic-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/file.dat";
-  }
-  void TearDown() override {
-    AtomicFileWriter::SetWriteHookForTests(nullptr);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  std::string dir_;
-  std::string path_;
+  void TearDown() override { AtomicFileWriter::SetWriteHookForTests(nullptr); }
+  test::TempFolder folder_;
+  const std::string dir_ = folder_.root();
+  const std::string path_ = folder_.File("file.dat");
 };
 
 TEST_F(AtomicFileTest, ReplacesContentAndLeavesNoTemporaryFile) {

@@ -15,7 +15,7 @@ using rv::test::RawRecord;
 // The bookmark file written by the store, compared with one laid out by hand from the offsets:
 // one record of every type, with every field of its block filled.
 TEST(BookmarkFileLayout, StoreWritesTheExactBytes) {
-  rv::test::ScratchFolder dir;
+  rv::test::TempFolder dir;
   CBookmarks store;
   store.SetFilePath(dir / "bookmarks.dat");
 
@@ -158,7 +158,7 @@ TEST(CBookmark, LongTextsAreCutAtACharacterBoundary) {
 }
 
 TEST(CBookmark, ReadFromRefusesAnInvalidTypeWithoutReadingItsBlock) {
-  rv::test::ScratchFolder dir;
+  rv::test::TempFolder dir;
   std::string bytes = RawRecord().Byte(0, 9).Text(2, u"outo").bytes().substr(0, 514);
   bytes += std::string(2000, 'z');
   rv::test::WriteBytes(dir / "r", bytes);

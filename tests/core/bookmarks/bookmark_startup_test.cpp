@@ -5,8 +5,8 @@
 #include "core/bookmarks/bookmark_test_util.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
-#include "core/settings/temp_settings.h"
 #include "core/settings/setting_access.h"
+#include "support/temp_settings.h"
 
 namespace RVBookmark {
 namespace {
@@ -24,7 +24,7 @@ class StartupTest : public ::testing::Test {
     return settings_.handler().GetString(key.section, key.key, "<none>");
   }
   rv::test::TempSettings settings_;
-  rv::test::ScratchFolder dir_;
+  rv::test::TempFolder dir_;
   std::string oldIni_ = dir_ / "etc-ravika.ini";
 };
 

@@ -1,4 +1,4 @@
-// Helpers for the bookmark tests: a scratch folder, whole-file reads and writes, a message sink
+// Helpers for the bookmark tests: whole-file reads and writes, a message sink
 // that records what the user would have been shown, and an independent builder of records
 // that lays the fields out from their byte offsets.
 #pragma once
@@ -14,33 +14,9 @@
 #include <vector>
 
 #include "core/bookmarks/bookmark_messages.h"
+#include "support/temp_folder.h"
 
 namespace rv::test {
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/ravika-bm-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-  // Names of the files in the folder (to see that no temporary file was left behind).
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -54,7 +54,7 @@ class StoreTest : public ::testing::Test {
     ASSERT_TRUE(store.Save());
   }
 
-  rv::test::ScratchFolder dir_;
+  rv::test::TempFolder dir_;
   rv::test::RecordingMessages messages_;
   std::string file_;
   std::string pub_;

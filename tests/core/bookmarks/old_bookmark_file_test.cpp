@@ -37,7 +37,7 @@ class ConvertTest : public ::testing::Test {
     pub_ = dir_ / "lehti.rvf";
     WriteBytes(pub_, "x");
   }
-  rv::test::ScratchFolder dir_;
+  rv::test::TempFolder dir_;
   std::string pub_;
   std::string old_ = dir_ / "old.dat";
   std::string new_ = dir_ / "new.dat";

@@ -47,7 +47,7 @@ class RecentTest : public ::testing::Test {
     const struct timespec times[2] = {{seconds, 0}, {seconds, 500}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
   }
-  test::ScratchFolder dir_;
+  test::TempFolder dir_;
   std::string file_ = dir_ / "RavikaMRU.dat";
 };
 

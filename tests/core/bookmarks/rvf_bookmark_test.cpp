@@ -40,7 +40,7 @@ CBookmark Place(const std::string& path, std::int32_t article, std::int32_t star
 class TrailerTest : public ::testing::Test {
  protected:
   void TearDown() override { rv::AtomicFileWriter::SetWriteHookForTests(nullptr); }
-  rv::test::ScratchFolder dir_;
+  rv::test::TempFolder dir_;
   std::string rvf_ = dir_ / "lehti.rvf";
 };
 
@@ -129,7 +129,7 @@ TEST_F(TrailerTest, RefusedChangesLeaveTheFileAlone) {
   EXPECT_EQ(ReadBytes(rvf_), withTrailer);
   EXPECT_EQ(withTrailer.substr(0, content.size()), content);
   EXPECT_FALSE(t.Open(dir_ / "puuttuu.rvf", false));
-  EXPECT_FALSE(t.Open(dir_.path(), false));
+  EXPECT_FALSE(t.Open(dir_.root(), false));
 }
 
 // A full disk at any point of writing or removing a trailer leaves the control file exactly

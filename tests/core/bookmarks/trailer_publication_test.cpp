@@ -25,7 +25,7 @@ std::vector<std::string> ReadAll(const std::string& path) {
 }
 
 TEST(TrailerOnAPublication, ReadsTheSameAndComesBackByteForByte) {
-  rv::test::ScratchFolder dir;
+  rv::test::TempFolder dir;
   const std::string rvf = dir / "sanomat.rvf";
   ph::PackSource source;
   std::string error;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "temp_folder.h"
+#include "lang_fixture.h"
 
 namespace rv {
 namespace {

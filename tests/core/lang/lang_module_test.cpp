@@ -8,7 +8,7 @@
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/settings/setting_handler.h"
-#include "temp_folder.h"
+#include "lang_fixture.h"
 
 namespace rv {
 namespace {

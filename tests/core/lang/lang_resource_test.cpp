@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_folder.h"
+#include "lang_fixture.h"
 
 namespace rv {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/lang/lang_module.h"
-#include "temp_folder.h"
+#include "lang_fixture.h"
 
 namespace rv {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/library/julkaisu_luettelo_cb.h"
-#include "core/library/library_fixture.h"
+#include "support/publication_builder.h"
 
 namespace rv {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/library/archive_walk.h"
-#include "core/library/library_fixture.h"
+#include "support/publication_builder.h"
 #include "core/library/library_tree_text.h"
 
 namespace rv {

@@ -6,8 +6,8 @@
 
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
-#include "core/settings/temp_settings.h"
 #include "core/settings/setting_access.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {

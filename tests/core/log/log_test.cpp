@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/base/paths.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {

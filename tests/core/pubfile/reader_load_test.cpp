@@ -6,7 +6,7 @@
 #include "core/base/atomic_file.h"
 #include "core/pubfile/chunk_writer.h"
 #include "core/pubfile/val_reader.h"
-#include "core/pubfile/pub_fixture.h"
+#include "support/publication_builder.h"
 
 namespace ph {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/base/paths.h"
 #include "core/pubfile/packer.h"
 #include "core/pubfile/val_reader.h"
-#include "core/pubfile/pub_fixture.h"
+#include "support/publication_builder.h"
 
 namespace ph {
 namespace {

@@ -10,32 +10,22 @@
 #include "core/base/text_convert.h"
 #include "core/reading/parse_sentence_stl.h"
 #include "core/reading/poikkeusluettelo.h"
+#include "support/temp_folder.h"
 
 namespace rv {
 namespace {
 
 class ListFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ravika-list-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    SetLogFilePath(folder_ + "/ravika.log");
-  }
-  void TearDown() override {
-    SetLogFilePath(std::string());
-    std::filesystem::remove_all(folder_);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
+  void SetUp() override { SetLogFilePath(folder_.File("ravika.log")); }
+  void TearDown() override { SetLogFilePath(std::string()); }
+  std::string Write(const std::string& name, const std::string& bytes) { return folder_.Write(name, bytes); }
   std::string Log() {
     std::string text;
-    ReadWholeFile(folder_ + "/ravika.log", text);
+    ReadWholeFile(folder_.File("ravika.log"), text);
     return text;
   }
-  std::string folder_;
+  test::TempFolder folder_;
 };
 
 TEST_F(ListFiles, ReadsLinesInOrderDroppingCarriageReturnsAndEmptyLines) {
@@ -48,7 +38,7 @@ TEST_F(ListFiles, ReadsLinesInOrderDroppingCarriageReturnsAndEmptyLines) {
 
 TEST_F(ListFiles, MissingFileIsLoggedAndLeavesTheListEmpty) {
   Poikkeusluettelo list;
-  const std::string path = folder_ + "/puuttuu.cfg";
+  const std::string path = folder_.File("puuttuu.cfg");
   EXPECT_FALSE(list.LoadList(path));
   EXPECT_TRUE(list.Entries().empty());
   EXPECT_NE(Log().find("Poikkeusluettelo ei löydy:" + path), std::string::npos);

@@ -9,8 +9,8 @@
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_fakes.h"
-#include "core/settings/temp_settings.h"
 #include "core/settings/setting_access.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_access.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 #include "core/shell/program_settings_items.h"
 
 namespace rv {

@@ -7,6 +7,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
+#include "support/temp_folder.h"
 
 namespace rv {
 namespace {
@@ -14,21 +15,19 @@ namespace {
 class FileTypeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ravika-ft-XXXXXX";
-    root_ = mkdtemp(tmpl);
     where_.mimeFolder = root_ + "/mime";
     where_.mimePackage = root_ + "/mime/packages/ravika-julkaisu.xml";
     where_.desktopFile = root_ + "/applications/ravika-julkaisu.desktop";
     where_.mimeApps = root_ + "/applications/mimeapps.list";
     CreateFolders(root_ + "/applications");
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
   std::string Read(const std::string& p) {
     std::string s;
     ReadWholeFile(p, s);
     return s;
   }
-  std::string root_;
+  test::TempFolder folder_;
+  const std::string root_ = folder_.root();
   FileTypeLocations where_;
 };
 

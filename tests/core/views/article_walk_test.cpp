@@ -7,7 +7,7 @@
 
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
-#include "core/pubfile/pub_fixture.h"
+#include "support/publication_builder.h"
 #include "core/pubfile/val_reader.h"
 #include "core/views/article_last_position.h"
 #include "core/views/article_save.h"

@@ -14,7 +14,7 @@ using test::WriteBytes;
 
 class PositionsTest : public ::testing::Test {
  protected:
-  test::ScratchFolder dir_;
+  test::TempFolder dir_;
   std::string file_ = dir_ / "Documents.dat";
 };
 
@@ -55,7 +55,7 @@ TEST_F(PositionsTest, TwoSavesOfOneDocumentLeaveOneLineInPathOrder) {
   ASSERT_TRUE(db.Save());
   CSijaintiDB again;
   ASSERT_TRUE(again.Load(file_));
-  ASSERT_TRUE(again.Store(dir_.path() + "/./kirje.txt", 25));
+  ASSERT_TRUE(again.Store(dir_.root() + "/./kirje.txt", 25));
   ASSERT_TRUE(again.Save());
   EXPECT_EQ(ReadBytes(file_), "\"" + doc + "\",25\r\n\"/z/viimeinen.txt\",1\r\n");
   std::int32_t pos = 0;
@@ -71,11 +71,11 @@ TEST_F(PositionsTest, LookupsUseTheCanonicalPath) {
   ASSERT_TRUE(db.Load(file_));
   ASSERT_TRUE(db.Store(dir_ / "linkki.txt", 8));
   std::int32_t pos = 0;
-  EXPECT_TRUE(db.Find(dir_.path() + "/alikansio/../Kirje.txt", pos));
+  EXPECT_TRUE(db.Find(dir_.root() + "/alikansio/../Kirje.txt", pos));
   EXPECT_EQ(pos, 8);
   EXPECT_FALSE(db.Find(dir_ / "kirje.txt", pos));  // another file on Linux
   const std::string cwd = ::getcwd(nullptr, 0);
-  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  ASSERT_EQ(::chdir(dir_.root().c_str()), 0);
   EXPECT_TRUE(db.Find("Kirje.txt", pos));
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
 }

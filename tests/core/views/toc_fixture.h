@@ -8,11 +8,11 @@
 //   Sää (4)
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "core/pubfile/packer.h"
 #include "core/pubfile/val_reader.h"
+#include "support/temp_folder.h"
 
 namespace rv::test {
 
@@ -53,24 +53,18 @@ inline ph::PackSource TocSource() {
 class PackedPublication {
  public:
   explicit PackedPublication(const ph::PackSource& source = TocSource(), const std::string& fileName = "lehti.rvf") {
-    char pattern[] = "/tmp/ravika-toc-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    path_ = folder_ + "/" + fileName;
+    path_ = folder_.File(fileName);
     ph::PackPublication(source, path_, error_);
     loaded_ = reader_.Load(path_);
-  }
-  ~PackedPublication() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
   ph::CVsaValReader& Reader() { return reader_; }
   bool Loaded() const { return loaded_; }
   const std::string& Path() const { return path_; }
-  const std::string& Folder() const { return folder_; }
+  const std::string& Folder() const { return folder_.root(); }
   const std::string& Error() const { return error_; }
 
  private:
-  std::string folder_;
+  TempFolder folder_;
   std::string path_;
   std::string error_;
   ph::CVsaValReader reader_;

@@ -7,7 +7,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/settings/ravika_reg.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 #include "core/views/publication_index.h"
 #include "core/views/toc_find.h"
 #include "core/views/toc_texts.h"

@@ -29,8 +29,8 @@
 #include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
-#include "shell_test_support.h"
 #include "core/settings/setting_access.h"
+#include "support/ui_test_support.h"
 
 namespace rv {
 namespace {
@@ -286,16 +286,6 @@ TEST_F(ShellApp, FavouritesMenuListsBookmarksAndDropsOnesWithoutFile) {
   EXPECT_EQ(prompts_.boxes[0].text, QString::fromStdString(LangString(60305)));
 }
 
-TEST_F(ShellApp, MessageBoxesAreSpokenWithTheirKeyHint) {
-  ASSERT_TRUE(Start());
-  ASSERT_TRUE(app_->InitSynth(2, false, std::string()));
-  prompts_.answers.push_back(BoxAnswer::No);
-  EXPECT_EQ(RavikaMessageBox(QStringLiteral("Poistetaanko?"), BoxKind::YesNoCancel), BoxAnswer::No);
-  EXPECT_TRUE(test::WasSpoken(log_, u"Poistetaanko? Valitse kyllä, ei tai peru."));
-  RavikaMessageBox(QStringLiteral("Tallennettu."), BoxKind::Ok);
-  EXPECT_TRUE(test::WasSpoken(log_, (u"Tallennettu." + QString::fromStdString(LangString(60152)).toStdU16String())));
-}
-
 TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
   ASSERT_TRUE(Start());
   app_->MainFrame()->RouteCommand(3014);
@@ -364,7 +354,7 @@ bool TestView::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kComma
 
 TEST_F(ShellApp, CommandsGoToTheActiveViewAndDocumentBeforeTheApplication) {
   TemplateFactories templates;
-  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [] {
+  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [](IViewEnvironment&) {
     return std::make_unique<CMultiDocTemplateTxt>(155, FrameKind::Article, [] { return new TestDoc; },
                                                   [](CDocument* d) -> CView* { return new TestView(d); });
   };

@@ -14,7 +14,7 @@
 #include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
-#include "ui/app/shell_test_support.h"
+#include "support/ui_test_support.h"
 #include "ui/library/library_template.h"
 #include "ui/library/ravika_view.h"
 #include "ui/views/article_template.h"

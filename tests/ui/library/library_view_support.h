@@ -1,5 +1,5 @@
 // Test doubles for the library window: settings in memory, prompts answered from a script,
-// speech recorded, issues packed by our own packer (with data files when asked).
+// speech recorded.
 #pragma once
 
 #include <QDialog>
@@ -12,8 +12,7 @@
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
-#include "core/library/library_fixture.h"
-#include "core/pubfile/packer.h"
+#include "support/publication_builder.h"
 #include "core/reading/reading_fakes.h"
 #include "core/settings/setting_handler.h"
 #include "ui/framework/prompts.h"
@@ -105,31 +104,5 @@ class ShippedLanguage {
   bool loaded_ = false;
   std::shared_ptr<const LangModule> previous_;
 };
-
-// An issue whose articles live in `dataFiles` numbered data files (none: all in the control file).
-inline bool PackIssueWithData(const std::string& path, const IssueSpec& issue, int dataFiles) {
-  ph::PackSource source;
-  source.identity.kind = 1;
-  source.identity.name = issue.name;
-  source.identity.subtitle = issue.subtitle;
-  source.identity.category = issue.category;
-  source.identity.year = issue.year;
-  source.identity.month = issue.month;
-  source.identity.day = issue.day;
-  ph::PackMenu menu;
-  menu.title = issue.menuTitle;
-  for (int i = 0; i < std::max(1, dataFiles); ++i) {
-    ph::PackArticle article;
-    article.title = "Artikkeli " + std::to_string(i + 1);
-    article.parts = {"Tänään on hyvä päivä lukea."};
-    article.dataFile = static_cast<uint16_t>(dataFiles > 0 ? i + 1 : 0);
-    source.articles.push_back(article);
-    menu.items.push_back(ph::PackItem{ph::PackItem::kArticle, i, ""});
-  }
-  source.menus.push_back(menu);
-  std::string error;
-  CreateFolders(FolderOf(path));
-  return ph::PackPublication(source, path, error);
-}
 
 }  // namespace rv::test

@@ -12,6 +12,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
 #include "library_view_support.h"
+#include "support/test_view_environment.h"
 #include "ui/library/ravika_doc.h"
 #include "ui/library/ravika_view.h"
 
@@ -71,12 +72,7 @@ class LibraryViewTest : public ::testing::Test {
   CRavikaView& Open() {
     doc_ = std::make_unique<CRavikaDoc>();
     doc_->OnNewDocument();
-    view_ = std::make_unique<CRavikaView>(doc_.get());
-    view_->SetPublicationOpener([this](const std::string& path) {
-      opened_.push_back(path);
-      return true;
-    });
-    view_->SetBookmarkStore(&bookmarks_);
+    view_ = std::make_unique<CRavikaView>(doc_.get(), env_);
     EXPECT_TRUE(view_->BuildTree());
     view_->show();
     view_->setFocus();
@@ -105,12 +101,13 @@ class LibraryViewTest : public ::testing::Test {
   test::TempFolder folder_;
   test::FakeSpeech speech_;
   test::ScriptedPrompts prompts_;
-  RVBookmark::CBookmarks bookmarks_;
+  test::TestViewEnvironment env_;
+  RVBookmark::CBookmarks& bookmarks_ = env_.store;
   std::string search_;
   std::string archive_;
   std::unique_ptr<CRavikaDoc> doc_;
   std::unique_ptr<CRavikaView> view_;
-  std::vector<std::string> opened_;
+  std::vector<std::string>& opened_ = env_.openedPublications;
 };
 
 TEST_F(LibraryViewTest, TreeHasNamesTitlesIssuesAndTheArchiveWithoutEmptyFolders) {
@@ -159,7 +156,7 @@ TEST_F(LibraryViewTest, AdvancedTocCommandSwitchesTheSettingAndRebuilds) {
 TEST_F(LibraryViewTest, NoSearchFoldersAsksForThemAndLeavesAnEmptyLibrary) {
   CRavikaReg().WriteSearchFolders({});
   doc_ = std::make_unique<CRavikaDoc>();
-  view_ = std::make_unique<CRavikaView>(doc_.get());
+  view_ = std::make_unique<CRavikaView>(doc_.get(), env_);
   EXPECT_FALSE(view_->BuildTree());
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_NE(prompts_.boxes[0].find("Hakukansioita ei ole"), std::string::npos);

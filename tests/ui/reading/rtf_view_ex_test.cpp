@@ -8,7 +8,7 @@
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_fakes.h"
 #include "core/reading/reading_state.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 #include "ui/reading/rtf_view_ex.h"
 #include "core/settings/setting_access.h"
 

@@ -10,14 +10,10 @@
 
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
-#include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
-#include "core/settings/temp_settings.h"
 #include "core/speech/char_names.h"
 #include "core/speech/speech_functions.h"
-#include "shell_test_support.h"
-#include "ui/bookmarks/add_bookmark_dlg.h"
-#include "ui/bookmarks/bookmarks_delete.h"
+#include "support/spoken_dialog_test.h"
 #include "ui/settings/app_settings.h"
 #include "ui/settings/hakupolut_dlg.h"
 #include "ui/settings/select_path.h"
@@ -32,31 +28,7 @@
 namespace rv {
 namespace {
 
-// Dialogs against a temporary per-user folder, the shipped language module and a fake engine.
-class SettingsDialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    test::TestApp();
-    LangModule* module = new LangModule;
-    ASSERT_TRUE(module->Load(ProgramFolder() + kDefaultLangFileName)) << module->LastError();
-    previousLang_ = SetLangModule(std::shared_ptr<const LangModule>(module));
-    test::InstallFakeEngines(synth_, log_);
-    SetSpeechDispatcher(&synth_);
-    ASSERT_EQ(synth_.DoCommand(2), 0);
-    ASSERT_EQ(synth_.Init2("Testiääni"), 0);
-  }
-  void TearDown() override {
-    SetSpeechDispatcher(nullptr);
-    SetLangModule(previousLang_);
-  }
-  int Int(const SettingKey& key) { return GetSettingOr(&settings_.handler(), key, -1); }
-
-  test::TempSettings settings_;
-  test::FakePrompts prompts_;
-  std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();
-  CSynteHandler synth_;
-  std::shared_ptr<const LangModule> previousLang_;
-};
+class SettingsDialogs : public test::SpokenDialogTest {};
 
 TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
   CAppSettings dlg;
@@ -183,23 +155,6 @@ TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
   QDir::setCurrent(previous);
 }
 
-TEST_F(SettingsDialogs, VoiceChooserRefusesGroupsAndReturnsKindAndName) {
-  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                [] { return std::vector<std::string>{"Finnish", "English"}; });
-  CSelectSynth dlg;
-  dlg.show();
-  QTreeWidget* tree = dlg.Tree();
-  ASSERT_EQ(tree->topLevelItemCount(), 2);
-  tree->setCurrentItem(tree->topLevelItem(1));
-  dlg.accept();
-  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(60324)));
-  tree->setCurrentItem(tree->topLevelItem(1)->child(0));
-  dlg.accept();
-  EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_EQ(dlg.ChosenKind(), 2);
-  EXPECT_EQ(dlg.ChosenVoice(), "Finnish");
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
-}
 
 // Right and Left on a group say the state the group is left in, in both dialogs with a tree.
 TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
@@ -265,42 +220,6 @@ TEST_F(SettingsDialogs, ArchiveDialogFieldsSpeakTypedCharacters) {
   }
 }
 
-TEST_F(SettingsDialogs, AddBookmarkNeedsAName) {
-  CAddBookmarkDlg dlg(QStringLiteral("Urheilu"));
-  dlg.show();
-  QApplication::setActiveWindow(&dlg);
-  dlg.Edit()->clear();
-  dlg.accept();
-  EXPECT_EQ(dlg.result(), QDialog::Rejected);
-  ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Anna kirjanmerkille nimi."));
-  EXPECT_TRUE(test::WasSpoken(log_, u"Anna kirjanmerkille nimi."));
-  QTest::keyClicks(dlg.Edit(), QStringLiteral("Ab"));
-  dlg.accept();
-  EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_EQ(dlg.Name(), QStringLiteral("Ab"));
-}
-
-TEST_F(SettingsDialogs, DeletingTheOnlyBookmarkLeavesAnEmptyFile) {
-  const std::string file = settings_.userFolder() + "bookmarks.dat";
-  const std::string value = "bookmarks.dat";
-  PutSettingText(&settings_.handler(), setting::kBookmarkFile, value);
-  RVBookmark::CBookmarks store;
-  ASSERT_TRUE(store.Load(file, 60));
-  RVBookmark::CBookmark bm;
-  bm.SetType(RVBookmark::BookmarkType::LibraryItem);
-  bm.SetName(u"Ainoa");
-  store.Add(bm);
-  ASSERT_TRUE(store.Save());
-  CBookmarksDelete dlg(store);
-  dlg.show();
-  ASSERT_EQ(dlg.Tree()->topLevelItemCount(), 1);
-  dlg.accept();
-  EXPECT_TRUE(dlg.isVisible());  // stays open for the next one
-  EXPECT_EQ(dlg.Tree()->topLevelItemCount(), 0);
-  EXPECT_EQ(store.Count(), 0);
-  EXPECT_EQ(FileSize(file), 5);
-}
 
 TEST_F(SettingsDialogs, InformationDialogSpeaksCaptionAndFirstLine) {
   CTietoaDlg dlg;

@@ -1,4 +1,4 @@
-// Test stand-ins around the article window: the application's answers (templates of article
+// Test stand-ins around the article window: the program's answers (templates of article
 // windows and of a minimal table of contents, the recent-files list, the bookmark store), the
 // prompts answered without a person, the shared find dialog, and speech that records what was
 // highlighted whenever a sentence was spoken.
@@ -30,6 +30,7 @@
 #include "ui/views/article_template.h"
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
+#include "support/test_view_environment.h"
 
 namespace rv::test {
 
@@ -46,7 +47,7 @@ class FakePublicationDoc : public CDocument {
 // select (message 1076) and the bookmarks it is asked to run.
 class FakeTocView : public QWidget, public CView, public IArticlePublication {
  public:
-  explicit FakeTocView(CDocument* d) : CView(d) {}
+  FakeTocView(CDocument* d, IViewEnvironment& env) : CView(d), env_(env) {}
   QWidget* Widget() override { return this; }
   ReaderHolder PublicationReader() override { return static_cast<FakePublicationDoc*>(Document())->holder; }
   bool RunBookmark(const RVBookmark::CBookmark& record) override {
@@ -56,7 +57,7 @@ class FakeTocView : public QWidget, public CView, public IArticlePublication {
     request.reader = PublicationReader().get();
     request.controlPath = Document()->PathName();
     request.articleNumber = record.GetArticleNumber();
-    auto* view = dynamic_cast<IBookmarkPositionView*>(ArticleEnvironment().OpenArticleWnd(request));
+    auto* view = dynamic_cast<IBookmarkPositionView*>(env_.OpenArticleWnd(request));
     if (!view) return false;
     view->ApplyBookmarkPosition(record);
     return true;
@@ -70,22 +71,23 @@ class FakeTocView : public QWidget, public CView, public IArticlePublication {
   }
   std::vector<int> selected;
   std::vector<RVBookmark::CBookmark> ran;
+
+ private:
+  IViewEnvironment& env_;
 };
 
-class Environment : public IArticleEnvironment {
+class Environment : public TestViewEnvironment {
  public:
   explicit Environment(const std::string& userFolder) : store_path(userFolder + "bookmarks.dat") {
-    previous_ = SetArticleEnvironment(this);
-    articles = MakeArticleTemplate();
+    articles = MakeArticleTemplate(*this);
     publications = std::make_unique<CDocTemplate>(
         137, FrameKind::Tree, [] { return new FakePublicationDoc; },
-        [](CDocument* d) -> CView* { return new FakeTocView(d); });
+        [this](CDocument* d) -> CView* { return new FakeTocView(d, *this); });
     store.Load(store_path, 255);
   }
   ~Environment() override {
     articles.reset();
     publications.reset();
-    SetArticleEnvironment(previous_);
   }
 
   CView* IsPublicationOpen(const std::string& path) override {
@@ -106,18 +108,10 @@ class Environment : public IArticleEnvironment {
   }
   CView* OpenArticleWnd(const ArticleRequest& r) override {
     if (CView* open = IsArticleOpen(r.controlPath, r.articleNumber)) return open;
-    request_ = r;
-    CDocument* d = articles->OpenDocumentFile(r.controlPath);
+    CDocument* d = articles->OpenArticle(r);
     return d ? d->FirstView() : nullptr;
   }
-  ArticleRequest TakeArticleRequest() override { return std::exchange(request_, ArticleRequest()); }
-  CRecentFileList* RecentFiles() override { return &recent; }
-  bool IsActiveChild(CView*) override { return true; }
-  void Activate(CView*) override {}
-  void ContextHelp(int topic) override { helpTopics.push_back(topic); }
-  CView* LibraryView() override { return nullptr; }
-  RVBookmark::CBookmarks* Bookmarks() override { return &store; }
-  bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
+  IFindDialog* FindDialog() override { return find; }
 
   FakeTocView* Toc(const std::string& path) { return dynamic_cast<FakeTocView*>(IsPublicationOpen(path)); }
   // Opens the publication and article n from its table of contents.
@@ -137,17 +131,11 @@ class Environment : public IArticleEnvironment {
     publications->CloseAllDocuments();
   }
 
-  std::unique_ptr<CDocTemplate> articles;
+  std::unique_ptr<CArticleTemplate> articles;
   std::unique_ptr<CDocTemplate> publications;
-  CRecentFileList recent;
   std::string store_path;
-  RVBookmark::CBookmarks store;
-  std::vector<int> helpTopics;
+  IFindDialog* find = nullptr;
   int publicationsOpened = 0;
-
- private:
-  IArticleEnvironment* previous_ = nullptr;
-  ArticleRequest request_;
 };
 
 class Prompts : public IPrompts {
@@ -196,10 +184,14 @@ class Prompts : public IPrompts {
   IPrompts* previous_ = nullptr;
 };
 
+// The find dialog of `env` for the life of the object.
 class FindDialog : public IFindDialog {
  public:
-  FindDialog() { previous_ = SetSharedFindDialog(this); }
-  ~FindDialog() override { SetSharedFindDialog(previous_); }
+  explicit FindDialog(Environment& env) : env_(env) {
+    previous_ = env_.find;
+    env_.find = this;
+  }
+  ~FindDialog() override { env_.find = previous_; }
   bool ShowFind(QWidget*) override {
     ++shown;
     return true;
@@ -214,6 +206,7 @@ class FindDialog : public IFindDialog {
   int shown = 0;
 
  private:
+  Environment& env_;
   IFindDialog* previous_ = nullptr;
 };
 

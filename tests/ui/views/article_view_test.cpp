@@ -12,11 +12,11 @@
 #include "core/lang/lang_module.h"
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
-#include "core/pubfile/pub_fixture.h"
+#include "support/publication_builder.h"
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/setting_handler.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 #include "core/views/article_last_position.h"
 #include "core/settings/setting_access.h"
 
@@ -170,7 +170,7 @@ TEST_F(ArticleWindow, DamagedArticleOpensWithTheReadersErrorText) {
 
 TEST_F(ArticleWindow, FindNextAcrossArticlesMovesOnAndNeverWraps) {
   const std::string path = PackSmall();
-  test::FindDialog find;
+  test::FindDialog find(env);
   find.text = QStringLiteral("kissa");
   CArticleView* view = env.OpenArticle(path, 1);
   ASSERT_NE(view, nullptr);
@@ -295,19 +295,19 @@ TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
   EXPECT_EQ(place.GetType(), RVBookmark::BookmarkType::ArticlePosition);
   EXPECT_EQ(place.GetName(), u"Koirakohta");
 
-  ASSERT_TRUE(ExecuteBookmark(place));
+  ASSERT_TRUE(ExecuteBookmark(env, place));
   EXPECT_EQ(env.publicationsOpened, 1);
   CArticleView* opened = dynamic_cast<CArticleView*>(env.IsArticleOpen(path, 1));
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
 
-  ASSERT_TRUE(ExecuteBookmark(reloaded.GetAt(1)));
+  ASSERT_TRUE(ExecuteBookmark(env, reloaded.GetAt(1)));
   ASSERT_FALSE(env.Toc(path)->ran.empty());
   EXPECT_EQ(env.Toc(path)->ran.back().GetType(), RVBookmark::BookmarkType::TocItem);
   EXPECT_EQ(env.publicationsOpened, 1);
 
   RVBookmark::CBookmark invalid;
-  EXPECT_FALSE(ExecuteBookmark(invalid));
+  EXPECT_FALSE(ExecuteBookmark(env, invalid));
   EXPECT_EQ(prompts.boxes.back(), Lang(60029));
 }
 

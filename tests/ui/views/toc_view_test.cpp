@@ -21,7 +21,7 @@
 #include "core/reading/reading_fakes.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
@@ -31,6 +31,7 @@
 #include "ui/views/publication_template.h"
 #include "ui/views/publication_view.h"
 #include "core/settings/setting_access.h"
+#include "support/test_view_environment.h"
 
 namespace rv {
 namespace {
@@ -48,15 +49,9 @@ class OpenedArticle : public QWidget, public CView, public IBookmarkPositionView
   std::vector<RVBookmark::CBookmark> applied;
 };
 
-class TocEnvironment : public IArticleEnvironment {
+class TocEnvironment : public test::TestViewEnvironment {
  public:
-  explicit TocEnvironment(const std::string& userFolder) {
-    previous_ = SetArticleEnvironment(this);
-    store.SetFilePath(userFolder + "bookmarks.dat");
-  }
-  ~TocEnvironment() override { SetArticleEnvironment(previous_); }
-  CView* IsPublicationOpen(const std::string&) override { return nullptr; }
-  bool OpenPublication(const std::string&) override { return false; }
+  explicit TocEnvironment(const std::string& userFolder) { store.SetFilePath(userFolder + "bookmarks.dat"); }
   CView* IsArticleOpen(const std::string& path, int n) override {
     for (auto& a : articles)
       if (a->request.controlPath == path && a->request.articleNumber == n) return a.get();
@@ -66,22 +61,9 @@ class TocEnvironment : public IArticleEnvironment {
     articles.push_back(std::make_unique<OpenedArticle>(r));
     return articles.back().get();
   }
-  ArticleRequest TakeArticleRequest() override { return {}; }
-  CRecentFileList* RecentFiles() override { return &recent; }
-  bool IsActiveChild(CView*) override { return true; }
-  void Activate(CView*) override {}
-  void ContextHelp(int topic) override { helpTopics.push_back(topic); }
-  CView* LibraryView() override { return nullptr; }
-  RVBookmark::CBookmarks* Bookmarks() override { return &store; }
-  bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
+  bool OpenPublication(const std::string&) override { return false; }
 
   std::vector<std::unique_ptr<OpenedArticle>> articles;
-  std::vector<int> helpTopics;
-  CRecentFileList recent;
-  RVBookmark::CBookmarks store;
-
- private:
-  IArticleEnvironment* previous_ = nullptr;
 };
 
 class AnsweringPrompts : public IPrompts {
@@ -157,7 +139,7 @@ class TocView : public ::testing::Test {
       fs::copy_file(ProgramFolder() + "samples/RavikanSanomat" + ext, settings.root() + "/RavikanSanomat" + ext);
     }
     path = settings.root() + "/RavikanSanomat.rvf";
-    publications = MakePublicationTemplate();
+    publications = MakePublicationTemplate(env);
     SetContinuousMode(false);
   }
   ~TocView() override {
@@ -191,10 +173,9 @@ TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Doc()->Title().toStdString(), "Ravikan Sanomat 13.12.2026");
   EXPECT_EQ(v->Tree().ArticleCount(), v->Doc()->Reader()->ArticleCount());
-  EXPECT_EQ(v->currentItem(), nullptr) << "the first Down lands on the first item";
   const std::string closed = Lang(60082);
 
-  Key(v, Qt::Key_Down);
+  EXPECT_EQ(Current(v), "Pääkirjoitus: Kirjasto kuuluu kaikille") << "the window opens on its first item";
   EXPECT_EQ(speech.Last(), Level(1) + " Pääkirjoitus: Kirjasto kuuluu kaikille ");
   EXPECT_EQ(speech.said.back().priority, 100);
   Key(v, Qt::Key_Down);
@@ -222,6 +203,20 @@ TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
   QTest::keyRelease(v, Qt::Key_Control);
 }
 
+TEST_F(TocView, OpensOnItsFirstItemSpokenSoThatEnterOpensIt) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->currentItem(), nullptr) << "nothing selected: Enter would open nothing";
+  EXPECT_EQ(v->currentItem(), v->topLevelItem(0));
+  EXPECT_TRUE(v->currentItem()->isSelected());
+  ASSERT_FALSE(speech.said.empty());
+  EXPECT_EQ(speech.Last(), Level(1) + " Pääkirjoitus: Kirjasto kuuluu kaikille ");
+
+  Key(v, Qt::Key_Return);
+  ASSERT_EQ(env.articles.size(), 1u);
+  EXPECT_EQ(env.articles[0]->request.articleNumber, 1);
+}
+
 TEST_F(TocView, BackspaceGoesToTheTopLevelAncestorAndStatusShowsThePlace) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
@@ -230,7 +225,7 @@ TEST_F(TocView, BackspaceGoesToTheTopLevelAncestorAndStatusShowsThePlace) {
   EXPECT_EQ(v->UpdateStatusText().toStdString(), "3/5  [3]          ");
   Key(v, Qt::Key_Backspace);
   EXPECT_EQ(Current(v), "Uutiset");
-  EXPECT_EQ(speech.Last(), Level(1) + " Uutiset  " + Lang(60083));
+  EXPECT_EQ(speech.Last(), "Uutiset  " + Lang(60083)) << "level 1 was spoken at the opening and the quiet selection";
 }
 
 TEST_F(TocView, EnterOnAnArticleOpensItWithTheChangedLevels) {
@@ -369,9 +364,13 @@ TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(Current(v), "Markkinat");
-  ASSERT_FALSE(speech.said.empty());
-  EXPECT_EQ(speech.said.back().text, "Lukukohta palautettu.");
-  EXPECT_EQ(speech.said.back().priority, 191);
+  ASSERT_GE(speech.said.size(), 2u);
+  // The notice first, then the item, which waits behind the notice's higher priority.
+  const auto notice = speech.said.end() - 2;
+  EXPECT_EQ(notice->text, "Lukukohta palautettu.");
+  EXPECT_EQ(notice->priority, 191);
+  EXPECT_EQ(speech.said.back().text, Level(2) + " Markkinat  " + Lang(60082));
+  EXPECT_EQ(speech.said.back().priority, 100);
   EXPECT_TRUE(env.articles.empty());
 
   // A remembered place inside an article opens the article, which restores the position.
@@ -395,6 +394,7 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
   CRavikaReg().SetArchiveFolder(settings.root() + "/arkisto");
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
+  v->setCurrentItem(nullptr);
   v->OnCmdMsg(3046, nullptr);
   EXPECT_EQ(prompts.boxes.back(), Lang(60042)) << "no article selected";
 

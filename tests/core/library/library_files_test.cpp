@@ -11,7 +11,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/library/archive_copy.h"
-#include "core/library/library_fixture.h"
+#include "support/publication_builder.h"
 #include "core/library/library_info.h"
 #include "core/library/publication_delete.h"
 #include "core/pubfile/packer.h"

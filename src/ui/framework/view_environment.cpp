@@ -1,0 +1,15 @@
+#include "ui/framework/view_environment.h"
+
+namespace rv {
+
+CArticleTemplate::CArticleTemplate(int resourceId, FrameKind frame, RequestDocumentFactory makeDocument,
+                                   ViewFactory makeView)
+    // A plain open names only the control file: the document then reads its first article.
+    : CDocTemplate(resourceId, frame, [make = makeDocument] { return make(ArticleRequest()); }, std::move(makeView)),
+      makeArticleDocument_(std::move(makeDocument)) {}
+
+CDocument* CArticleTemplate::OpenArticle(const ArticleRequest& request) {
+  return OpenDocument(makeArticleDocument_(request), request.controlPath);
+}
+
+}  // namespace rv

@@ -1,0 +1,61 @@
+// A view environment for window tests: no other windows, a recent-files list and a bookmark
+// store of its own, the installed prompts and reading speech, no find dialog and no progress
+// window. A test derives from it and answers what it watches.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "core/bookmarks/bookmarks.h"
+#include "core/bookmarks/recent_files.h"
+#include "core/reading/reading_speech.h"
+#include "ui/framework/prompts.h"
+#include "ui/framework/view_environment.h"
+
+namespace rv::test {
+
+class TestViewEnvironment : public IViewEnvironment {
+ public:
+  CView* IsPublicationOpen(const std::string&) override { return nullptr; }
+  bool OpenPublication(const std::string& path) override {
+    openedPublications.push_back(path);
+    return true;
+  }
+  CView* IsArticleOpen(const std::string&, int) override { return nullptr; }
+  CView* OpenArticleWnd(const ArticleRequest&) override { return nullptr; }
+  bool CanOpenTextDocuments() override { return false; }
+  bool OpenTextDocument(const std::string&) override { return false; }
+  bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
+  CView* LibraryView() override { return nullptr; }
+  CView* LibraryViewIfOpen() override { return nullptr; }
+  void FileOpenDialog(const QString&, int) override {}
+
+  bool IsActiveChild(CView*) override { return true; }
+  void Activate(CView*) override {}
+  void MaximizeMainFrame() override {}
+  bool RouteCommand(int) override { return false; }
+  bool RunProgramCommand(int) override { return false; }
+  void SetStatusPane(int, const QString&) override {}
+  void ContextHelp(int topic) override { helpTopics.push_back(topic); }
+  bool BroadcastFontUpdate() override { return false; }
+  std::string OpenWindowCounts() override { return {}; }
+
+  CRecentFileList* RecentFiles() override { return &recent; }
+  RVBookmark::CBookmarks* Bookmarks() override { return &store; }
+  void SetBookmarkRunner(std::function<void(int index)> runner) override { bookmarkRunner = std::move(runner); }
+  IPrompts& Prompts() override { return rv::Prompts(); }
+  IReadingSpeech& Speech() override { return ReadingSpeech(); }
+  IFindDialog* FindDialog() override { return nullptr; }
+  CTempDlg* Progress() override { return nullptr; }
+
+  CRecentFileList recent;
+  RVBookmark::CBookmarks store;
+  std::function<void(int)> bookmarkRunner;
+  std::vector<std::string> openedPublications;
+  std::vector<int> helpTopics;
+};
+
+}  // namespace rv::test

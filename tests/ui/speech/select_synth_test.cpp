@@ -1,0 +1,33 @@
+// The voice chooser.
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "core/lang/lang_module.h"
+#include "support/spoken_dialog_test.h"
+#include "ui/speech/select_synth.h"
+
+namespace rv {
+namespace {
+
+class VoiceChooser : public test::SpokenDialogTest {};
+
+TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
+  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
+                                [] { return std::vector<std::string>{"Finnish", "English"}; });
+  CSelectSynth dlg;
+  dlg.show();
+  QTreeWidget* tree = dlg.Tree();
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  tree->setCurrentItem(tree->topLevelItem(1));
+  dlg.accept();
+  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(60324)));
+  tree->setCurrentItem(tree->topLevelItem(1)->child(0));
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(dlg.ChosenKind(), 2);
+  EXPECT_EQ(dlg.ChosenVoice(), "Finnish");
+  CSelectSynth::SetVoiceListers(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace rv
