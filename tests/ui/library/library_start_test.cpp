@@ -88,7 +88,7 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     TemplateFactories templates;
     templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
     templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
-    RegisterArticleWindow(templates);
+    templates.make[static_cast<int>(TemplateKind::Article)] = MakeArticleTemplate;
     CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
     test::InstallFakeEngines(app.Synth(), log);
     ASSERT_TRUE(app.InitInstance({}));
