@@ -188,6 +188,14 @@ std::string CRavikaReg::GetLastInfoMd5() const { return GetString(kSettings, "La
 bool CRavikaReg::SetLastInfoMd5(std::string_view v) const {
   return WriteString(kSettings, "LastInfoMd5", v);
 }
+std::string CRavikaReg::GetSpeechLog() const {
+  const std::string v = ExpandHomeFolder(GetString(kSettings, "SpeechLog"));
+  if (v.empty()) return v;
+  return IsRelativePath(v) ? GetUserFolder() + v : v;
+}
+bool CRavikaReg::SetSpeechLog(std::string_view v) const {
+  return WriteString(kSettings, "SpeechLog", v);
+}
 
 // ---- Synthesizer
 

@@ -110,6 +110,10 @@ class CRavikaReg {
   bool SetLatestUpdate(std::string_view value) const;
   std::string GetLastInfoMd5() const;
   bool SetLastInfoMd5(std::string_view value) const;
+  // The speech history file, resolved: a relative value is taken inside the per-user folder;
+  // empty when the key is empty or absent (no history).
+  std::string GetSpeechLog() const;
+  bool SetSpeechLog(std::string_view value) const;
 
   // ---- Synthesizer
   // Index of the stored name (exact comparison); 0 when it names no type.
