@@ -381,10 +381,10 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
          app_->MainFrame()->RouteCommand(3056);
        }},
   };
-  const QString failure = QString::fromStdString(LangString(60070));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Start());
+    const QString failure = QString::fromStdString(LangString(60070));
     app_->MainFrame()->RouteCommand(3014);
     ASSERT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
     const std::string type = Settings()->GetString("Synthesizer", "SynthType", "");
@@ -433,18 +433,20 @@ TEST_F(ShellApp, FavouritesMenuReloadReplacesTheAbbreviationList) {
 
 TEST_F(ShellApp, NamesFileErrorsAreShownInAMessageBox) {
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(app_->InitSynth(2, false, std::string()));
   const std::string names = MakeFile("NamesUtf8.txt", "% #32;prosenttia#32; prosenttimerkki\nabc\n");
   SetNameTableFile(names);
   prompts_.boxes.clear();
-  app_->Speak(QStringLiteral("10 %"), 100);
+  // The table is read again before the next utterance; the box comes when the window thread
+  // is free again.
+  std::u16string text = u"10 %";
+  SubstituteNames(text);
+  EXPECT_EQ(text, u"10  prosenttia ");
   const bool shown = test::WaitFor([&] { return !prompts_.boxes.empty(); });
   SetNameTableFile("");
   ASSERT_TRUE(shown);
-  const QString& text = prompts_.boxes[0].text;
-  EXPECT_TRUE(text.startsWith(QString::fromStdString("Merkistötiedostossa " + names + " on virheitä:\n\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("huono rivi 2 ohitettu"))) << text.toStdString();
-  EXPECT_TRUE(test::WasSpoken(log_, u" prosenttia "));
+  const QString& box = prompts_.boxes[0].text;
+  EXPECT_TRUE(box.startsWith(QString::fromStdString("Merkistötiedostossa " + names + " on virheitä:\n\n")));
+  EXPECT_TRUE(box.contains(QStringLiteral("huono rivi 2 ohitettu"))) << box.toStdString();
 }
 
 TEST_F(ShellApp, UserGuideMissingNamesItsPlace) {
