@@ -8,6 +8,7 @@
 #include "core/base/format.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_keys.h"
 #include "core/speech/speech_functions.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
@@ -16,6 +17,8 @@
 #include "ui/app/ravika_app.h"
 #include "ui/framework/speak_qt.h"
 #include "ui/speech/select_synth.h"
+#include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -31,30 +34,28 @@ bool CRavikaApp::UnloadSynth() {
 
 namespace {
 
-constexpr const char* kSynthesizer = "Synthesizer";
-
-// A stored [Synthesizer] value exactly as it is, or nothing when the key is absent.
-std::optional<std::string> StoredSynthValue(const char* key) {
+// A stored value exactly as it is, or nothing when the key is absent.
+std::optional<std::string> StoredValue(const SettingKey& key) {
   static const std::string kAbsent(1, '\0');  // no INI value holds a zero byte
   ISettingHandler* settings = Settings();
   if (!settings) return std::nullopt;
-  std::string value = settings->GetString(kSynthesizer, key, kAbsent);
+  std::string value = settings->GetString(key.section, key.key, kAbsent);
   if (value == kAbsent) return std::nullopt;
   return value;
 }
 
-void PutBackSynthValue(const char* key, const std::optional<std::string>& value) {
+void PutBackValue(const SettingKey& key, const std::optional<std::string>& value) {
   ISettingHandler* settings = Settings();
-  if (!settings || StoredSynthValue(key) == value) return;
-  settings->WriteString(kSynthesizer, key, value ? &*value : nullptr);
+  if (!settings || StoredValue(key) == value) return;
+  settings->WriteString(key.section, key.key, value ? &*value : nullptr);
 }
 
 }  // namespace
 
 CRavikaApp::EngineChoice CRavikaApp::CurrentEngineChoice() {
   EngineChoice choice;
-  choice.synthType = StoredSynthValue("SynthType");
-  choice.synthName = StoredSynthValue("Name");
+  choice.synthType = StoredValue(setting::kSynthType);
+  choice.synthName = StoredValue(setting::kSynthName);
   const int kind = synth_.EngineKind();
   if (kind < 0 || synth_.GetName(choice.voice) < 0) return choice;
   // The Mikropuhe library is what kind 0 falls back to; creating kind 0 again finds it.
@@ -63,8 +64,8 @@ CRavikaApp::EngineChoice CRavikaApp::CurrentEngineChoice() {
 }
 
 void CRavikaApp::ReturnToEngine(const EngineChoice& choice) {
-  PutBackSynthValue("SynthType", choice.synthType);
-  PutBackSynthValue("Name", choice.synthName);
+  PutBackValue(setting::kSynthType, choice.synthType);
+  PutBackValue(setting::kSynthName, choice.synthName);
   if (choice.kind >= 0) {
     if (synth_.DoCommand(choice.kind) >= 0 && synth_.Init2(choice.voice) >= 0) {
       synth_.RestoreSpeedAndPitch();
@@ -89,14 +90,14 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
     ReturnToEngine(previous);
-    ShowError(60350);
+    ShowError(kStrUnknownSynth);
     return false;
   }
   // 4.
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
     ReturnToEngine(previous);
-    ShowError(60070);
+    ShowError(kStrSynthStartFailed);
     return false;
   }
   // 5.
@@ -105,7 +106,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
     synth_.Release();
     ReturnToEngine(previous);
-    ShowError(60070);
+    ShowError(kStrSynthStartFailed);
     reg.SetAutoLoad(false);
     return false;
   }
@@ -123,7 +124,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
       helper_->SetSpeaker(&synth_);
       if (const int rc = helper_->StartIt(); rc != 0) {
         LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
-        ShowError(60148);
+        ShowError(kStrHelperNotStarted);
         helper_.reset();
       } else {
         helperStarted_ = true;
@@ -132,13 +133,13 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     }
   }
   // 9.
-  synth_.Speak(QString::fromStdString(LangString(60122)).toStdU16String(), 1000, false, nullptr, 0);
+  synth_.Speak(QString::fromStdString(LangString(kStrGreeting)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
   return true;
 }
 
 void CRavikaApp::OnSpeakMikropuheNT(int) {
   if (InitSynth(0, true, std::string())) {
-    Speak(LangQ(60149), 1000);
+    Speak(LangQ(kStrMikropuheOn), kPriorityGreeting);
     CRavikaReg().SetSynthType(0);
   }
 }
@@ -147,25 +148,25 @@ void CRavikaApp::OnSpeakSapi(int) {
   CRavikaReg reg;
   // The types stored below are put back when the engine cannot be opened.
   if (!changingFrom_) changingFrom_ = CurrentEngineChoice();
-  int type = reg.GetSynthType(1);
-  if (type == 0) type = reg.GetSapiSynth(1);
+  int type = reg.GetSynthType(SettingReader::General);
+  if (type == 0) type = reg.GetSapiSynth();
   reg.SetSynthType(type);
   reg.SetSapiSynth(type);
-  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), 1000);
+  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(kStrSpeechOn), kPriorityGreeting);
 }
 
 void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
   CRavikaReg reg;
-  const int type = reg.GetSynthType(1);
+  const int type = reg.GetSynthType(SettingReader::General);
   if (type == 1 || type == 2) {
     const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
-    ui.SetText(QString::fromStdString(FormatLangText(LangString(60271), {voice.toStdString()})));
+    ui.SetText(QString::fromStdString(FormatLangText(LangString(kStrSpeakWithVoice), {voice.toStdString()})));
   }
 }
 
 void CRavikaApp::OnSpeakSapi5(int) {
   if (InitSynth(2, true, std::string())) {
-    Speak(LangQ(60151), 1000);
+    Speak(LangQ(kStrSpeechOn), kPriorityGreeting);
     CRavikaReg().SetSynthType(2);
   }
 }
@@ -181,9 +182,9 @@ void CRavikaApp::OnChooseVoice(int) {
   changingFrom_ = CurrentEngineChoice();
   UnloadSynth();
   CRavikaReg().SetSynthesizer(dlg.ChosenKind(), dlg.ChosenVoice());
-  mainFrame_->PostCommand(3050);
+  mainFrame_->PostCommand(kCmdSpeakSapi);
 }
 
-void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == 3041); }
+void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == kCmdSpeechFaster); }
 
 }  // namespace rv

@@ -10,6 +10,7 @@
 
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
+#include "core/settings/setting_access.h"
 #include "core/speech/char_names.h"
 #include "core/speech/speech_log.h"
 #include "core/speech/synte_handler.h"
@@ -283,12 +284,8 @@ TEST(SpeechHistoryPlace, EnvironmentWinsAndRelativeSettingIsPerUser) {
     SCOPED_TRACE(std::string(c.env ? c.env : "-") + " " + (c.setting ? c.setting : "-"));
     if (c.env) setenv("RAVIKA_SPEECH_LOG", c.env, 1);
     else unsetenv("RAVIKA_SPEECH_LOG");
-    if (c.setting) {
-      const std::string value = c.setting;
-      settings.WriteString("Settings", "SpeechLog", &value);
-    } else {
-      settings.WriteString("Settings", "SpeechLog", nullptr);
-    }
+    if (c.setting) PutSettingText(&settings, setting::kSpeechLog, c.setting);
+    else RemoveSetting(&settings, setting::kSpeechLog);
     EXPECT_EQ(SpeechLogPath(reg), c.expected);
   }
   unsetenv("RAVIKA_SPEECH_LOG");

@@ -32,6 +32,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/speech/select_synth.h"
 #include "shell_test_support.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -166,7 +167,7 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   EXPECT_EQ(recent->second, QStringLiteral("(Viimeksi käytetyt)"));
   EXPECT_FALSE(app_->MainFrame()->CommandAction(57616)->isEnabled());
 
-  Settings()->WriteInt("Settings", "RecentFileCount", 20);
+  PutSetting(Settings(), setting::kRecentFileCount, 20);
   for (int i = 11; i >= 1; --i) {
     app_->RecentFiles().PublicationOpened(MakeFile("lehti" + std::to_string(i) + ".rvf"), i == 3 ? "" : "Lehti " + std::to_string(i));
   }
@@ -239,8 +240,8 @@ TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
   app_->MainFrame()->RouteCommand(3014);
   EXPECT_TRUE(app_->Synth().IsLoaded());
   EXPECT_TRUE(test::WasSpoken(log_, QString::fromStdString(LangString(60122)).toStdU16String()));
-  EXPECT_EQ(Settings()->GetString("Synthesizer", "SynthType", ""), "SAPI5");
-  EXPECT_FALSE(Settings()->GetString("Synthesizer", "Name", "").empty());
+  EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), "SAPI5");
+  EXPECT_FALSE(GetSettingText(Settings(), setting::kSynthName).empty());
   app_->MainFrame()->RouteCommand(3045);
   EXPECT_FALSE(app_->Synth().IsLoaded());
 }
@@ -248,9 +249,9 @@ TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
 TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
   // First start makes the settings file; the second one has AutoLoad set.
   ASSERT_TRUE(Start());
-  Settings()->WriteInt("Synthesizer", "AutoLoad", 1);
+  PutSetting(Settings(), setting::kAutoLoad, 1);
   const std::string sapi5 = "SAPI5";
-  Settings()->WriteString("Synthesizer", "SynthType", &sapi5);
+  PutSettingText(Settings(), setting::kSynthType, sapi5);
   app_.reset();
   log_->failInit = true;
   prompts_.boxes.clear();
@@ -258,7 +259,7 @@ TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
   int engineMessages = 0;
   for (const auto& b : prompts_.boxes) engineMessages += b.text == QString::fromStdString(LangString(60070));
   EXPECT_EQ(engineMessages, 1);
-  EXPECT_EQ(Settings()->GetInt("Synthesizer", "AutoLoad", 1), 0);
+  EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
   EXPECT_FALSE(app_->Synth().IsLoaded());
 }
 
@@ -267,7 +268,7 @@ TEST_F(ShellApp, ToolBarToggleWritesSettingAndFollowsCheckMark) {
   CMainFrame* frame = app_->MainFrame();
   EXPECT_TRUE(frame->QueryCommand(59392).checked);
   frame->RouteCommand(59392);
-  EXPECT_EQ(Settings()->GetInt("Settings", "ToolBar", 1), 0);
+  EXPECT_EQ(GetSettingOr(Settings(), setting::kToolBar, 1), 0);
   EXPECT_FALSE(frame->ToolBar()->isVisible());
   EXPECT_FALSE(frame->QueryCommand(59392).checked);
   frame->RouteCommand(59392);
@@ -344,7 +345,7 @@ TEST_F(ShellApp, SpeechHistoryGoesWhereTheEnvironmentOrTheSettingSays) {
       unsetenv("RAVIKA_SPEECH_LOG");
       ASSERT_TRUE(Start());
       const std::string relative = "puhe.log";
-      Settings()->WriteString("Settings", "SpeechLog", &relative);
+      PutSettingText(Settings(), setting::kSpeechLog, relative);
       app_.reset();
       ASSERT_TRUE(Start());
       path = userFolder_ + relative;
@@ -387,8 +388,8 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     const QString failure = QString::fromStdString(LangString(60070));
     app_->MainFrame()->RouteCommand(3014);
     ASSERT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
-    const std::string type = Settings()->GetString("Synthesizer", "SynthType", "");
-    const std::string name = Settings()->GetString("Synthesizer", "Name", "");
+    const std::string type = GetSettingText(Settings(), setting::kSynthType);
+    const std::string name = GetSettingText(Settings(), setting::kSynthName);
     auto failing = std::make_shared<test::FakeEngine::Log>();
     failing->failInit = true;
     app_->Synth().SetEngineFactory(c.failingKind, [failing](ISynteEvent* events) {
@@ -400,9 +401,9 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     EXPECT_EQ(prompts_.boxes.back().text, failure);
     EXPECT_TRUE(test::WasSpoken(log_, failure.toStdU16String()));
     EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
-    EXPECT_EQ(Settings()->GetString("Synthesizer", "SynthType", ""), type);
-    EXPECT_EQ(Settings()->GetString("Synthesizer", "Name", ""), name);
-    EXPECT_EQ(Settings()->GetInt("Synthesizer", "AutoLoad", 1), 0);
+    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), type);
+    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthName), name);
+    EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
     prompts_.onExec = nullptr;
     app_.reset();
   }
