@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli/cli_command.h"
+#include "cli/cli_speech_log.h"
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
@@ -183,6 +184,7 @@ int RunRead(const Args& args) {
   LoadLanguage();
 
   CSynteHandler dispatcher;
+  dispatcher.SetSpeechLog(CliSpeechLogPath());
   if (!Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateSapi5)) ||
       !Succeeded(dispatcher.Init2(""))) {
     return Fail("read: the speech engine could not be opened");

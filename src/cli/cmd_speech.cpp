@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli/cli_command.h"
+#include "cli/cli_speech_log.h"
 #include "core/base/text_convert.h"
 #include "core/speech/audio_output.h"
 #include "core/speech/char_names.h"
@@ -72,6 +73,7 @@ int RunSay(const Args& args) {
     dispatcher.SetEngineFactory(kSynteSapi5, [output](ISynteEvent* events) {
       return std::make_unique<CSapi5Synte>(events, output);
     });
+    dispatcher.SetSpeechLog(CliSpeechLogPath());
     if (!Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateSapi5)) ||
         !Succeeded(dispatcher.Init2(voice))) {
       return Fail("the speech engine could not be opened");

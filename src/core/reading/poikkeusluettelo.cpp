@@ -77,7 +77,12 @@ Poikkeusluettelo& ExceptionList() {
 bool LoadExceptionListAtStart() {
   ISettingHandler* s = Settings();
   const std::string folder = s ? s->GetProgramFolder() : ProgramFolder();
-  return ExceptionList().LoadList(folder + kExceptionListFileName);
+  // The favourites menu loads the file again at every opening: the new list replaces the old
+  // one, which a file that cannot be read leaves as it was.
+  Poikkeusluettelo fresh;
+  if (!fresh.LoadList(folder + kExceptionListFileName)) return false;
+  ExceptionList() = std::move(fresh);
+  return true;
 }
 
 }  // namespace rv

@@ -36,8 +36,9 @@ class Poikkeusluettelo {
 // The program's one list, empty until LoadExceptionListAtStart() (or a test) fills it.
 Poikkeusluettelo& ExceptionList();
 
-// Start-up: loads lauserajat.cfg from the program folder into ExceptionList(). A missing file
-// leaves the list empty (and is logged once); splitting then works without exceptions.
+// Start-up: loads lauserajat.cfg from the program folder into ExceptionList(), replacing what
+// it held. A missing file leaves the list as it was, empty at start-up (and is logged);
+// splitting then works without exceptions.
 bool LoadExceptionListAtStart();
 
 inline constexpr const char* kExceptionListFileName = "lauserajat.cfg";

@@ -90,6 +90,11 @@ bool CRavikaReg::GetSearchFromPublication() const { return GetFlag(kSearchFromPu
 bool CRavikaReg::SetSearchFromPublication(bool on) const {
   return SetFlag(kSearchFromPublication, on);
 }
+std::string CRavikaReg::GetSpeechLog() const {
+  const std::string v = ExpandHomeFolder(GetText(kSpeechLog));
+  if (v.empty()) return v;
+  return IsRelativePath(v) ? GetUserFolder() + v : v;
+}
 
 // ---- Synthesizer
 

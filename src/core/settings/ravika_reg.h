@@ -58,6 +58,9 @@ class CRavikaReg {
   int GetPublicationMaxCount() const;
   bool GetSearchFromPublication() const;
   bool SetSearchFromPublication(bool on) const;
+  // The speech history file, resolved: a relative value is taken inside the per-user folder;
+  // empty when the key is empty or absent (no history).
+  std::string GetSpeechLog() const;
 
   // ---- Synthesizer
   // Index of the stored name (exact comparison); 0 when it names no type.

@@ -107,6 +107,8 @@ inline const SettingKey kRtfHeaderToFind{"Settings", "rtf_header_to_find", Text,
                                          "abcdefghijklmnoprrstuvwxyzöäå"};
 inline const SettingKey kLatestUpdate{"Settings", "LatestUpdate", Text};
 inline const SettingKey kLastInfoMd5{"Settings", "LastInfoMd5", Text};
+// The speech history file; empty = none.
+inline const SettingKey kSpeechLog{"Settings", "SpeechLog", Path};
 
 // ---- [Synthesizer]
 inline const SettingKey kSynthType{

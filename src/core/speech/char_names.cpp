@@ -12,6 +12,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/settings/setting_handler.h"
+#include "core/speech/sapi5_synte.h"
 #include "core/speech/speech_functions.h"
 #include "core/settings/ravika_reg.h"
 
@@ -326,19 +327,25 @@ void SpellText(std::u16string_view text) {
   int speed = 0;
   const bool haveSpeed = SpeedGet(speed) != 0;
   const int rate = reg.GetSpellRate();
-  if (haveSpeed) SpeedSet(speed * rate / 100);
   const bool speakWords = reg.GetFlag(setting::kSpeakWords);
+  // The spelled text goes to the engine raw, with its pause tags; for an engine that reads
+  // markup, the words and names between the tags must stay text.
+  const bool markup = d->EngineTakesMarkup();
+  auto asText = [markup](std::u16string_view s) { return markup ? EscapeXml(s) : std::u16string(s); };
   std::u16string spelled;
   for (std::u16string_view word : words) {
-    SpellWord(spelled, word);
+    std::u16string names;
+    SpellWord(names, word);
+    spelled += asText(names);
     if (speakWords) {
       spelled += pause;
-      spelled += word;
+      spelled += asText(word);
     }
     spelled += pause;
   }
-  d->Speak(spelled, kPriorityNormal, true, nullptr, 0);
-  if (haveSpeed) SpeedSet(speed);
+  // The spelling speed holds for this utterance alone, however long it waits in the queue.
+  if (haveSpeed) d->SpeakAtSpeed(spelled, kPriorityNormal, true, speed * rate / 100);
+  else d->Speak(spelled, kPriorityNormal, true, nullptr, 0);
 }
 
 }  // namespace rv

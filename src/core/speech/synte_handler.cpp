@@ -236,7 +236,7 @@ void CSynteHandler::CreateEngine(int kind) {
 }
 
 void CSynteHandler::ReleaseEngine() {
-  Flush();
+  if (Flush()) m_speechLog.WriteStop();
   {
     std::lock_guard<std::mutex> guard(m_incomingLock);
     m_incoming.clear();
@@ -258,12 +258,24 @@ bool CSynteHandler::SpeechAllowed() const { return m_bLoaded && !m_bBusy && m_bE
 
 bool CSynteHandler::Speak(const std::u16string& text, int priority, bool raw,
                           ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage) {
+  return Queue(text, priority, raw, notifyWindow, notifyMessage, 0);
+}
+
+bool CSynteHandler::SpeakAtSpeed(const std::u16string& text, int priority, bool raw, int speed) {
+  return Queue(text, priority, raw, nullptr, 0, speed);
+}
+
+bool CSynteHandler::Queue(const std::u16string& text, int priority, bool raw,
+                          ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage,
+                          int speed) {
   if (!SpeechAllowed()) return false;
   auto request = std::make_unique<SpeakRequest>();
   request->text = text;
   if (!raw) SubstituteNames(request->text);
   request->raw = raw;
   request->priority = priority;
+  request->askedPriority = priority;
+  request->speed = speed;
   request->notifyWindow = notifyWindow;
   request->notifyMessage = notifyMessage;
   {
@@ -310,6 +322,7 @@ void CSynteHandler::TakeIncoming() {
   if (!mine.front()) {
     mine.pop_front();
     Flush();
+    m_speechLog.WriteStop();
   }
   // Skip the entries that a later one would cancel anyway; enqueue the rest in order.
   auto first = mine.begin();
@@ -349,7 +362,7 @@ void CSynteHandler::EnqueueWithPriority(std::unique_ptr<SpeakRequest> request) {
       }
     }
   }
-  if (flushAll) Flush();
+  if (flushAll && Flush()) m_speechLog.WriteStop();
   bool startNow;
   {
     std::lock_guard<std::mutex> guard(m_queueLock);
@@ -359,13 +372,15 @@ void CSynteHandler::EnqueueWithPriority(std::unique_ptr<SpeakRequest> request) {
   if (startNow) PostToWorker(kMsgStartNext);
 }
 
-void CSynteHandler::Flush() {
-  if (m_bFlushing) return;
+bool CSynteHandler::Flush() {
+  if (m_bFlushing) return false;
   m_bFlushing = true;
   bool stopEngine = false;
+  bool dropped = false;
   {
     std::lock_guard<std::mutex> guard(m_queueLock);
     if (!m_queue.empty()) {
+      dropped = true;
       if (m_queue.front()->started) {
         ++m_nDiscardNotify;
         stopEngine = true;
@@ -376,6 +391,7 @@ void CSynteHandler::Flush() {
   }
   if (stopEngine && m_pSynte) m_pSynte->Stop(0);
   m_bFlushing = false;
+  return dropped;
 }
 
 void CSynteHandler::StartNext() {
@@ -388,9 +404,17 @@ void CSynteHandler::StartNext() {
     head->started = true;
   }
   m_nSpeakState = EStateStarting;
+  // An engine renders or queues the text with the speed it has when SpeakText is called, so
+  // an utterance of its own speed is handed over between two speed changes.
+  int ownSpeed = 0;
+  const bool speedChanged = head->speed > 0 && Succeeded(m_pSynte->SpeedGet(ownSpeed));
+  if (speedChanged) m_pSynte->SpeedSet(head->speed);
+  m_speechLog.WriteUtterance(head->askedPriority, head->text);
   // Only the worker removes requests, so the head stays valid while the engine works on it;
   // callers asking IsSpeaking meanwhile are not held up.
-  if (!Succeeded(m_pSynte->SpeakText(head->text, head->raw))) {
+  const HRESULT spoken = m_pSynte->SpeakText(head->text, head->raw);
+  if (speedChanged) m_pSynte->SpeedSet(ownSpeed);
+  if (!Succeeded(spoken)) {
     std::lock_guard<std::mutex> guard(m_queueLock);
     head->started = false;
     // No start event will come for a refused utterance: waiting for one would also shut out

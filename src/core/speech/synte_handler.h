@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/speech/speech_log.h"
 #include "core/speech/synte.h"
 #include "core/speech/thread_message_queue.h"
 
@@ -23,6 +24,8 @@ struct SpeakRequest {
   std::u16string text;
   bool raw = false;
   int priority = 0;  // its absolute value once in the queue
+  int askedPriority = 0;  // as the caller gave it, signed (for the speech history)
+  int speed = 0;  // the engine's speed for this utterance only; 0 = the voice's own
   ISpeechNotifyTarget* notifyWindow = nullptr;
   std::uint32_t notifyMessage = 0;
   bool started = false;
@@ -95,6 +98,12 @@ class CSynteHandler : public CSynte, public ISynteEvent {
 
   bool Speak(const std::u16string& text, int priority, bool raw,
              ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage) override;
+  // Speak, with the engine at `speed` while this utterance is handed over and at its own
+  // speed again afterwards (spelling at the spelling rate).
+  bool SpeakAtSpeed(const std::u16string& text, int priority, bool raw, int speed);
+
+  // The speech history file (empty: none); see SpeechLog.
+  bool SetSpeechLog(const std::string& path) { return m_speechLog.Open(path); }
   int GetDefaultSpeed() override;
   int GetDefaultPitch() override;
   HRESULT Init() override;
@@ -128,6 +137,9 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   bool IsLoaded() const { return m_bLoaded; }
   // Kind of the engine held (SynteKind), -1 with none.
   int EngineKind() const { return m_nKind; }
+  // Whether the engine reads raw text as XML markup (espeak-ng's SSML), so that text put
+  // between its tags has to be escaped.
+  bool EngineTakesMarkup() const { return m_nKind == kSynteSapi5; }
 
   // Applies the current voice's stored "Speed" and "Pitch" after the engine has been opened.
   void RestoreSpeedAndPitch();
@@ -143,7 +155,10 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   void TakeIncoming();
   bool SpeechAllowed() const;
   void EnqueueWithPriority(std::unique_ptr<SpeakRequest> request);
-  void Flush();
+  bool Queue(const std::u16string& text, int priority, bool raw,
+             ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage, int speed);
+  // True when queued speech was dropped.
+  bool Flush();
   void StartNext();
   void OnEngineEvent(bool ended);
   static void NotifyOf(const SpeakRequest& request, int wParam);
@@ -167,6 +182,8 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   std::mutex m_workerLock;  // guards creating the worker
   std::thread m_worker;
   ThreadMessageQueue m_messages;
+
+  SpeechLog m_speechLog;
 
   std::mutex m_factoryLock;
   std::function<std::unique_ptr<CSynte>(ISynteEvent*)> m_factories[4];

@@ -1,10 +1,14 @@
 // Engine changes (InitSynth, UnloadSynth) and the speech commands of the application.
 #include <QApplication>
+#include <optional>
+#include <utility>
 
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "core/base/format.h"
 #include "core/settings/ravika_reg.h"
+#include "core/settings/setting_handler.h"
+#include "core/settings/setting_keys.h"
 #include "core/speech/speech_functions.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
@@ -28,8 +32,55 @@ bool CRavikaApp::UnloadSynth() {
   return true;
 }
 
+namespace {
+
+// A stored value exactly as it is, or nothing when the key is absent.
+std::optional<std::string> StoredValue(const SettingKey& key) {
+  static const std::string kAbsent(1, '\0');  // no INI value holds a zero byte
+  ISettingHandler* settings = Settings();
+  if (!settings) return std::nullopt;
+  std::string value = settings->GetString(key.section, key.key, kAbsent);
+  if (value == kAbsent) return std::nullopt;
+  return value;
+}
+
+void PutBackValue(const SettingKey& key, const std::optional<std::string>& value) {
+  ISettingHandler* settings = Settings();
+  if (!settings || StoredValue(key) == value) return;
+  settings->WriteString(key.section, key.key, value ? &*value : nullptr);
+}
+
+}  // namespace
+
+CRavikaApp::EngineChoice CRavikaApp::CurrentEngineChoice() {
+  EngineChoice choice;
+  choice.synthType = StoredValue(setting::kSynthType);
+  choice.synthName = StoredValue(setting::kSynthName);
+  const int kind = synth_.EngineKind();
+  if (kind < 0 || synth_.GetName(choice.voice) < 0) return choice;
+  // The Mikropuhe library is what kind 0 falls back to; creating kind 0 again finds it.
+  choice.kind = kind == kSynteMikropuheLibrary ? kSynteMpnt : kind;
+  return choice;
+}
+
+void CRavikaApp::ReturnToEngine(const EngineChoice& choice) {
+  PutBackValue(setting::kSynthType, choice.synthType);
+  PutBackValue(setting::kSynthName, choice.synthName);
+  if (choice.kind >= 0) {
+    if (synth_.DoCommand(choice.kind) >= 0 && synth_.Init2(choice.voice) >= 0) {
+      synth_.RestoreSpeedAndPitch();
+    } else {
+      synth_.Release();
+    }
+  }
+  synth_.SetBusy(false);
+}
+
 bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   CRavikaReg reg;
+  // A failed change goes back to the engine in use, so that its message is heard.
+  const EngineChoice previous =
+      changingFrom_ ? *std::exchange(changingFrom_, std::nullopt) : CurrentEngineChoice();
   // 1.
   UnloadSynth();
   synth_.SetBusy(true);
@@ -38,25 +89,25 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   // 3.
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
+    ReturnToEngine(previous);
     ShowError(kStrUnknownSynth);
-    synth_.SetBusy(false);
     return false;
   }
   // 4.
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
+    ReturnToEngine(previous);
     ShowError(kStrSynthStartFailed);
-    synth_.SetBusy(false);
     return false;
   }
   // 5.
   if (synth_.Init2(name) < 0) {
     QApplication::beep();
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
+    synth_.Release();
+    ReturnToEngine(previous);
     ShowError(kStrSynthStartFailed);
     reg.SetAutoLoad(false);
-    synth_.Release();
-    synth_.SetBusy(false);
     return false;
   }
   // 6.
@@ -95,6 +146,8 @@ void CRavikaApp::OnSpeakMikropuheNT(int) {
 
 void CRavikaApp::OnSpeakSapi(int) {
   CRavikaReg reg;
+  // The types stored below are put back when the engine cannot be opened.
+  if (!changingFrom_) changingFrom_ = CurrentEngineChoice();
   int type = reg.GetSynthType(SettingReader::General);
   if (type == 0) type = reg.GetSapiSynth();
   reg.SetSynthType(type);
@@ -126,6 +179,7 @@ void CRavikaApp::OnChooseVoice(int) {
   CSelectSynth dlg(mainFrame_.get());
   if (Prompts().Exec(dlg) != QDialog::Accepted) return;
   StopSpeech(1);
+  changingFrom_ = CurrentEngineChoice();
   UnloadSynth();
   CRavikaReg().SetSynthesizer(dlg.ChosenKind(), dlg.ChosenVoice());
   mainFrame_->PostCommand(kCmdSpeakSapi);

@@ -26,6 +26,7 @@
 #include "core/shell/file_type_registration.h"
 #include "core/shell/handoff.h"
 #include "core/speech/speech_functions.h"
+#include "core/speech/speech_log.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/app_view_environment.h"
@@ -160,6 +161,7 @@ bool CRavikaApp::EstablishSettings() {
     return false;
   }
   SetSettings(&handler);
+  synth_.SetSpeechLog(SpeechLogPath(CRavikaReg(&handler)));
   if (established.firstStart) {
     TakeOverEarlierInstallation(handler, where, [](const std::string& from, const std::string& to) {
       return RVBookmark::ConvertOldBookmarkFile(from, to);

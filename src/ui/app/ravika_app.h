@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/doc_view.h"
 #include "ui/framework/view_environment.h"
+#include "ui/speech/char_name_errors.h"
 
 class QApplication;
 class QMenu;
@@ -142,6 +144,14 @@ class CRavikaApp : public QObject, public CommandTarget {
   void FillBMMenu(QMenu* menu, int position);
   void DeleteArticleTempFiles();
   bool RestoreAfterInitSynth();
+  // The engine in use and the settings that name it, to go back to when a change fails.
+  struct EngineChoice {
+    int kind = -1;  // SynteKind; -1 when no engine is open
+    std::string voice;
+    std::optional<std::string> synthType, synthName;  // as stored; empty when absent
+  };
+  EngineChoice CurrentEngineChoice();
+  void ReturnToEngine(const EngineChoice& choice);
   void LoadSentenceBoundaries();
   bool CanOpenHandedDocument() const;
   void DoCleanup();
@@ -190,6 +200,10 @@ class CRavikaApp : public QObject, public CommandTarget {
   bool exited_ = false;
 
   CSynteHandler synth_;
+  CCharNameErrorBox charNameErrors_;
+  // Set by a change of engine that releases the engine before InitSynth runs (the voice
+  // chooser), so that InitSynth can still go back to it.
+  std::optional<EngineChoice> changingFrom_;
   std::unique_ptr<IAccessibilityHelper> helper_;
   bool helperStarted_ = false;
   bool active_ = true;

@@ -7,6 +7,7 @@
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/voice_lists.h"
 #include "ui/framework/lang_qt.h"
+#include "ui/framework/message_box.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 #include "core/lang/lang_ids.h"
@@ -39,6 +40,9 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
   layout->addWidget(MakeOkCancel());
 
   const std::vector<std::string> lists[2] = {Sapi4Lister()(), Sapi5Lister()()};
+  // espeak-ng lists its many voices whenever it can be started: no voices means the listing
+  // failed.
+  if (lists[1].empty()) RavikaMessageBox(QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);
   const int titles[2] = {kStrSpeechServiceVoices, kStrEspeakVoices};
   for (int k = 0; k < 2; ++k) {
     auto* top = new QTreeWidgetItem(tree_, QStringList(LangQ(titles[k])));

@@ -26,10 +26,17 @@ volatile int g_zero = 0;
 __attribute__((noinline)) void WriteThroughBadPointer() {
   *reinterpret_cast<volatile int*>(g_badAddress) = 1;
 }
+#if defined(__x86_64__)
+// The processor's own divide trap: a division by zero written in C++ is undefined behaviour,
+// which a sanitizer build reports instead of letting the signal happen.
 __attribute__((noinline)) void DivideByZero() {
-  volatile int r = 10 / g_zero;
-  (void)r;
+  int dividend = 10;
+  int remainder = 0;
+  const int divisor = g_zero;
+  asm volatile("cltd\n\tidivl %2" : "+a"(dividend), "=&d"(remainder) : "r"(divisor) : "cc");
+  (void)remainder;
 }
+#endif
 __attribute__((noinline)) void Abort() { std::abort(); }
 
 __attribute__((noinline)) void CallTwice(void (*fault)()) {

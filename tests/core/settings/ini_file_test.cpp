@@ -110,7 +110,8 @@ TEST(IniDocument, EncodingsRoundTrip) {
   EXPECT_EQ(*bom.Get("A", "k"), "ö");
   EXPECT_EQ(bom.Serialize(), "\xEF\xBB\xBF[A]\nk=ö\n");
 
-  const std::string wide("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE4\0\n\0", 20);
+  static const char kWide[] = "\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE4\0\n\0";
+  const std::string wide(kWide, sizeof kWide - 1);
   IniDocument utf16 = IniDocument::Parse(wide);
   EXPECT_EQ(*utf16.Get("a", "K"), "ä");
   EXPECT_EQ(utf16.Serialize(), wide);

@@ -2,8 +2,17 @@
 // end events, and what it answers without an engine.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
+#include "core/base/paths.h"
+#include "core/settings/ravika_reg.h"
+#include "core/settings/setting_access.h"
+#include "core/speech/char_names.h"
+#include "core/speech/speech_log.h"
 #include "core/speech/synte_handler.h"
 #include "core/speech/speech_test_support.h"
 
@@ -209,6 +218,77 @@ TEST_F(DispatcherTest, ChangingTheEngineDropsQueuedSpeech) {
   m_engine->SetAutoFinish(true);
   ASSERT_TRUE(Say(u"uusi", 100));
   ASSERT_TRUE(WaitFor([&] { return Idle() && SpokenCountIs(1); }));
+}
+
+// The speech history holds what the engine was handed, in order, with the priorities as asked.
+TEST_F(DispatcherTest, SpeechHistoryHasEveryUtteranceAndStop) {
+  const std::string names = ::testing::TempDir() + "history_names.txt";
+  std::ofstream(names, std::ios::binary) << "#x20AC; #32;euroa#32; euromerkki\n";
+  SetNameTableFile(names);
+  const std::string path = ::testing::TempDir() + "speech_history.log";
+  std::remove(path.c_str());
+  ASSERT_TRUE(m_handler.SetSpeechLog(path));
+  m_engine->SetAutoFinish(true);
+  ASSERT_TRUE(m_handler.Speak(u"5 €\r\nloppu\rä", -100, false, nullptr, 0));
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  ASSERT_TRUE(m_handler.Speak(u"a<b\n", 190, true, nullptr, 0));
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  m_handler.Stop(0);
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  m_engine->SetAutoFinish(false);
+  ASSERT_TRUE(Say(u"eka", 100));
+  ASSERT_TRUE(WaitFor([&] { return SpokenCountIs(3); }));
+  m_engine->Begin();
+  ASSERT_TRUE(Say(u"toka", 100));  // cuts "eka" off
+  ASSERT_TRUE(WaitFor([&] { return SpokenCountIs(4); }));
+  m_engine->Begin();
+  m_engine->Finish();
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  SetNameTableFile("");
+
+  std::string history;
+  ASSERT_TRUE(ReadWholeFile(path, history));
+  EXPECT_EQ(history,
+            "-100\t5  euroa \\nloppu\\nä\n"
+            "190\ta<b\\n\n"
+            "-\tstop\n"
+            "100\teka\n"
+            "-\tstop\n"
+            "100\ttoka\n");
+}
+
+TEST_F(DispatcherTest, SpeechGoesOnWhenTheHistoryCannotBeWritten) {
+  EXPECT_FALSE(m_handler.SetSpeechLog("/nonexistent-folder/speech.log"));
+  m_engine->SetAutoFinish(true);
+  ASSERT_TRUE(Say(u"kuuluu silti", 100));
+  ASSERT_TRUE(WaitFor([&] { return Idle() && SpokenCountIs(1); }));
+}
+
+TEST(SpeechHistoryPlace, EnvironmentWinsAndRelativeSettingIsPerUser) {
+  struct Case {
+    const char* env;      // null: not set
+    const char* setting;  // null: absent
+    std::string expected;
+  };
+  test::MemorySettings settings;  // per-user folder /tmp/
+  const CRavikaReg reg(&settings);
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+      {nullptr, "puhe.log", "/tmp/puhe.log"},
+      {nullptr, "/var/tmp/puhe.log", "/var/tmp/puhe.log"},
+      {"/srv/kuultu.log", "puhe.log", "/srv/kuultu.log"},
+      {"", "puhe.log", "/tmp/puhe.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env ? c.env : "-") + " " + (c.setting ? c.setting : "-"));
+    if (c.env) setenv("RAVIKA_SPEECH_LOG", c.env, 1);
+    else unsetenv("RAVIKA_SPEECH_LOG");
+    if (c.setting) PutSettingText(&settings, setting::kSpeechLog, c.setting);
+    else RemoveSetting(&settings, setting::kSpeechLog);
+    EXPECT_EQ(SpeechLogPath(reg), c.expected);
+  }
+  unsetenv("RAVIKA_SPEECH_LOG");
 }
 
 TEST(DispatcherWithoutEngine, AnswersTheNoEngineValues) {

@@ -25,7 +25,8 @@ constexpr const char* kNames =
     "$ #32;dollaria#32; dollarimerkki\n"
     "#x20AC; #32;euroa#32; euromerkki\n"
     ": : kaksoispiste\n"
-    ":-) #32;hymiö#32; hymiö\n";
+    ":-) #32;hymiö#32; hymiö\n"
+    "& #32;et#32; et&merkki\n";
 
 std::string WriteTempFile(const std::string& name, const std::string& content) {
   const std::string path = ::testing::TempDir() + name;
@@ -154,11 +155,57 @@ TEST_F(SpeechFunctionsTest, SpellTextSpeaksSlowerAndRestoresTheSpeed) {
     if (c.spellRate >= 0) PutSetting(&m_settings, setting::kSpellRate, c.spellRate);
     const std::size_t before = m_engine->SpeedsSet().size();
     SpellText(u"ab");
-    SpokenWhenIdle();
+    const auto spoken = SpokenWhenIdle();
     const std::vector<int> speeds = m_engine->SpeedsSet();
     ASSERT_EQ(speeds.size(), before + 2);
     EXPECT_EQ(speeds[before], c.expected);
     EXPECT_EQ(speeds[before + 1], 20);
+    // The spelled utterance itself is handed over at the spelling speed.
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back().speed, c.expected);
+  }
+}
+
+TEST_F(SpeechFunctionsTest, SpellingSpeedHoldsWhileTheUtteranceWaitsItsTurn) {
+  // An announcement is speaking; the spelled text waits behind it in the queue.
+  m_engine->SetAutoFinish(false);
+  ASSERT_TRUE(m_handler.Speak(u"ilmoitus", kPriorityAnnouncement, false, nullptr, 0));
+  ASSERT_TRUE(WaitFor([this] { return m_engine->SpokenCount() == 1; }));
+  SpellText(u"ab");
+  m_engine->SetAutoFinish(true);
+  m_engine->Begin();
+  m_engine->Finish();
+  const auto spoken = SpokenWhenIdle();
+  ASSERT_EQ(spoken.size(), 2u);
+  EXPECT_EQ(spoken[0].speed, 20);
+  EXPECT_EQ(spoken[1].speed, 18);
+  int speed = 0;
+  EXPECT_EQ(m_handler.SpeedGet(speed), S_OK);
+  EXPECT_EQ(speed, 20);
+}
+
+TEST_F(SpeechFunctionsTest, SpelledTextIsMarkupOnlyWhereTheEngineMadeIt) {
+  struct Case {
+    int kind;
+    std::u16string text;
+    std::u16string heard;
+  };
+  const std::vector<Case> cases = {
+      // espeak-ng reads SSML: words and names are escaped, the pause tags stay tags.
+      {kSynteSapi5, u"a<b", u"aa\nUnicode merkki 60\nbee\n<P5>a&lt;b<P5>"},
+      {kSynteSapi5, u"&", u"et&amp;merkki\n<P5>&amp;<P5>"},
+      {kSynteSapi5, u"b>a", u"bee\nUnicode merkki 62\naa\n<P5>b&gt;a<P5>"},
+      // The speech service's engine takes its own tags in plain text.
+      {kSynteSapi4, u"a<b", u"aa\nUnicode merkki 60\nbee\n<P5>a<b<P5>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.text));
+    CreateEngine(c.kind, 10, 30, 20);
+    SpellText(c.text);
+    const auto spoken = SpokenWhenIdle();
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0].text, c.heard);
+    EXPECT_TRUE(spoken[0].raw);
   }
 }
 

@@ -103,6 +103,7 @@ class FakeEngine : public CSynte, public CSynteBase {
   struct Said {
     std::u16string text;
     bool raw;
+    int speed;  // the engine's speed when it was handed the text
   };
 
   FakeEngine(ISynteEvent* events, int min = 10, int max = 30, int def = 20)
@@ -255,7 +256,7 @@ class FakeEngine : public CSynte, public CSynteBase {
     {
       std::lock_guard<std::mutex> g(m_lock);
       if (m_refuse) return E_FAIL;
-      m_said.push_back({text, raw});
+      m_said.push_back({text, raw, m_nSpeed});
       m_active = true;
       m_begun = false;
       autoFinish = m_autoFinish;

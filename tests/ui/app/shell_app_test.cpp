@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -20,15 +21,18 @@
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
+#include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/setting_handler.h"
 #include "core/shell/shell_texts.h"
+#include "core/speech/char_names.h"
 #include "core/shell/handoff.h"
 #include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
 #include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
+#include "ui/speech/select_synth.h"
 #include "core/settings/setting_access.h"
 #include "support/ui_test_support.h"
 
@@ -382,6 +386,123 @@ TEST_F(ShellApp, CommandsGoToTheActiveViewAndDocumentBeforeTheApplication) {
   EXPECT_EQ(t->Documents().size(), 1u);
   delete view->Frame();
   EXPECT_TRUE(t->Documents().empty());
+}
+
+TEST_F(ShellApp, SpeechHistoryGoesWhereTheEnvironmentOrTheSettingSays) {
+  for (const bool fromEnvironment : {true, false}) {
+    SCOPED_TRACE(fromEnvironment ? "RAVIKA_SPEECH_LOG" : "[Settings] SpeechLog");
+    std::string path;
+    if (fromEnvironment) {
+      path = root_ + "/kuultu.log";
+      setenv("RAVIKA_SPEECH_LOG", path.c_str(), 1);
+      ASSERT_TRUE(Start());
+    } else {
+      unsetenv("RAVIKA_SPEECH_LOG");
+      ASSERT_TRUE(Start());
+      const std::string relative = "puhe.log";
+      PutSettingText(Settings(), setting::kSpeechLog, relative);
+      app_.reset();
+      ASSERT_TRUE(Start());
+      path = userFolder_ + relative;
+    }
+    ASSERT_TRUE(app_->InitSynth(2, false, std::string()));
+    const std::string greeting = "1000\t" + LangString(60122) + "\n";
+    EXPECT_TRUE(test::WaitFor([&] {
+      std::string history;
+      return ReadWholeFile(path, history) && history.find(greeting) != std::string::npos;
+    }));
+    app_.reset();
+  }
+  unsetenv("RAVIKA_SPEECH_LOG");
+}
+
+// An engine that cannot be opened leaves the one in use speaking, and the settings naming it.
+TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
+  struct Case {
+    const char* name;
+    int failingKind;
+    std::function<void()> change;
+  };
+  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
+                                [] { return std::vector<std::string>{"Finnish"}; });
+  const std::vector<Case> cases = {
+      {"speak with Mikropuhe", kSynteMpnt, [this] { app_->MainFrame()->RouteCommand(3049); }},
+      {"a voice of the speech service chosen", kSynteSapi4, [this] {
+         prompts_.onExec = [](QDialog& d) {
+           auto& chooser = static_cast<CSelectSynth&>(d);
+           chooser.Tree()->setCurrentItem(chooser.Tree()->topLevelItem(0)->child(0));
+           chooser.accept();
+           return chooser.result();
+         };
+         app_->MainFrame()->RouteCommand(3056);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Start());
+    const QString failure = QString::fromStdString(LangString(60070));
+    app_->MainFrame()->RouteCommand(3014);
+    ASSERT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
+    const std::string type = GetSettingText(Settings(), setting::kSynthType);
+    const std::string name = GetSettingText(Settings(), setting::kSynthName);
+    auto failing = std::make_shared<test::FakeEngine::Log>();
+    failing->failInit = true;
+    app_->Synth().SetEngineFactory(c.failingKind, [failing](ISynteEvent* events) {
+      return std::make_unique<test::FakeEngine>(events, failing);
+    });
+    prompts_.boxes.clear();
+    c.change();
+    ASSERT_TRUE(test::WaitFor([&] { return !prompts_.boxes.empty(); }));
+    EXPECT_EQ(prompts_.boxes.back().text, failure);
+    EXPECT_TRUE(test::WasSpoken(log_, failure.toStdU16String()));
+    EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
+    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), type);
+    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthName), name);
+    EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
+    prompts_.onExec = nullptr;
+    app_.reset();
+  }
+  CSelectSynth::SetVoiceListers(nullptr, nullptr);
+}
+
+TEST_F(ShellApp, FavouritesMenuReloadReplacesTheAbbreviationList) {
+  ASSERT_TRUE(Start());
+  const std::size_t loaded = ExceptionList().Entries().size();
+  ASSERT_GT(loaded, 0u);
+  RVBookmark::CBookmark bm;
+  bm.SetType(RVBookmark::BookmarkType::LibraryItem);
+  bm.SetName(u"Lehti");
+  bm.SetSearchText(u"x");
+  app_->Bookmarks()->Add(bm);
+  ASSERT_TRUE(app_->Bookmarks()->Save());
+  QMenu* favourites = nullptr;
+  for (QAction* top : app_->MainFrame()->menuBar()->actions()) {
+    if (top->text() == QString::fromStdString(LangString(60261))) favourites = top->menu();
+  }
+  ASSERT_NE(favourites, nullptr);
+  for (int opening = 0; opening < 3; ++opening) {
+    emit favourites->aboutToShow();
+    ASSERT_EQ(favourites->actions().size(), 4 + 1);
+    EXPECT_EQ(ExceptionList().Entries().size(), loaded);
+  }
+}
+
+TEST_F(ShellApp, NamesFileErrorsAreShownInAMessageBox) {
+  ASSERT_TRUE(Start());
+  const std::string names = MakeFile("NamesUtf8.txt", "% #32;prosenttia#32; prosenttimerkki\nabc\n");
+  SetNameTableFile(names);
+  prompts_.boxes.clear();
+  // The table is read again before the next utterance; the box comes when the window thread
+  // is free again.
+  std::u16string text = u"10 %";
+  SubstituteNames(text);
+  EXPECT_EQ(text, u"10  prosenttia ");
+  const bool shown = test::WaitFor([&] { return !prompts_.boxes.empty(); });
+  SetNameTableFile("");
+  ASSERT_TRUE(shown);
+  const QString& box = prompts_.boxes[0].text;
+  EXPECT_TRUE(box.startsWith(QString::fromStdString("Merkistötiedostossa " + names + " on virheitä:\n\n")));
+  EXPECT_TRUE(box.contains(QStringLiteral("huono rivi 2 ohitettu"))) << box.toStdString();
 }
 
 TEST_F(ShellApp, UserGuideMissingNamesItsPlace) {

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
@@ -196,6 +198,25 @@ TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
       EXPECT_EQ(log_->spoken.back(), step.said) << "dialog " << d << " key " << step.key;
     }
     dialogs[d]->hide();
+  }
+  CSelectSynth::SetVoiceListers(nullptr, nullptr);
+}
+
+TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
+  struct Case {
+    std::vector<std::string> sapi5;
+    bool failureShown;
+  };
+  for (const Case& c : {Case{{}, true}, Case{{"Finnish"}, false}}) {
+    CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
+                                  [&c] { return c.sapi5; });
+    prompts_.boxes.clear();
+    CSelectSynth dlg;
+    const bool shown = std::any_of(prompts_.boxes.begin(), prompts_.boxes.end(), [](const test::ShownBox& b) {
+      return b.text == QStringLiteral("Sapi5 enum failed!");
+    });
+    EXPECT_EQ(shown, c.failureShown);
+    EXPECT_EQ(dlg.Tree()->topLevelItem(1)->childCount(), static_cast<int>(c.sapi5.size()));
   }
   CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }

@@ -1,0 +1,20 @@
+#include "ui/speech/char_name_errors.h"
+
+#include <QMetaObject>
+#include <QString>
+
+#include "ui/framework/message_box.h"
+
+namespace rv {
+
+CCharNameErrorBox::CCharNameErrorBox() { SetCharNameErrorSink(this); }
+
+CCharNameErrorBox::~CCharNameErrorBox() { SetCharNameErrorSink(nullptr); }
+
+void CCharNameErrorBox::ShowCharNameErrors(const std::string& message) {
+  const QString text = QString::fromStdString(message);
+  QMetaObject::invokeMethod(
+      this, [text] { RavikaMessageBox(text, BoxKind::Ok, BoxIcon::Warning); }, Qt::QueuedConnection);
+}
+
+}  // namespace rv
