@@ -10,6 +10,7 @@
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
 #include "core/speech/sapi5_synte.h"
+#include "core/speech/spoken_text.h"
 
 namespace rv {
 
@@ -259,8 +260,7 @@ bool CSynteHandler::Speak(const std::u16string& text, int priority, bool raw,
                           ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage) {
   if (!SpeechAllowed()) return false;
   auto request = std::make_unique<SpeakRequest>();
-  request->text = text;
-  if (!raw) SubstituteNames(request->text);
+  request->text = raw ? text : SpokenText(text, &request->positions);
   request->raw = raw;
   request->priority = priority;
   request->notifyWindow = notifyWindow;
