@@ -203,9 +203,12 @@ class Normaliser {
   // ---- numbers ----
   bool TryNumber() {
     const std::u16string before = WordBefore(pos_);
-    const bool clock = before == u"klo" || before == u"kello" || FollowsTime();
-    if (clock && TryTime(true)) return true;
-    return TryDayList() || TryResultTime() || TryTime(false) || TryOrdinalBeforeWord() || TryThousands();
+    const bool clockWord = before == u"klo" || before == u"kello";
+    // After a clock word "9.10." is a time, not a date; an hour alone only right after one.
+    if ((clockWord || FollowsTime()) && ReadClock(pos_, false) && TryTime(true)) return true;
+    if (TryDayList()) return true;
+    if (clockWord && TryTime(true)) return true;
+    return TryResultTime() || TryTime(false) || TryOrdinalBeforeWord() || TryThousands();
   }
 
   // A time just before, joined by "ja", "tai" or a comma: "klo 10.00 ja 14.00".
@@ -240,6 +243,8 @@ class Normaliser {
       return clock;
     }
     if (!hourAlone || h.value > 24 || NumberGoesOn(h.end) || (h.end < n_ && IsLetter(t_[h.end]))) return std::nullopt;
+    // "klo 3. kerroksessa" is no time; a full stop may only end the sentence.
+    if (h.end < n_ && t_[h.end] == u'.' && !OnlySpacesFrom(h.end + 1)) return std::nullopt;
     return clock;
   }
   void SayClock(std::size_t start, const Clock& clock) {
