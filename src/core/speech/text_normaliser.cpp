@@ -117,6 +117,11 @@ class Normaliser {
     while (p < n_ && IsSpace(t_[p])) ++p;
     return p == n_;
   }
+  // Nothing but spaces follows, or spaces and a capital letter.
+  bool SentenceEndsAt(std::size_t p) const {
+    const std::size_t next = SkipInlineSpaces(p);
+    return next == n_ || IsSpace(t_[next]) || (next > p && IsUpperLetter(t_[next]));
+  }
   // The word that ends before `p` (spaces skipped), lower-cased.
   std::u16string WordBefore(std::size_t p) const {
     while (p > 0 && IsInlineSpace(t_[p - 1])) --p;
@@ -244,7 +249,7 @@ class Normaliser {
     }
     if (!hourAlone || h.value > 24 || NumberGoesOn(h.end) || (h.end < n_ && IsLetter(t_[h.end]))) return std::nullopt;
     // "klo 3. kerroksessa" is no time; a full stop may only end the sentence.
-    if (h.end < n_ && t_[h.end] == u'.' && !OnlySpacesFrom(h.end + 1)) return std::nullopt;
+    if (h.end < n_ && t_[h.end] == u'.' && !SentenceEndsAt(h.end + 1)) return std::nullopt;
     return clock;
   }
   void SayClock(std::size_t start, const Clock& clock) {

@@ -58,6 +58,7 @@ TEST_F(Normalising, NewspaperTextIsSpokenAsAReaderSaysIt) {
       {"klo 9.10.", "kello yhdeksän kymmenen."},
       {"Kello on 6.15, ja satamassa on hiljaista.", "Kello on kuusi viisitoista, ja satamassa on hiljaista."},
       {"klo 9-11", "kello yhdeksän – yksitoista"},
+      {"kello 9-15. Myynnissä", "kello yhdeksän – viisitoista. Myynnissä"},
       {"Suomen aika oli 1.12.48,3.", "Suomen aika oli yksi kaksitoista 48,3."},
       {"Saksa 1.13.05,9.", "Saksa yksi kolmetoista 5,9."},
       {"aika 13.05,9", "aika kolmetoista 5,9"},
