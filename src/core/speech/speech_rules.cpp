@@ -11,7 +11,6 @@
 #include "core/base/text_convert.h"
 #include "core/log/log.h"
 #include "core/settings/setting_handler.h"
-#include "core/speech/char_names.h"
 
 namespace rv {
 
@@ -74,7 +73,7 @@ RulesFile& File() {
   return file;
 }
 
-void Load(RulesFile& file, const std::string& path) {
+void Load(RulesFile& file, const std::string& path, std::string* message) {
   file.rules = SpeechRules();
   file.path = path;
   file.loaded = true;
@@ -93,7 +92,7 @@ void Load(RulesFile& file, const std::string& path) {
     LogLine("%s", bad.c_str());
     errors += bad;
   }
-  ShowCharNameErrors(FormatInserts("Puhesääntötiedostossa %1 on virheitä:\n\n%2", {path, errors}));
+  if (message) *message = FormatInserts("Puhesääntötiedostossa %1 on virheitä:\n\n%2", {path, errors});
 }
 
 }  // namespace
@@ -203,7 +202,7 @@ void SetSpeechRulesFile(const std::string& path) {
   File() = RulesFile();
 }
 
-const SpeechRules& CurrentSpeechRules() {
+const SpeechRules& CurrentSpeechRules(std::string* errors) {
   RulesFile& file = File();
   std::string path = g_file;
   if (path.empty()) {
@@ -216,7 +215,7 @@ const SpeechRules& CurrentSpeechRules() {
     file.lastCheckMs = now;
     if (LastWriteTime(path) == file.lastWriteTime) return file.rules;
   }
-  Load(file, path);
+  Load(file, path, errors);
   return file.rules;
 }
 

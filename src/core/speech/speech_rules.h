@@ -63,9 +63,10 @@ struct SpeechRulesParseResult {
 SpeechRulesParseResult ParseSpeechRules(std::string_view bytes);
 
 // The program's rules from <program folder>/Puhesaannot.txt, loaded or reloaded as needed (the
-// file's time is looked at no more than once a second). Errors are logged and shown through the
-// character names' error sink. Callers hold SpeechRulesLock() while they use the rules.
-const SpeechRules& CurrentSpeechRules();
+// file's time is looked at no more than once a second). Callers hold SpeechRulesLock() while they
+// use the rules. The errors of a load are logged and put in `errors`, for the caller to show
+// (ShowCharNameErrors) once it has let go of the lock: showing them may speak.
+const SpeechRules& CurrentSpeechRules(std::string* errors);
 std::mutex& SpeechRulesLock();
 // For tests and tools: read the rules from another file instead ("" restores the default).
 void SetSpeechRulesFile(const std::string& path);

@@ -23,9 +23,13 @@ std::u16string SpokenText(std::u16string_view text, PositionMap* map) {
   std::u16string spoken;
   PositionMap normalised;
   if (text.size() > 1 && NormalizeOn()) {
-    std::lock_guard<std::mutex> guard(SpeechRulesLock());
-    spoken = NormaliseFinnishText(text, CurrentSpeechRules(), &SharedWordCaseAnalyser(),
-                                  map ? &normalised : nullptr);
+    std::string errors;
+    {
+      std::lock_guard<std::mutex> guard(SpeechRulesLock());
+      spoken = NormaliseFinnishText(text, CurrentSpeechRules(&errors), &SharedWordCaseAnalyser(),
+                                    map ? &normalised : nullptr);
+    }
+    if (!errors.empty()) ShowCharNameErrors(errors);
   } else {
     spoken.assign(text);
     if (map) normalised = PositionMap::Identity(text.size());
