@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 #include "core/speech/char_names.h"
 #include "core/speech/speech_rules.h"
 #include "core/speech/text_normaliser.h"
@@ -12,10 +12,7 @@ namespace rv {
 
 namespace {
 
-bool NormalizeOn() {
-  ISettingHandler* settings = Settings();
-  return !settings || settings->GetInt("Settings", "Normalize", 1) != 0;
-}
+bool NormalizeOn() { return GetSettingFlag(Settings(), setting::kNormalize); }
 
 }  // namespace
 

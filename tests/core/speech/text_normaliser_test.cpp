@@ -8,6 +8,7 @@
 
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
+#include "core/settings/setting_access.h"
 #include "core/speech/char_names.h"
 #include "core/speech/finnish_numerals.h"
 #include "core/speech/speech_rules.h"
@@ -317,7 +318,7 @@ TEST(SpokenTextOfTheDispatcher, NormalizeSettingAndNamesAfterTheNormaliser) {
   const SourceRange euro = map.ToSourceRange(spoken.find(u"euroa"), 5);
   EXPECT_EQ(written.substr(euro.start, euro.length), u"€");
   EXPECT_EQ(SpokenText(u"7"), u"7");
-  settings.WriteInt("Settings", "Normalize", 0);
+  PutSettingFlag(&settings, setting::kNormalize, false);
   EXPECT_EQ(Utf16ToUtf8(SpokenText(written)), "klo 17.30  euroa ");
 }
 
