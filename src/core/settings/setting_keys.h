@@ -103,6 +103,8 @@ inline const SettingKey kRecentFileCount{"Settings", "RecentFileCount", Int, 10}
 inline const SettingKey kArticleMaxCount{"Settings", "ArticleMaxCount", Int, 8};
 inline const SettingKey kPublicationMaxCount{"Settings", "PublicationMaxCount", Int, 8};
 inline const SettingKey kSearchFromPublication{"Settings", "SearchFromPublication", Flag, 1};
+// Finnish text normalising of plain speech (times, dates, abbreviations, ordinals).
+inline const SettingKey kNormalize{"Settings", "Normalize", Flag, 1};
 inline const SettingKey kRtfHeaderToFind{"Settings", "rtf_header_to_find", Text, 0,
                                          "abcdefghijklmnoprrstuvwxyzöäå"};
 inline const SettingKey kLatestUpdate{"Settings", "LatestUpdate", Text};

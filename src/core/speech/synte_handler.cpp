@@ -11,6 +11,7 @@
 #include "core/speech/char_names.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/settings/ravika_reg.h"
+#include "core/speech/spoken_text.h"
 
 namespace rv {
 
@@ -270,8 +271,7 @@ bool CSynteHandler::Queue(const std::u16string& text, int priority, bool raw,
                           int speed) {
   if (!SpeechAllowed()) return false;
   auto request = std::make_unique<SpeakRequest>();
-  request->text = text;
-  if (!raw) SubstituteNames(request->text);
+  request->text = raw ? text : SpokenText(text, &request->positions);
   request->raw = raw;
   request->priority = priority;
   request->askedPriority = priority;

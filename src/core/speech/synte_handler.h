@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/speech/position_map.h"
 #include "core/speech/speech_log.h"
 #include "core/speech/synte.h"
 #include "core/speech/thread_message_queue.h"
@@ -22,6 +23,7 @@ namespace rv {
 // One queued utterance.
 struct SpeakRequest {
   std::u16string text;
+  PositionMap positions;  // where each part of a plain text came from in the caller's text
   bool raw = false;
   int priority = 0;  // its absolute value once in the queue
   int askedPriority = 0;  // as the caller gave it, signed (for the speech history)

@@ -329,3 +329,25 @@ TEST(DispatcherWithoutEngine, MikropuheKindFallsBackToTheLibraryEngine) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+// Plain text reaches the engine normalised and with character names; spelled (raw) text and a
+// single character are handed over as they are.
+TEST_F(DispatcherTest, PlainTextIsNormalisedRawTextIsNot) {
+  test::MemorySettings settings(ProgramFolder());
+  test::ScopedSettings scoped(&settings);
+  m_engine->SetAutoFinish(true);
+  ASSERT_TRUE(m_handler.Speak(u"Kokous alkaa klo 17.30.", 100, false, nullptr, 0));
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  ASSERT_TRUE(m_handler.Speak(u"klo 17.30", 100, true, nullptr, 0));
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  ASSERT_TRUE(m_handler.Speak(u"5", 100, false, nullptr, 0));
+  ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+  EXPECT_EQ(m_engine->SpokenTexts(), (std::vector<std::u16string>{
+                                         u"Kokous alkaa kello seitsemäntoista kolmekymmentä.", u"klo 17.30", u"5"}));
+}
+
+}  // namespace
+}  // namespace rv
