@@ -4,12 +4,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
+#include "core/speech/mikropuhe_nt.h"
 #include "core/speech/sapi5_synte.h"
+#include "core/speech/sapi_synte.h"
 
 namespace rv {
 
@@ -103,7 +106,12 @@ HRESULT CSynteHandler::DoCommand(int code) {
 void CSynteHandler::WorkerMain() {
   LowerThisThreadPriority();
   for (;;) {
-    const ThreadMessage m = m_messages.Get();
+    ThreadMessage m;
+    if (m_timers.empty()) {
+      m = m_messages.Get();
+    } else if (!m_messages.GetUntil(RunDueTimers(), m)) {
+      continue;
+    }
     switch (m.message) {
       case kMsgQuit: {
         ReleaseEngine();
@@ -179,7 +187,14 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
   switch (cmd.code) {
     case kCmdGetDefaultSpeed: cmd.value = e->GetDefaultSpeed(); cmd.result = S_OK; break;
     case kCmdGetDefaultPitch: cmd.value = e->GetDefaultPitch(); cmd.result = S_OK; break;
-    case kCmdInit2: cmd.result = e->Init2(cmd.name ? *cmd.name : std::string()); break;
+    case kCmdInit2: {
+      const std::string name = cmd.name ? *cmd.name : std::string();
+      cmd.result = e->Init2(name);
+      if (!Succeeded(cmd.result) && m_nKind == kSynteMpnt) {
+        cmd.result = OpenMikropuheLibraryInstead(name, true);
+      }
+      break;
+    }
     case kCmdGetName: {
       std::string name;
       cmd.result = e->GetName(name);
@@ -192,7 +207,12 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
     case kCmdPitchGet: cmd.result = e->PitchGet(v); cmd.value = v; break;
     case kCmdGetSpeedRange: cmd.result = e->GetSpeedRange(cmd.value); break;
     case kCmdGetPitchRange: cmd.result = e->GetPitchRange(cmd.value); break;
-    case kCmdInit: cmd.result = e->Init(); break;
+    case kCmdInit:
+      cmd.result = e->Init();
+      if (!Succeeded(cmd.result) && m_nKind == kSynteMpnt) {
+        cmd.result = OpenMikropuheLibraryInstead(std::string(), false);
+      }
+      break;
     case kCmdInc: e->Inc(); cmd.result = S_OK; break;
     case kCmdDec: e->Dec(); cmd.result = S_OK; break;
     case kCmdGetPauseTag:
@@ -207,31 +227,83 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
   }
 }
 
+std::unique_ptr<CSynte> CSynteHandler::MakeEngine(int kind) {
+  SynteFactory factory;
+  {
+    std::lock_guard<std::mutex> guard(m_factoryLock);
+    factory = m_factories[kind];
+  }
+  if (!factory) {
+    std::lock_guard<std::mutex> guard(g_factoryLock);
+    factory = g_factories[kind];
+  }
+  if (factory) return factory(this);
+  switch (kind) {
+    case kSynteSapi5: return std::make_unique<CSapi5Synte>(this);
+    case kSynteSapi4: return std::make_unique<CSapiSynte>(this, false);
+    case kSynteMpnt: return std::make_unique<CSapiSynte>(this, true);
+    case kSynteMikropuheLibrary: return std::make_unique<CMikropuheNT>(this, this);
+    default: return nullptr;
+  }
+}
+
 void CSynteHandler::CreateEngine(int kind) {
   ReleaseEngine();
-  auto make = [this](int k) -> std::unique_ptr<CSynte> {
-    SynteFactory factory;
-    {
-      std::lock_guard<std::mutex> guard(m_factoryLock);
-      factory = m_factories[k];
-    }
-    if (!factory) {
-      std::lock_guard<std::mutex> guard(g_factoryLock);
-      factory = g_factories[k];
-    }
-    if (factory) return factory(this);
-    if (k == kSynteSapi5) return std::make_unique<CSapi5Synte>(this);
-    return nullptr;
-  };
-  std::unique_ptr<CSynte> engine = make(kind);
+  std::unique_ptr<CSynte> engine = MakeEngine(kind);
   int madeKind = kind;
   if (!engine && kind == kSynteMpnt) {
-    engine = make(kSynteMikropuheLibrary);
+    engine = MakeEngine(kSynteMikropuheLibrary);
     madeKind = kSynteMikropuheLibrary;
   }
   m_pSynte = std::move(engine);
   m_nKind = m_pSynte ? madeKind : -1;
   m_bLoaded = m_pSynte != nullptr;
+}
+
+HRESULT CSynteHandler::OpenMikropuheLibraryInstead(const std::string& name, bool withName) {
+  CreateEngine(kSynteMikropuheLibrary);
+  if (!m_pSynte) return E_FAIL;
+  return withName ? m_pSynte->Init2(name) : m_pSynte->Init();
+}
+
+std::chrono::steady_clock::time_point CSynteHandler::RunDueTimers() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<int> due;
+  for (const WorkerTimer& t : m_timers) {
+    if (t.due <= now) due.push_back(t.id);
+  }
+  // A tick may set or kill timers, so each is looked up again before it runs.
+  for (int id : due) {
+    for (WorkerTimer& t : m_timers) {
+      if (t.id != id) continue;
+      t.due = now + t.period;
+      std::function<void()> tick = t.tick;
+      tick();
+      break;
+    }
+  }
+  auto next = std::chrono::steady_clock::time_point::max();
+  for (const WorkerTimer& t : m_timers) next = std::min(next, t.due);
+  return next;
+}
+
+void CSynteHandler::SetTimer(int id, int periodMs, std::function<void()> tick) {
+  KillTimer(id);
+  WorkerTimer t;
+  t.id = id;
+  t.period = std::chrono::milliseconds(periodMs);
+  t.due = std::chrono::steady_clock::now() + t.period;
+  t.tick = std::move(tick);
+  m_timers.push_back(std::move(t));
+}
+
+void CSynteHandler::KillTimer(int id) {
+  for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+    if (it->id == id) {
+      m_timers.erase(it);
+      return;
+    }
+  }
 }
 
 void CSynteHandler::ReleaseEngine() {
@@ -245,6 +317,7 @@ void CSynteHandler::ReleaseEngine() {
     m_pSynte->Release();
     m_pSynte.reset();
   }
+  m_timers.clear();
   m_nKind = -1;
   {
     std::lock_guard<std::mutex> guard(m_queueLock);
@@ -508,7 +581,9 @@ void CSynteHandler::RestoreSpeedAndPitch() {
   ISettingHandler* settings = Settings();
   const std::string voice =
       settings ? settings->GetString("Synthesizer", "Name", "") : std::string();
-  const bool mikropuheScale = m_nKind == kSynteMpnt;
+  // Only the service engine opened on its default voice keeps Mikropuhe's 24 steps.
+  const bool mikropuheScale =
+      (m_nKind == kSynteMpnt || m_nKind == kSynteSapi4) && MikropuheModeActive();
   auto restore = [&](std::int32_t range, int def, int stored) {
     const int min = RangeMin(range);
     const int max = RangeMax(range);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/speech/synte.h"
 #include "core/speech/thread_message_queue.h"
@@ -47,7 +49,7 @@ using SynteFactory = std::function<std::unique_ptr<CSynte>(ISynteEvent* events)>
 // kinds are registered by their engines' modules.
 void SetSynteFactory(int kind, SynteFactory factory);
 
-class CSynteHandler : public CSynte, public ISynteEvent {
+class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
  public:
   // Command codes.
   enum : int {
@@ -118,6 +120,9 @@ class CSynteHandler : public CSynte, public ISynteEvent {
 
   void OnSpeechEvent(bool ended) override;
 
+  void SetTimer(int id, int periodMs, std::function<void()> tick) override;
+  void KillTimer(int id) override;
+
   // Set by the application while it creates or changes the engine; speech is refused meanwhile.
   void SetBusy(bool busy) { m_bBusy = busy; }
   bool IsBusy() const { return m_bBusy; }
@@ -138,7 +143,12 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   void EnsureWorker();
   void WorkerMain();
   void Execute(SynteCommand& cmd);
+  std::unique_ptr<CSynte> MakeEngine(int kind);
   void CreateEngine(int kind);
+  // Kind "MPNT" whose speech service would not open goes on with the engine library.
+  HRESULT OpenMikropuheLibraryInstead(const std::string& name, bool withName);
+  // Runs the worker timers that are due; returns when the next one is.
+  std::chrono::steady_clock::time_point RunDueTimers();
   void ReleaseEngine();
   void TakeIncoming();
   bool SpeechAllowed() const;
@@ -167,6 +177,14 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   std::mutex m_workerLock;  // guards creating the worker
   std::thread m_worker;
   ThreadMessageQueue m_messages;
+
+  struct WorkerTimer {
+    int id = 0;
+    std::chrono::milliseconds period{0};
+    std::chrono::steady_clock::time_point due;
+    std::function<void()> tick;
+  };
+  std::vector<WorkerTimer> m_timers;  // worker only
 
   std::mutex m_factoryLock;
   std::function<std::unique_ptr<CSynte>(ISynteEvent*)> m_factories[4];
