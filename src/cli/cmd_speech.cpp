@@ -1,4 +1,4 @@
-// ravika-cli voices | say | names: the speech subsystem from the command line.
+// ravika-cli voices | say | names | spoken: the speech subsystem from the command line.
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "core/speech/espeak_runner.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/speech_functions.h"
+#include "core/speech/spoken_text.h"
 #include "core/speech/synte_handler.h"
 #include "core/speech/voice_lists.h"
 
@@ -126,6 +127,14 @@ int RunNames(const Args& args) {
   return 0;
 }
 
+int RunSpoken(const Args& args) {
+  if (args.empty()) return Fail("spoken: no text");
+  std::string text;
+  for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+  std::printf("%s\n", Utf16ToUtf8(SpokenText(Utf8ToUtf16(text))).c_str());
+  return 0;
+}
+
 const Registrar kVoices({"voices", "voices                      KIND<TAB>VOICE for each engine kind",
                          RunVoices});
 const Registrar kSay({"say",
@@ -134,6 +143,8 @@ const Registrar kSay({"say",
                       RunSay});
 const Registrar kNames({"names", "names TEXT                  the text with character names substituted",
                         RunNames});
+const Registrar kSpoken({"spoken", "spoken TEXT                 the text as it is handed to the speech engine",
+                         RunSpoken});
 
 }  // namespace
 }  // namespace rv::cli

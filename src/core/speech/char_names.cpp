@@ -147,6 +147,11 @@ void SetCharNameErrorSink(ICharNameErrorSink* sink) {
   g_errorSink = sink;
 }
 
+void ShowCharNameErrors(const std::string& message) {
+  if (g_errorSink) g_errorSink->ShowCharNameErrors(message);
+  else LogLine("%s", message.c_str());
+}
+
 void CharNameTable::Clear() {
   m_entries.clear();
   m_index.clear();
@@ -203,8 +208,7 @@ bool CharNameTable::Load(const std::string& path) {
   if (!errors.empty()) {
     const std::string message =
         FormatInserts("Merkistötiedostossa %1 on virheitä:\n\n%2", {path, errors});
-    if (g_errorSink) g_errorSink->ShowCharNameErrors(message);
-    else LogLine("%s", message.c_str());
+    ShowCharNameErrors(message);
   }
   return true;
 }
@@ -229,8 +233,10 @@ std::u16string CharNameTable::CharName(char16_t c) const {
   return Utf8ToUtf16(Format("Unicode merkki %d", static_cast<int>(c)));
 }
 
-void CharNameTable::SubstituteNames(std::u16string& text) const {
+void CharNameTable::SubstituteNames(std::u16string& text, PositionMap* map) const {
+  if (map) *map = PositionMap::Identity(text.size());
   if (m_entries.empty()) return;
+  if (map) *map = PositionMap();
   std::u16string out;
   out.reserve(text.size() + text.size() / 4);
   std::size_t pos = 0;
@@ -238,8 +244,10 @@ void CharNameTable::SubstituteNames(std::u16string& text) const {
     if (const CharNameEntry* e = Find(text, pos)) {
       out += e->replacement;
       pos += e->haettava.size();
+      if (map) map->Replace(e->haettava.size(), e->replacement.size());
     } else {
       out += text[pos++];
+      if (map) map->Copy(1);
     }
   }
   text.swap(out);
@@ -283,9 +291,9 @@ std::u16string CharName(char16_t c) {
   return name;
 }
 
-void SubstituteNames(std::u16string& text) {
+void SubstituteNames(std::u16string& text, PositionMap* map) {
   std::lock_guard<std::mutex> guard(g_tableLock);
-  GetNameTable().SubstituteNames(text);
+  GetNameTable().SubstituteNames(text, map);
 }
 
 std::string SubstituteNamesUtf8(std::string_view text) {

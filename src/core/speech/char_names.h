@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/speech/position_map.h"
+
 namespace rv {
 
 struct CharNameEntry {
@@ -32,6 +34,9 @@ class ICharNameErrorSink {
   virtual void ShowCharNameErrors(const std::string& message) = 0;
 };
 void SetCharNameErrorSink(ICharNameErrorSink* sink);
+// Shows a load's error list through the sink (logged when none is set). The speech rules file
+// reports its errors the same way.
+void ShowCharNameErrors(const std::string& message);
 
 class CharNameTable {
  public:
@@ -47,8 +52,9 @@ class CharNameTable {
   const CharNameEntry* Find(std::u16string_view text, std::size_t pos) const;
   // The spelled name of the longest entry beginning with `c`, or "Unicode merkki %d".
   std::u16string CharName(char16_t c) const;
-  // Ordinary-speech substitution of every listed sequence.
-  void SubstituteNames(std::u16string& text) const;
+  // Ordinary-speech substitution of every listed sequence; `map`, when given, receives where
+  // each part of the result came from.
+  void SubstituteNames(std::u16string& text, PositionMap* map = nullptr) const;
 
   // Reload bookkeeping.
   std::int64_t m_lastWriteTime = 0;
@@ -70,7 +76,7 @@ void SetNameTableFile(const std::string& path);
 // The spelled name of a character ("Unicode merkki %d" when it has none).
 void CharName(char16_t c, std::u16string& name);
 std::u16string CharName(char16_t c);
-void SubstituteNames(std::u16string& text);
+void SubstituteNames(std::u16string& text, PositionMap* map = nullptr);
 std::string SubstituteNamesUtf8(std::string_view text);
 // Appends each character's name and a line feed to `spelled`; returns the spelled length.
 std::size_t SpellWord(std::u16string& spelled, std::u16string_view text);

@@ -13,6 +13,7 @@
 #include "core/speech/mikropuhe_nt.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/sapi_synte.h"
+#include "core/speech/spoken_text.h"
 
 namespace rv {
 
@@ -332,8 +333,7 @@ bool CSynteHandler::Speak(const std::u16string& text, int priority, bool raw,
                           ISpeechNotifyTarget* notifyWindow, std::uint32_t notifyMessage) {
   if (!SpeechAllowed()) return false;
   auto request = std::make_unique<SpeakRequest>();
-  request->text = text;
-  if (!raw) SubstituteNames(request->text);
+  request->text = raw ? text : SpokenText(text, &request->positions);
   request->raw = raw;
   request->priority = priority;
   request->notifyWindow = notifyWindow;

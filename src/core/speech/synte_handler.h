@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/speech/position_map.h"
 #include "core/speech/synte.h"
 #include "core/speech/thread_message_queue.h"
 
@@ -23,6 +24,7 @@ namespace rv {
 // One queued utterance.
 struct SpeakRequest {
   std::u16string text;
+  PositionMap positions;  // where each part of a plain text came from in the caller's text
   bool raw = false;
   int priority = 0;  // its absolute value once in the queue
   ISpeechNotifyTarget* notifyWindow = nullptr;
