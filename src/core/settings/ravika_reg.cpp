@@ -158,6 +158,8 @@ bool CRavikaReg::SetMuteWhenNotActive(bool on) const {
 }
 int CRavikaReg::GetTimerPeriod() const { return GetInt(kSettings, "TimerPeriod", 10); }
 bool CRavikaReg::SetTimerPeriod(int ms) const { return WriteInt(kSettings, "TimerPeriod", ms); }
+bool CRavikaReg::GetWordHighlight() const { return GetInt(kSettings, "WordHighlight", 0) != 0; }
+bool CRavikaReg::SetWordHighlight(bool on) const { return WriteInt(kSettings, "WordHighlight", on ? 1 : 0); }
 int CRavikaReg::GetRecentFileCount() const { return GetInt(kSettings, "RecentFileCount", 10); }
 bool CRavikaReg::SetRecentFileCount(int n) const { return WriteInt(kSettings, "RecentFileCount", n); }
 int CRavikaReg::GetArticleMaxCount() const { return GetInt(kSettings, "ArticleMaxCount", 8); }

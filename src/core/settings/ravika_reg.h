@@ -96,6 +96,9 @@ class CRavikaReg {
   bool SetMuteWhenNotActive(bool on) const;
   int GetTimerPeriod() const;
   bool SetTimerPeriod(int ms) const;
+  // [Settings] WordHighlight: the word being spoken is highlighted inside the sentence.
+  bool GetWordHighlight() const;
+  bool SetWordHighlight(bool on) const;
   int GetRecentFileCount() const;
   bool SetRecentFileCount(int count) const;
   int GetArticleMaxCount() const;

@@ -147,6 +147,9 @@ void CSynteHandler::WorkerMain() {
       case kMsgEngineEvent:
         OnEngineEvent(m.wParam == 1);
         break;
+      case kMsgWordEvent:
+        OnEngineWord(static_cast<int>(m.wParam), static_cast<int>(reinterpret_cast<std::intptr_t>(m.lParam)));
+        break;
       default:
         break;
     }
@@ -334,6 +337,7 @@ bool CSynteHandler::Speak(const std::u16string& text, int priority, bool raw,
   if (!SpeechAllowed()) return false;
   auto request = std::make_unique<SpeakRequest>();
   request->text = raw ? text : SpokenText(text, &request->positions);
+  request->written = text;
   request->raw = raw;
   request->priority = priority;
   request->notifyWindow = notifyWindow;
@@ -472,6 +476,43 @@ void CSynteHandler::StartNext() {
 }
 
 void CSynteHandler::OnSpeechEvent(bool ended) { PostToWorker(kMsgEngineEvent, ended ? 1 : 0); }
+
+void CSynteHandler::OnWordEvent(int start, int end) {
+  PostToWorker(kMsgWordEvent, start, reinterpret_cast<void*>(static_cast<std::intptr_t>(end)));
+}
+
+void CSynteHandler::SetWordListener(WordListener listener) {
+  std::lock_guard<std::mutex> guard(m_listenerLock);
+  m_wordListener = std::move(listener);
+}
+
+void CSynteHandler::OnEngineWord(int start, int end) {
+  std::u16string written;
+  int from = 0;
+  int to = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    // A word of a flushed utterance, or one that came before its start, belongs to nothing
+    // being shown.
+    if (m_nDiscardNotify > 0 || m_queue.empty() || !m_queue.front()->started) return;
+    const SpeakRequest& head = *m_queue.front();
+    const int spokenLength = static_cast<int>(head.text.size());
+    if (start < 0 || end <= start || end > spokenLength) return;
+    if (head.raw) {
+      from = start;
+      to = end;
+    } else {
+      const SourceRange source = head.positions.ToSourceRange(static_cast<std::size_t>(start),
+                                                              static_cast<std::size_t>(end - start));
+      from = static_cast<int>(source.start);
+      to = static_cast<int>(source.start + source.length);
+    }
+    if (to <= from) return;
+    written = head.written;
+  }
+  std::lock_guard<std::mutex> guard(m_listenerLock);
+  if (m_wordListener) m_wordListener(written, from, to);
+}
 
 void CSynteHandler::OnEngineEvent(bool ended) {
   if (!ended) {

@@ -24,6 +24,7 @@ namespace rv {
 // One queued utterance.
 struct SpeakRequest {
   std::u16string text;
+  std::u16string written;  // the caller's text, before it was made ready for speaking
   PositionMap positions;  // where each part of a plain text came from in the caller's text
   bool raw = false;
   int priority = 0;  // its absolute value once in the queue
@@ -46,6 +47,10 @@ struct SynteCommand {
 
 // Makes an engine of one kind, reporting to `events`; null when it cannot be made.
 using SynteFactory = std::function<std::unique_ptr<CSynte>(ISynteEvent* events)>;
+
+// The word being heard, on the dispatcher's worker: `written` is the text as the caller handed
+// it to Speak, [start, end) the word's UTF-16 positions in it.
+using WordListener = std::function<void(const std::u16string& written, int start, int end)>;
 
 // Process-wide engine makers by kind (SynteKind). Kind 2 (espeak-ng) is built in; the other
 // kinds are registered by their engines' modules.
@@ -82,6 +87,7 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
     kMsgStartNext = 0x0402,
     kMsgTakeIncoming = 0x0403,
     kMsgEngineEvent = 0x0404,
+    kMsgWordEvent = 0x0405,
   };
   enum SpeakState : int { EStateIdle = 0, EStateStarting = 1, EStateSpeaking = 2 };
 
@@ -121,6 +127,10 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
   HRESULT SpeakText(const std::u16string& text, bool raw) override;
 
   void OnSpeechEvent(bool ended) override;
+  void OnWordEvent(int start, int end) override;
+
+  // Who hears of the words spoken; null for nobody.
+  void SetWordListener(WordListener listener);
 
   void SetTimer(int id, int periodMs, std::function<void()> tick) override;
   void KillTimer(int id) override;
@@ -158,6 +168,7 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
   void Flush();
   void StartNext();
   void OnEngineEvent(bool ended);
+  void OnEngineWord(int start, int end);
   static void NotifyOf(const SpeakRequest& request, int wParam);
 
   std::unique_ptr<CSynte> m_pSynte;  // touched on the worker only
@@ -187,6 +198,9 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
     std::function<void()> tick;
   };
   std::vector<WorkerTimer> m_timers;  // worker only
+
+  std::mutex m_listenerLock;
+  WordListener m_wordListener;
 
   std::mutex m_factoryLock;
   std::function<std::unique_ptr<CSynte>(ISynteEvent*)> m_factories[4];

@@ -24,6 +24,7 @@
 #include "core/shell/file_type_registration.h"
 #include "core/shell/handoff.h"
 #include "core/speech/speech_functions.h"
+#include "ui/reading/word_highlight.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
@@ -65,12 +66,14 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
     : qapp_(qapp), services_(std::move(services)), factories_(std::move(templates)) {
   g_app = this;
   SetSpeechDispatcher(&synth_);
+  InstallWordHighlight(synth_);
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
 }
 
 CRavikaApp::~CRavikaApp() {
   ExitInstance();
+  RemoveWordHighlight(synth_);
   SetSpeechDispatcher(nullptr);
   if (g_app == this) g_app = nullptr;
 }
