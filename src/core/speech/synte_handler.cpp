@@ -13,6 +13,7 @@
 #include "core/speech/mikropuhe_nt.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/sapi_synte.h"
+#include "core/speech/speech_history.h"
 #include "core/speech/spoken_text.h"
 
 namespace rv {
@@ -466,7 +467,9 @@ void CSynteHandler::StartNext() {
   m_nSpeakState = EStateStarting;
   // Only the worker removes requests, so the head stays valid while the engine works on it;
   // callers asking IsSpeaking meanwhile are not held up.
-  if (!Succeeded(m_pSynte->SpeakText(head->text, head->raw))) {
+  if (Succeeded(m_pSynte->SpeakText(head->text, head->raw))) {
+    RecordSpokenUtterance(m_nKind, head->text);
+  } else {
     std::lock_guard<std::mutex> guard(m_queueLock);
     head->started = false;
     // No start event will come for a refused utterance: waiting for one would also shut out
