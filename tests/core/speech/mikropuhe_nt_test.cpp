@@ -12,6 +12,7 @@
 #include "core/base/text_convert.h"
 #include "core/log/log.h"
 #include "core/speech/mikropuhe_nt.h"
+#include "core/speech/run_cli.h"
 #include "core/speech/sapi_synte.h"
 #include "core/speech/speech_test_support.h"
 #include "core/speech/synte_handler.h"
@@ -232,6 +233,20 @@ TEST_F(MikropuheTest, MpntKindFallsBackToTheLibraryWhenNoServiceAnswers) {
                          "PuhuEx(\" -SVT0 -KOR0 -NOP0 Hyv\xE4\xE4 huomenta\", 0, 1463, 4)",
                          "PuhuEx(\" -SVT0 -KOR0 -NOP0 Toinen lause\", 0, 1463, 4)", "Keskeyta()",
                          "Keskeyta()", "FreeAll()"}));
+}
+
+TEST_F(MikropuheTest, CommandLineSpeaksKindMpntThroughTheLibrary) {
+  std::string voices;
+  ASSERT_EQ(test::RunCli({"voices"}, ::testing::TempDir() + "cli_out.txt", &voices), 0);
+  EXPECT_NE(voices.find("\nMPNT\tMikropuhe 32-bittinen\n"), std::string::npos) << voices;
+  EXPECT_EQ(voices.find("SAPI4\t"), std::string::npos);  // no speech service here
+  std::remove(m_log.c_str());
+  ASSERT_EQ(test::RunCli({"say", "--engine", "MPNT", "--speed", "14", "Hyvää yötä"},
+                         ::testing::TempDir() + "cli_out.txt"),
+            0);
+  const std::vector<std::string> calls = Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[2], "PuhuEx(\" -SVT0 -KOR0 -NOP2 Hyv\xE4\xE4 y\xF6t\xE4\", 0, 1463, 4)");
 }
 
 TEST(SapiSynteWithoutService, InitFailsAndTheNumbersStand) {

@@ -2,9 +2,6 @@
 // whose monitor is recorded, and a private Speech Dispatcher speaking into it. Both are started
 // once for this binary and stopped at its end.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
@@ -20,14 +17,13 @@
 #include "core/speech/audio_output.h"
 #include "core/speech/espeak_runner.h"
 #include "core/speech/private_sound_servers.h"
+#include "core/speech/run_cli.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/sapi_synte.h"
 #include "core/speech/speech_audio_test_support.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_test_support.h"
 #include "core/speech/synte_handler.h"
-
-extern char** environ;
 
 namespace rv {
 namespace {
@@ -238,29 +234,7 @@ TEST_F(RealAudioTest, ServiceEventsDriveContinuousReading) {
 }
 
 int RunCli(const std::vector<std::string>& args, std::string* out = nullptr) {
-  const std::string outPath = ::testing::TempDir() + "cli_out.txt";
-  std::vector<std::string> all = {ProgramFolder() + "ravika-cli"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (out) {
-    std::FILE* f = std::fopen(outPath.c_str(), "rb");
-    out->clear();
-    char buf[4096];
-    for (std::size_t n; f && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out->append(buf, n);
-    if (f) std::fclose(f);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test::RunCli(args, ::testing::TempDir() + "cli_out.txt", out);
 }
 
 TEST_F(RealAudioTest, CommandLineListsAndUsesEveryKind) {
