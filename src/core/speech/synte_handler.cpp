@@ -12,6 +12,7 @@
 #include "core/speech/char_names.h"
 #include "core/speech/mikropuhe_nt.h"
 #include "core/speech/sapi5_synte.h"
+#include "core/settings/ravika_reg.h"
 #include "core/speech/sapi_synte.h"
 #include "core/speech/speech_history.h"
 #include "core/speech/spoken_text.h"
@@ -622,9 +623,7 @@ void CSynteHandler::GetSpeedTag(std::u16string& tag, int speed) {
 HRESULT CSynteHandler::SpeakText(const std::u16string&, bool) { return E_FAIL; }
 
 void CSynteHandler::RestoreSpeedAndPitch() {
-  ISettingHandler* settings = Settings();
-  const std::string voice =
-      settings ? settings->GetString("Synthesizer", "Name", "") : std::string();
+  const CRavikaReg reg;
   // Only the service engine opened on its default voice keeps Mikropuhe's 24 steps.
   const bool mikropuheScale =
       (m_nKind == kSynteMpnt || m_nKind == kSynteSapi4) && MikropuheModeActive();
@@ -638,13 +637,11 @@ void CSynteHandler::RestoreSpeedAndPitch() {
   };
   std::int32_t range = 0;
   GetSpeedRange(range);
-  const int speed = restore(range, GetDefaultSpeed(),
-                            settings ? settings->GetInt(voice, "Speed", 0) : 0);
+  const int speed = restore(range, GetDefaultSpeed(), reg.GetSpeed());
   SpeedSet(speed);
   GetPitchRange(range);
   const int defPitch = GetDefaultPitch();
-  const int pitch = restore(range, defPitch,
-                            settings ? settings->GetInt(voice, "Pitch", defPitch) : defPitch);
+  const int pitch = restore(range, defPitch, reg.GetPitch(defPitch));
   PitchSet(pitch);
 }
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/reading/font_settings.h"
-#include "core/reading/reading_strings.h"
-#include "core/settings/ravika_reg.h"
+#include "core/lang/lang_ids.h"
+#include "core/settings/setting_access.h"
+#include "core/settings/setting_handler.h"
+#include "core/settings/setting_keys.h"
 
 namespace rv {
 
@@ -55,7 +57,7 @@ void CRtfViewEx::ShowSpokenWordInViews(const std::u16string& written, int start,
 void CRtfViewEx::ShowSpokenWord(const std::u16string& written, int start, int end) {
   CharRange word;
   if (!reader_.SpokenWordRange(written, start, end, word)) return;
-  if (!CRavikaReg().GetWordHighlight()) return;
+  if (GetSetting(Settings(), setting::kWordHighlight) == 0) return;
   const QTextCursor selection = textCursor();
   // The sentence is drawn here in the selection's own colours and the word over it; the
   // selection itself is kept but drawn invisibly, as it would otherwise cover the word.
