@@ -54,7 +54,10 @@ function(ravika_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${RAVIKA_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RAVIKA_AUDIO=null;${RAVIKA_SANITIZER_ENV}")
+  # No test reaches a desktop's speech service or starts one: those that need the service start
+  # a private one and point SPEECHD_ADDRESS at it themselves.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;RAVIKA_AUDIO=null;SPEECHD_ADDRESS=unix_socket:/nonexistent/ravika-speech.sock;${RAVIKA_SANITIZER_ENV}")
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()

@@ -23,11 +23,25 @@
 namespace rv::cli {
 namespace {
 
+// Kind names as the "Synthesizer"/"SynthType" setting writes them, by dispatcher command.
+struct KindName {
+  const char* name;
+  int command;
+};
+constexpr KindName kKinds[] = {{"SAPI5", CSynteHandler::kCmdCreateSapi5},
+                               {"SAPI4", CSynteHandler::kCmdCreateSapi4},
+                               {"MPNT", CSynteHandler::kCmdCreateMpnt}};
+
 int RunVoices(const Args&) {
-  std::printf("SAPI5 (espeak-ng):\n");
-  for (const std::string& name : Sapi5VoiceNames()) std::printf("  %s\n", name.c_str());
-  std::printf("SAPI4 (Speech Dispatcher):\n");
-  for (const std::string& name : Sapi4VoiceNames()) std::printf("  %s\n", name.c_str());
+  for (const std::string& name : Sapi5VoiceNames()) std::printf("SAPI5\t%s\n", name.c_str());
+  for (const std::string& name : Sapi4VoiceNames()) std::printf("SAPI4\t%s\n", name.c_str());
+  // Kind "MPNT" has one voice: the service's default one, or else the engine library's.
+  CSynteHandler dispatcher;
+  std::string name;
+  if (Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateMpnt)) &&
+      Succeeded(dispatcher.Init2(std::string())) && Succeeded(dispatcher.GetName(name))) {
+    std::printf("MPNT\t%s\n", name.c_str());
+  }
   return 0;
 }
 
@@ -40,7 +54,7 @@ bool ParseInt(const std::string& text, int& value) {
 }
 
 int RunSay(const Args& args) {
-  std::string voice, wav, text;
+  std::string voice, wav, text, engine = "SAPI5";
   int speed = 0, pitch = 0;
   bool haveSpeed = false, havePitch = false, spell = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -48,6 +62,7 @@ int RunSay(const Args& args) {
     const bool hasValue = i + 1 < args.size();
     if (a == "--voice" && hasValue) voice = args[++i];
     else if (a == "--wav" && hasValue) wav = args[++i];
+    else if (a == "--engine" && hasValue) engine = args[++i];
     else if (a == "--speed" && hasValue) {
       if (!ParseInt(args[++i], speed)) return Fail("--speed needs a number");
       haveSpeed = true;
@@ -59,8 +74,15 @@ int RunSay(const Args& args) {
     else text += (text.empty() ? "" : " ") + a;
   }
   if (text.empty()) return Fail("say: no text");
+  const KindName* kind = nullptr;
+  for (const KindName& k : kKinds) {
+    if (engine == k.name) kind = &k;
+  }
+  if (!kind) return Fail("--engine is SAPI5, SAPI4 or MPNT");
+  const bool espeak = kind->command == CSynteHandler::kCmdCreateSapi5;
+  if (!wav.empty() && !espeak) return Fail("--wav needs --engine SAPI5");
   std::string error;
-  if (!EspeakAvailable(&error)) return Fail(error);
+  if (espeak && !EspeakAvailable(&error)) return Fail(error);
 
   std::unique_ptr<AudioOutput> fileOutput;
   if (!wav.empty()) {
@@ -75,15 +97,16 @@ int RunSay(const Args& args) {
       return std::make_unique<CSapi5Synte>(events, output);
     });
     dispatcher.SetSpeechLog(CliSpeechLogPath());
-    if (!Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateSapi5)) ||
-        !Succeeded(dispatcher.Init2(voice))) {
-      return Fail("the speech engine could not be opened");
+    if (!Succeeded(dispatcher.DoCommand(kind->command)) || !Succeeded(dispatcher.Init2(voice))) {
+      return Fail(std::string("the speech engine ") + kind->name + " could not be opened");
     }
     if (haveSpeed) dispatcher.SpeedSet(speed);
     if (havePitch) dispatcher.PitchSet(pitch);
     std::string name;
     dispatcher.GetName(name);
-    std::fprintf(stderr, "voice: %s\n", name.c_str());
+    std::fprintf(stderr, "engine: %s\nvoice: %s\n",
+                 dispatcher.EngineKind() == kSynteMikropuheLibrary ? "MPNT (library)" : kind->name,
+                 name.c_str());
     SetSpeechDispatcher(&dispatcher);
     if (spell) SpellText(Utf8ToUtf16(text));
     else SpeakString(text, false);
@@ -114,10 +137,11 @@ int RunSpoken(const Args& args) {
   return 0;
 }
 
-const Registrar kVoices({"voices", "voices                      voices of each speech engine kind",
+const Registrar kVoices({"voices", "voices                      KIND<TAB>VOICE for each engine kind",
                          RunVoices});
 const Registrar kSay({"say",
-                      "say [--voice V] [--speed S] [--pitch P] [--spell] [--wav OUT.wav] TEXT",
+                      "say [--engine SAPI5|SAPI4|MPNT] [--voice V] [--speed S] [--pitch P] [--spell] "
+                      "[--wav OUT.wav] TEXT",
                       RunSay});
 const Registrar kNames({"names", "names TEXT                  the text with character names substituted",
                         RunNames});

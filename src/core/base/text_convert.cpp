@@ -160,4 +160,31 @@ std::string AnsiToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Utf16ToCp1252(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t c = utf16[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      // A surrogate pair is one character outside the code page.
+      if (c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
+      out += '?';
+      continue;
+    }
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char byte = '?';
+    for (int k = 0; k < 32; ++k) {
+      if (kCp1252Controls[k] == c && c != 0xFFFD) {
+        byte = static_cast<char>(0x80 + k);
+        break;
+      }
+    }
+    out += byte;
+  }
+  return out;
+}
+
 }  // namespace rv

@@ -26,6 +26,10 @@ std::string Cp437ToUtf8(std::string_view bytes);
 
 // Reading 8-bit text of unknown origin: valid UTF-8 stays UTF-8, anything else is Windows-1252.
 std::string AnsiToUtf8(std::string_view bytes);
+// Windows-1252 bytes for a library that takes only that code page: characters outside it (and
+// lone surrogates) become '?'.
+std::string Utf16ToCp1252(std::u16string_view utf16);
+
 // Writing "ANSI" text: the program writes UTF-8.
 inline std::string Utf8ToAnsi(std::string_view utf8) { return std::string(utf8); }
 

@@ -138,7 +138,22 @@ bool CReadingController::HighlightAndSpeak(CharRange range) {
   IReadingSpeech& speech = ReadingSpeech();
   if (!speech.IsSynthLoaded()) return false;
   const std::u16string text = control_.GetSelText();
-  if (!IsBlank(text)) speech.SpeakString(text, false);
+  if (!IsBlank(text)) {
+    int start = 0, end = 0;
+    control_.GetSel(start, end);
+    spokenSentence_ = text;
+    spokenSentenceStart_ = start;
+    speech.SpeakString(text, false);
+  }
+  return true;
+}
+
+bool CReadingController::SpokenWordRange(const std::u16string& written, int start, int end,
+                                         CharRange& word) const {
+  if (spokenSentenceStart_ < 0 || written != spokenSentence_) return false;
+  const int length = static_cast<int>(spokenSentence_.size());
+  if (start < 0 || end > length || end <= start) return false;
+  word = {spokenSentenceStart_ + start, spokenSentenceStart_ + end};
   return true;
 }
 
@@ -203,6 +218,8 @@ bool CReadingController::StartReading() {
 void CReadingController::StopReading() {
   SetReadingActive(false);
   textFinishedPending_ = false;
+  spokenSentenceStart_ = -1;
+  spokenSentence_.clear();
   control_.HideSelection(false);
   control_.GetSel(savedSelection_.start, savedSelection_.end);
 }

@@ -84,6 +84,10 @@ class CReadingController {
   void OnReadingTick();
   // Set while the previous sentence is being searched; ticks do nothing meanwhile.
   bool IsBackwardSearch() const { return backwardSearch_; }
+  // Where a word that speech has reached lies in the text: `written` and [start, end) as the
+  // speech dispatcher reports them. False unless `written` is the sentence this reader handed
+  // to speech last and reading has not stopped since.
+  bool SpokenWordRange(const std::u16string& written, int start, int end, CharRange& word) const;
   CharRange SavedSelection() const { return savedSelection_; }
 
   // --- Reading commands ---
@@ -150,6 +154,9 @@ class CReadingController {
   // Set when the end-of-text message has been posted; ticks wait until the view has acted
   // on it instead of posting it again.
   bool textFinishedPending_ = false;
+  // The sentence last handed to speech and where it starts in the text.
+  std::u16string spokenSentence_;
+  int spokenSentenceStart_ = -1;
 };
 
 }  // namespace rv

@@ -105,6 +105,8 @@ inline const SettingKey kPublicationMaxCount{"Settings", "PublicationMaxCount", 
 inline const SettingKey kSearchFromPublication{"Settings", "SearchFromPublication", Flag, 1};
 // Finnish text normalising of plain speech (times, dates, abbreviations, ordinals).
 inline const SettingKey kNormalize{"Settings", "Normalize", Flag, 1};
+// The word being spoken is highlighted inside the sentence.
+inline const SettingKey kWordHighlight{"Settings", "WordHighlight", Flag, 0};
 inline const SettingKey kRtfHeaderToFind{"Settings", "rtf_header_to_find", Text, 0,
                                          "abcdefghijklmnoprrstuvwxyzöäå"};
 inline const SettingKey kLatestUpdate{"Settings", "LatestUpdate", Text};

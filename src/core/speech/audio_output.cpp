@@ -178,6 +178,12 @@ void AudioOutput::EndUtterance(std::uint64_t id) {
   m_wake.notify_all();
 }
 
+void AudioOutput::AddMark(std::uint64_t id, std::uint64_t offset, std::function<void()> reached) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  Utterance* u = FindLocked(id);
+  if (u) u->marks.emplace_back(offset, std::move(reached));
+}
+
 void AudioOutput::Flush() {
   if (std::this_thread::get_id() == m_player.get_id()) return;
   std::unique_lock<std::mutex> guard(m_lock);
@@ -277,6 +283,16 @@ void AudioOutput::PlayerMain() {
     }
     if (u.pos < u.samples.size()) {
       const std::size_t n = std::min(chunkSamples, u.samples.size() - u.pos);
+      if (!u.marks.empty() && u.marks.front().first < u.pos + n) {
+        std::function<void()> reached = std::move(u.marks.front().second);
+        u.marks.pop_front();
+        m_busy = true;
+        guard.unlock();
+        reached();
+        guard.lock();
+        m_busy = false;
+        continue;
+      }
       chunk.assign(u.samples.begin() + static_cast<std::ptrdiff_t>(u.pos),
                    u.samples.begin() + static_cast<std::ptrdiff_t>(u.pos + n));
       u.pos += n;

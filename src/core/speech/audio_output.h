@@ -41,6 +41,9 @@ class AudioOutput {
   // False when the utterance is gone (flushed): the producer may stop making audio.
   bool Write(std::uint64_t id, const std::int16_t* samples, std::size_t count);
   void EndUtterance(std::uint64_t id);
+  // Calls `reached` on the player thread when playing reaches sample `offset` of the utterance
+  // (counted from its first sample). Marks are added in increasing order; a flush drops them.
+  void AddMark(std::uint64_t id, std::uint64_t offset, std::function<void()> reached);
 
   // Silences at once: queued and playing audio is dropped and every dropped utterance has
   // reported its start and end before this returns.
@@ -66,6 +69,7 @@ class AudioOutput {
     std::size_t pos = 0;
     bool complete = false;
     bool started = false;
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> marks;
   };
 
   AudioOutput(std::unique_ptr<AudioSink> sink, int sampleRate);

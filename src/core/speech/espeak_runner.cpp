@@ -67,6 +67,7 @@ class EspeakThread {
   std::string m_voice;
   int m_wpm = -1;
   const EspeakAudioSink* m_sink = nullptr;
+  const EspeakWordSink* m_words = nullptr;
 
  private:
   std::mutex m_lock;
@@ -82,8 +83,19 @@ EspeakThread& Thread() {
   return thread;
 }
 
-int SynthCallback(short* wav, int numsamples, espeak_EVENT*) {
-  const EspeakAudioSink* sink = Thread().m_sink;
+int SynthCallback(short* wav, int numsamples, espeak_EVENT* events) {
+  EspeakThread& t = Thread();
+  if (t.m_words && events) {
+    for (const espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+      if (e->type != espeakEVENT_WORD || e->text_position <= 0) continue;
+      EspeakWord word;
+      word.position = e->text_position - 1;
+      word.length = e->length;
+      word.sample = static_cast<std::uint64_t>(e->audio_position) * static_cast<std::uint64_t>(t.m_rate) / 1000;
+      (*t.m_words)(word);
+    }
+  }
+  const EspeakAudioSink* sink = t.m_sink;
   if (!sink || !wav || numsamples <= 0) return 0;
   return (*sink)(reinterpret_cast<const std::int16_t*>(wav), static_cast<std::size_t>(numsamples)) ? 0 : 1;
 }
@@ -141,7 +153,7 @@ std::vector<EspeakVoice> EspeakVoices() {
 }
 
 bool EspeakSynthesize(const std::string& identifier, int wordsPerMinute, const std::string& text,
-                      bool ssml, const EspeakAudioSink& sink) {
+                      bool ssml, const EspeakAudioSink& sink, const EspeakWordSink* words) {
   bool ok = false;
   RunOnEspeakThread([&] {
     if (!InitOnThread()) return;
@@ -156,11 +168,13 @@ bool EspeakSynthesize(const std::string& identifier, int wordsPerMinute, const s
       t.m_wpm = wordsPerMinute;
     }
     t.m_sink = &sink;
+    t.m_words = words;
     const unsigned flags = espeakCHARS_UTF8 | (ssml ? espeakSSML : 0u);
     const espeak_ERROR err =
         espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
     espeak_Synchronize();
     t.m_sink = nullptr;
+    t.m_words = nullptr;
     ok = err == EE_OK;
   });
   return ok;

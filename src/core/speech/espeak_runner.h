@@ -26,11 +26,22 @@ std::vector<EspeakVoice> EspeakVoices();
 // Receives audio while it is made; return false to stop the synthesis early.
 using EspeakAudioSink = std::function<bool(const std::int16_t* samples, std::size_t count)>;
 
+// A word espeak-ng is about to say: its first code point (0-based) and length in code points of
+// the text it was given (markup included), and where its audio begins, in samples from the
+// start of the synthesis.
+struct EspeakWord {
+  int position = 0;
+  int length = 0;
+  std::uint64_t sample = 0;
+};
+using EspeakWordSink = std::function<void(const EspeakWord& word)>;
+
 // Renders UTF-8 text (SSML when `ssml`) with the voice `identifier` at `wordsPerMinute`;
 // returns when the whole text has been rendered or the sink stopped it. False when espeak-ng
-// is unavailable or refused the text.
+// is unavailable or refused the text. Words are reported to `words` (when given) before the
+// audio they begin in.
 bool EspeakSynthesize(const std::string& identifier, int wordsPerMinute, const std::string& text,
-                      bool ssml, const EspeakAudioSink& sink);
+                      bool ssml, const EspeakAudioSink& sink, const EspeakWordSink* words = nullptr);
 
 // Runs `fn` on the espeak-ng thread and waits for it (inline when already there).
 void RunOnEspeakThread(const std::function<void()>& fn);

@@ -8,6 +8,7 @@
 #include "core/base/text_convert.h"
 #include "core/speech/audio_output.h"
 #include "core/speech/espeak_runner.h"
+#include "core/speech/service_text.h"
 
 namespace rv {
 
@@ -177,9 +178,41 @@ void CSapi5Synte::GetPauseTag(std::u16string& tag, int) { tag.assign(1, u'\n'); 
 
 void CSapi5Synte::GetSpeedTag(std::u16string& tag, int) { tag.clear(); }
 
-std::string CSapi5Synte::BuildSsml(const std::u16string& text, bool raw) const {
-  return "<speak>" + m_pitchTag + Utf16ToUtf8(raw ? text : EscapeXml(text)) +
-         "</prosody></speak>";
+std::string CSapi5Synte::BuildSsml(const std::u16string& text, bool raw,
+                                   std::vector<int>* positions) const {
+  const std::string head = "<speak>" + m_pitchTag;
+  const std::string tail = "</prosody></speak>";
+  std::string ssml = head;
+  // Markup stands for the text's start (before it) or its end (after it); an entity stands
+  // for the character it escapes.
+  auto mark = [&](std::size_t codePoints, int position) {
+    if (positions) positions->insert(positions->end(), codePoints, position);
+  };
+  mark(head.size(), 0);
+  std::size_t run = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const char16_t c = i < text.size() ? text[i] : 0;
+    const char* entity = raw || i == text.size() ? nullptr
+                         : c == u'&'             ? "&amp;"
+                         : c == u'<'             ? "&lt;"
+                         : c == u'>'             ? "&gt;"
+                                                 : nullptr;
+    if (!entity && i < text.size()) continue;
+    ssml += Utf16ToUtf8(std::u16string_view(text).substr(run, i - run));
+    for (std::size_t k = run; k < i; ++k) {
+      // The second half of a surrogate pair is no code point of its own.
+      if (text[k] >= 0xDC00 && text[k] <= 0xDFFF && k > run && text[k - 1] >= 0xD800 && text[k - 1] <= 0xDBFF) continue;
+      mark(1, static_cast<int>(k));
+    }
+    if (entity) {
+      ssml += entity;
+      mark(std::char_traits<char>::length(entity), static_cast<int>(i));
+    }
+    run = i + 1;
+  }
+  ssml += tail;
+  mark(tail.size() + 1, static_cast<int>(text.size()));
+  return ssml;
 }
 
 HRESULT CSapi5Synte::SpeakText(const std::u16string& text, bool raw) {
@@ -198,11 +231,24 @@ HRESULT CSapi5Synte::SpeakText(const std::u16string& text, bool raw) {
     if (ended) --m_pending;
     if (m_events) m_events->OnSpeechEvent(ended);
   });
+  std::vector<int> positions;
+  const std::string ssml = BuildSsml(text, raw, &positions);
+  const std::vector<TextSpan> words = SpokenWords(text);
+  // espeak-ng names each word with its place in the markup; the word heard there is the
+  // text's word at that place, marked at the sample where its audio begins.
+  const EspeakWordSink wordSink = [&](const EspeakWord& w) {
+    if (!m_events || w.position < 0 || static_cast<std::size_t>(w.position) >= positions.size()) return;
+    const TextSpan word = WordAt(words, positions[static_cast<std::size_t>(w.position)]);
+    if (word.start < 0) return;
+    ISynteEvent* events = m_events;
+    output.AddMark(id, w.sample, [events, word] { events->OnWordEvent(word.start, word.end); });
+  };
   const bool ok = EspeakSynthesize(
-      m_voiceId, WordsPerMinute(m_rateStep + kNeutral), BuildSsml(text, raw), true,
+      m_voiceId, WordsPerMinute(m_rateStep + kNeutral), ssml, true,
       [&output, id](const std::int16_t* samples, std::size_t count) {
         return output.Write(id, samples, count);
-      });
+      },
+      &wordSink);
   if (!ok) LogLine("Sapi5Synte:SpeakText, espeak-ng refused the text (%zu chars)", text.size());
   output.EndUtterance(id);
   return S_OK;

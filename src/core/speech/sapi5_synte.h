@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "core/speech/synte.h"
 
@@ -40,8 +41,10 @@ class CSapi5Synte : public CSynte, public CSynteBase {
   HRESULT SpeakText(const std::u16string& text, bool raw) override;
 
   // What SpeakText hands to espeak-ng: the pitch element, the text (escaped unless raw) and
-  // the closing elements.
-  std::string BuildSsml(const std::u16string& text, bool raw) const;
+  // the closing elements. `positions` (when given) receives, for every code point of the
+  // result and one past its end, the UTF-16 position in `text` it stands for.
+  std::string BuildSsml(const std::u16string& text, bool raw,
+                        std::vector<int>* positions = nullptr) const;
   const std::string& PitchTag() const { return m_pitchTag; }
   // espeak-ng's words per minute for a program speed: 175 at 20, halved at 10, doubled at 30.
   static int WordsPerMinute(int speed);

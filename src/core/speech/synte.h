@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/speech/speech_priority.h"
@@ -30,6 +31,23 @@ class ISynteEvent {
  public:
   virtual ~ISynteEvent() = default;
   virtual void OnSpeechEvent(bool ended) = 0;
+  // The word now being heard: UTF-16 positions [start, end) in the text that was handed to
+  // SpeakText. Engines that cannot tell never call it.
+  virtual void OnWordEvent(int start, int end) {
+    (void)start;
+    (void)end;
+  }
+};
+
+// Timers on the dispatcher's worker, for an engine that has to poll its library on the thread
+// that calls it. Used on the worker only.
+class ISynteTimers {
+ public:
+  virtual ~ISynteTimers() = default;
+  // Calls `tick` on the worker every `periodMs` milliseconds until killed; replaces a running
+  // timer with the same id.
+  virtual void SetTimer(int id, int periodMs, std::function<void()> tick) = 0;
+  virtual void KillTimer(int id) = 0;
 };
 
 // Receiver of a request's notify message: wParam 1 when the utterance was cancelled, 0 when it

@@ -4,13 +4,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
+#include "core/speech/mikropuhe_nt.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/settings/ravika_reg.h"
+#include "core/speech/sapi_synte.h"
 #include "core/speech/spoken_text.h"
 
 namespace rv {
@@ -105,7 +108,12 @@ HRESULT CSynteHandler::DoCommand(int code) {
 void CSynteHandler::WorkerMain() {
   LowerThisThreadPriority();
   for (;;) {
-    const ThreadMessage m = m_messages.Get();
+    ThreadMessage m;
+    if (m_timers.empty()) {
+      m = m_messages.Get();
+    } else if (!m_messages.GetUntil(RunDueTimers(), m)) {
+      continue;
+    }
     switch (m.message) {
       case kMsgQuit: {
         ReleaseEngine();
@@ -139,6 +147,9 @@ void CSynteHandler::WorkerMain() {
         break;
       case kMsgEngineEvent:
         OnEngineEvent(m.wParam == 1);
+        break;
+      case kMsgWordEvent:
+        OnEngineWord(static_cast<int>(m.wParam), static_cast<int>(reinterpret_cast<std::intptr_t>(m.lParam)));
         break;
       default:
         break;
@@ -181,7 +192,14 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
   switch (cmd.code) {
     case kCmdGetDefaultSpeed: cmd.value = e->GetDefaultSpeed(); cmd.result = S_OK; break;
     case kCmdGetDefaultPitch: cmd.value = e->GetDefaultPitch(); cmd.result = S_OK; break;
-    case kCmdInit2: cmd.result = e->Init2(cmd.name ? *cmd.name : std::string()); break;
+    case kCmdInit2: {
+      const std::string name = cmd.name ? *cmd.name : std::string();
+      cmd.result = e->Init2(name);
+      if (!Succeeded(cmd.result) && m_nKind == kSynteMpnt) {
+        cmd.result = OpenMikropuheLibraryInstead(name, true);
+      }
+      break;
+    }
     case kCmdGetName: {
       std::string name;
       cmd.result = e->GetName(name);
@@ -194,7 +212,12 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
     case kCmdPitchGet: cmd.result = e->PitchGet(v); cmd.value = v; break;
     case kCmdGetSpeedRange: cmd.result = e->GetSpeedRange(cmd.value); break;
     case kCmdGetPitchRange: cmd.result = e->GetPitchRange(cmd.value); break;
-    case kCmdInit: cmd.result = e->Init(); break;
+    case kCmdInit:
+      cmd.result = e->Init();
+      if (!Succeeded(cmd.result) && m_nKind == kSynteMpnt) {
+        cmd.result = OpenMikropuheLibraryInstead(std::string(), false);
+      }
+      break;
     case kCmdInc: e->Inc(); cmd.result = S_OK; break;
     case kCmdDec: e->Dec(); cmd.result = S_OK; break;
     case kCmdGetPauseTag:
@@ -209,31 +232,83 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
   }
 }
 
+std::unique_ptr<CSynte> CSynteHandler::MakeEngine(int kind) {
+  SynteFactory factory;
+  {
+    std::lock_guard<std::mutex> guard(m_factoryLock);
+    factory = m_factories[kind];
+  }
+  if (!factory) {
+    std::lock_guard<std::mutex> guard(g_factoryLock);
+    factory = g_factories[kind];
+  }
+  if (factory) return factory(this);
+  switch (kind) {
+    case kSynteSapi5: return std::make_unique<CSapi5Synte>(this);
+    case kSynteSapi4: return std::make_unique<CSapiSynte>(this, false);
+    case kSynteMpnt: return std::make_unique<CSapiSynte>(this, true);
+    case kSynteMikropuheLibrary: return std::make_unique<CMikropuheNT>(this, this);
+    default: return nullptr;
+  }
+}
+
 void CSynteHandler::CreateEngine(int kind) {
   ReleaseEngine();
-  auto make = [this](int k) -> std::unique_ptr<CSynte> {
-    SynteFactory factory;
-    {
-      std::lock_guard<std::mutex> guard(m_factoryLock);
-      factory = m_factories[k];
-    }
-    if (!factory) {
-      std::lock_guard<std::mutex> guard(g_factoryLock);
-      factory = g_factories[k];
-    }
-    if (factory) return factory(this);
-    if (k == kSynteSapi5) return std::make_unique<CSapi5Synte>(this);
-    return nullptr;
-  };
-  std::unique_ptr<CSynte> engine = make(kind);
+  std::unique_ptr<CSynte> engine = MakeEngine(kind);
   int madeKind = kind;
   if (!engine && kind == kSynteMpnt) {
-    engine = make(kSynteMikropuheLibrary);
+    engine = MakeEngine(kSynteMikropuheLibrary);
     madeKind = kSynteMikropuheLibrary;
   }
   m_pSynte = std::move(engine);
   m_nKind = m_pSynte ? madeKind : -1;
   m_bLoaded = m_pSynte != nullptr;
+}
+
+HRESULT CSynteHandler::OpenMikropuheLibraryInstead(const std::string& name, bool withName) {
+  CreateEngine(kSynteMikropuheLibrary);
+  if (!m_pSynte) return E_FAIL;
+  return withName ? m_pSynte->Init2(name) : m_pSynte->Init();
+}
+
+std::chrono::steady_clock::time_point CSynteHandler::RunDueTimers() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<int> due;
+  for (const WorkerTimer& t : m_timers) {
+    if (t.due <= now) due.push_back(t.id);
+  }
+  // A tick may set or kill timers, so each is looked up again before it runs.
+  for (int id : due) {
+    for (WorkerTimer& t : m_timers) {
+      if (t.id != id) continue;
+      t.due = now + t.period;
+      std::function<void()> tick = t.tick;
+      tick();
+      break;
+    }
+  }
+  auto next = std::chrono::steady_clock::time_point::max();
+  for (const WorkerTimer& t : m_timers) next = std::min(next, t.due);
+  return next;
+}
+
+void CSynteHandler::SetTimer(int id, int periodMs, std::function<void()> tick) {
+  KillTimer(id);
+  WorkerTimer t;
+  t.id = id;
+  t.period = std::chrono::milliseconds(periodMs);
+  t.due = std::chrono::steady_clock::now() + t.period;
+  t.tick = std::move(tick);
+  m_timers.push_back(std::move(t));
+}
+
+void CSynteHandler::KillTimer(int id) {
+  for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+    if (it->id == id) {
+      m_timers.erase(it);
+      return;
+    }
+  }
 }
 
 void CSynteHandler::ReleaseEngine() {
@@ -247,6 +322,7 @@ void CSynteHandler::ReleaseEngine() {
     m_pSynte->Release();
     m_pSynte.reset();
   }
+  m_timers.clear();
   m_nKind = -1;
   {
     std::lock_guard<std::mutex> guard(m_queueLock);
@@ -272,6 +348,7 @@ bool CSynteHandler::Queue(const std::u16string& text, int priority, bool raw,
   if (!SpeechAllowed()) return false;
   auto request = std::make_unique<SpeakRequest>();
   request->text = raw ? text : SpokenText(text, &request->positions);
+  request->written = text;
   request->raw = raw;
   request->priority = priority;
   request->askedPriority = priority;
@@ -425,6 +502,43 @@ void CSynteHandler::StartNext() {
 
 void CSynteHandler::OnSpeechEvent(bool ended) { PostToWorker(kMsgEngineEvent, ended ? 1 : 0); }
 
+void CSynteHandler::OnWordEvent(int start, int end) {
+  PostToWorker(kMsgWordEvent, start, reinterpret_cast<void*>(static_cast<std::intptr_t>(end)));
+}
+
+void CSynteHandler::SetWordListener(WordListener listener) {
+  std::lock_guard<std::mutex> guard(m_listenerLock);
+  m_wordListener = std::move(listener);
+}
+
+void CSynteHandler::OnEngineWord(int start, int end) {
+  std::u16string written;
+  int from = 0;
+  int to = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    // A word of a flushed utterance, or one that came before its start, belongs to nothing
+    // being shown.
+    if (m_nDiscardNotify > 0 || m_queue.empty() || !m_queue.front()->started) return;
+    const SpeakRequest& head = *m_queue.front();
+    const int spokenLength = static_cast<int>(head.text.size());
+    if (start < 0 || end <= start || end > spokenLength) return;
+    if (head.raw) {
+      from = start;
+      to = end;
+    } else {
+      const SourceRange source = head.positions.ToSourceRange(static_cast<std::size_t>(start),
+                                                              static_cast<std::size_t>(end - start));
+      from = static_cast<int>(source.start);
+      to = static_cast<int>(source.start + source.length);
+    }
+    if (to <= from) return;
+    written = head.written;
+  }
+  std::lock_guard<std::mutex> guard(m_listenerLock);
+  if (m_wordListener) m_wordListener(written, from, to);
+}
+
 void CSynteHandler::OnEngineEvent(bool ended) {
   if (!ended) {
     m_nSpeakState = EStateSpeaking;
@@ -531,7 +645,9 @@ HRESULT CSynteHandler::SpeakText(const std::u16string&, bool) { return E_FAIL; }
 
 void CSynteHandler::RestoreSpeedAndPitch() {
   const CRavikaReg reg;
-  const bool mikropuheScale = m_nKind == kSynteMpnt;
+  // Only the service engine opened on its default voice keeps Mikropuhe's 24 steps.
+  const bool mikropuheScale =
+      (m_nKind == kSynteMpnt || m_nKind == kSynteSapi4) && MikropuheModeActive();
   auto restore = [&](std::int32_t range, int def, int stored) {
     const int min = RangeMin(range);
     const int max = RangeMax(range);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/speech/position_map.h"
 #include "core/speech/speech_log.h"
@@ -23,6 +25,7 @@ namespace rv {
 // One queued utterance.
 struct SpeakRequest {
   std::u16string text;
+  std::u16string written;  // the caller's text, before it was made ready for speaking
   PositionMap positions;  // where each part of a plain text came from in the caller's text
   bool raw = false;
   int priority = 0;  // its absolute value once in the queue
@@ -48,11 +51,15 @@ struct SynteCommand {
 // Makes an engine of one kind, reporting to `events`; null when it cannot be made.
 using SynteFactory = std::function<std::unique_ptr<CSynte>(ISynteEvent* events)>;
 
+// The word being heard, on the dispatcher's worker: `written` is the text as the caller handed
+// it to Speak, [start, end) the word's UTF-16 positions in it.
+using WordListener = std::function<void(const std::u16string& written, int start, int end)>;
+
 // Process-wide engine makers by kind (SynteKind). Kind 2 (espeak-ng) is built in; the other
 // kinds are registered by their engines' modules.
 void SetSynteFactory(int kind, SynteFactory factory);
 
-class CSynteHandler : public CSynte, public ISynteEvent {
+class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
  public:
   // Command codes.
   enum : int {
@@ -83,6 +90,7 @@ class CSynteHandler : public CSynte, public ISynteEvent {
     kMsgStartNext = 0x0402,
     kMsgTakeIncoming = 0x0403,
     kMsgEngineEvent = 0x0404,
+    kMsgWordEvent = 0x0405,
   };
   enum SpeakState : int { EStateIdle = 0, EStateStarting = 1, EStateSpeaking = 2 };
 
@@ -128,6 +136,13 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   HRESULT SpeakText(const std::u16string& text, bool raw) override;
 
   void OnSpeechEvent(bool ended) override;
+  void OnWordEvent(int start, int end) override;
+
+  // Who hears of the words spoken; null for nobody.
+  void SetWordListener(WordListener listener);
+
+  void SetTimer(int id, int periodMs, std::function<void()> tick) override;
+  void KillTimer(int id) override;
 
   // Set by the application while it creates or changes the engine; speech is refused meanwhile.
   void SetBusy(bool busy) { m_bBusy = busy; }
@@ -152,7 +167,12 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   void EnsureWorker();
   void WorkerMain();
   void Execute(SynteCommand& cmd);
+  std::unique_ptr<CSynte> MakeEngine(int kind);
   void CreateEngine(int kind);
+  // Kind "MPNT" whose speech service would not open goes on with the engine library.
+  HRESULT OpenMikropuheLibraryInstead(const std::string& name, bool withName);
+  // Runs the worker timers that are due; returns when the next one is.
+  std::chrono::steady_clock::time_point RunDueTimers();
   void ReleaseEngine();
   void TakeIncoming();
   bool SpeechAllowed() const;
@@ -163,6 +183,7 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   bool Flush();
   void StartNext();
   void OnEngineEvent(bool ended);
+  void OnEngineWord(int start, int end);
   static void NotifyOf(const SpeakRequest& request, int wParam);
 
   std::unique_ptr<CSynte> m_pSynte;  // touched on the worker only
@@ -186,6 +207,16 @@ class CSynteHandler : public CSynte, public ISynteEvent {
   ThreadMessageQueue m_messages;
 
   SpeechLog m_speechLog;
+  struct WorkerTimer {
+    int id = 0;
+    std::chrono::milliseconds period{0};
+    std::chrono::steady_clock::time_point due;
+    std::function<void()> tick;
+  };
+  std::vector<WorkerTimer> m_timers;  // worker only
+
+  std::mutex m_listenerLock;
+  WordListener m_wordListener;
 
   std::mutex m_factoryLock;
   std::function<std::unique_ptr<CSynte>(ISynteEvent*)> m_factories[4];

@@ -20,6 +20,15 @@ ThreadMessage ThreadMessageQueue::Get() {
   return m;
 }
 
+bool ThreadMessageQueue::GetUntil(std::chrono::steady_clock::time_point deadline,
+                                  ThreadMessage& message) {
+  std::unique_lock<std::mutex> guard(m_lock);
+  if (!m_ready.wait_until(guard, deadline, [this] { return !m_messages.empty(); })) return false;
+  message = m_messages.front();
+  m_messages.pop_front();
+  return true;
+}
+
 bool ThreadMessageQueue::TryGet(ThreadMessage& message) {
   std::lock_guard<std::mutex> guard(m_lock);
   if (m_messages.empty()) return false;

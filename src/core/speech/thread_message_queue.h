@@ -2,6 +2,7 @@
 // waits when there are none. Stands in for the thread messages of a worker's message loop.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,8 @@ class ThreadMessageQueue {
   bool Post(std::uint32_t message, std::intptr_t wParam = 0, void* lParam = nullptr);
   // Waits for the next message.
   ThreadMessage Get();
+  // Waits for the next message until `deadline`; false when none came by then.
+  bool GetUntil(std::chrono::steady_clock::time_point deadline, ThreadMessage& message);
   // The next message without waiting; false when there is none.
   bool TryGet(ThreadMessage& message);
   // Later posts fail; messages already queued are still delivered.

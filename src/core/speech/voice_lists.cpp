@@ -3,10 +3,10 @@
 #include <speech-dispatcher/libspeechd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/log/log.h"
 #include "core/speech/espeak_runner.h"
+#include "core/speech/sapi_synte.h"
 
 namespace rv {
 
@@ -19,12 +19,10 @@ std::vector<std::string> Sapi5VoiceNames() {
 
 std::vector<std::string> Sapi4VoiceNames() {
   std::vector<std::string> names;
-  char* error = nullptr;
-  SPDConnection* conn =
-      spd_open2("ravika", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  std::string error;
+  SPDConnection* conn = OpenServiceConnection("voices", false, error);
   if (!conn) {
-    LogLine("Sapi4VoiceNames: speech service not reachable: %s", error ? error : "?");
-    std::free(error);
+    LogLine("Sapi4VoiceNames: speech service not reachable: %s", error.c_str());
     return names;
   }
   if (SPDVoice** voices = spd_list_synthesis_voices(conn)) {

@@ -27,6 +27,7 @@
 #include "core/shell/handoff.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_log.h"
+#include "ui/reading/word_highlight.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/app_view_environment.h"
@@ -74,6 +75,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
   SetSpeechDispatcher(&synth_);
   // The windows speak through the program's dispatcher.
   previousReadingSpeech_ = SetReadingSpeech(&DispatcherReadingSpeech());
+  InstallWordHighlight(synth_);
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
 }
@@ -81,6 +83,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
 CRavikaApp::~CRavikaApp() {
   ExitInstance();
   SetReadingSpeech(previousReadingSpeech_);
+  RemoveWordHighlight(synth_);
   SetSpeechDispatcher(nullptr);
   if (g_app == this) g_app = nullptr;
 }

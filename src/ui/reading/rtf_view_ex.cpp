@@ -7,15 +7,86 @@
 #include <QPointer>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/reading/font_settings.h"
 #include "core/lang/lang_ids.h"
+#include "core/settings/setting_access.h"
+#include "core/settings/setting_handler.h"
+#include "core/settings/setting_keys.h"
 
 namespace rv {
 
-CRtfViewEx::CRtfViewEx(QWidget* parent)
-    : QTextEdit(parent), control_(this), reader_(control_, *this) {}
+namespace {
 
-CRtfViewEx::~CRtfViewEx() { readingTimer_.stop(); }
+std::vector<CRtfViewEx*>& LiveViews() {
+  static std::vector<CRtfViewEx*> views;
+  return views;
+}
+
+// The word's own highlight: dark text on gold, unlike the sentence's selection colours, and
+// without any change of font so that the lines do not move.
+QTextCharFormat SpokenWordFormat() {
+  QTextCharFormat format;
+  format.setBackground(QColor(255, 200, 0));
+  format.setForeground(QColor(0, 0, 0));
+  return format;
+}
+
+}  // namespace
+
+CRtfViewEx::CRtfViewEx(QWidget* parent)
+    : QTextEdit(parent), control_(this), reader_(control_, *this) {
+  LiveViews().push_back(this);
+  // A new selection is a new sentence or a move of the reader's: the old word is gone.
+  connect(this, &QTextEdit::selectionChanged, this, [this] { ClearSpokenWord(); });
+}
+
+CRtfViewEx::~CRtfViewEx() {
+  readingTimer_.stop();
+  auto& views = LiveViews();
+  views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
+
+void CRtfViewEx::ShowSpokenWordInViews(const std::u16string& written, int start, int end) {
+  const std::vector<CRtfViewEx*> views = LiveViews();
+  for (CRtfViewEx* view : views) view->ShowSpokenWord(written, start, end);
+}
+
+void CRtfViewEx::ShowSpokenWord(const std::u16string& written, int start, int end) {
+  CharRange word;
+  if (!reader_.SpokenWordRange(written, start, end, word)) return;
+  if (GetSetting(Settings(), setting::kWordHighlight) == 0) return;
+  const QTextCursor selection = textCursor();
+  // The sentence is drawn here in the selection's own colours and the word over it; the
+  // selection itself is kept but drawn invisibly, as it would otherwise cover the word.
+  if (wordShown_.start < 0) {
+    ownPalette_ = palette();
+    QPalette clear = ownPalette_;
+    clear.setColor(QPalette::Highlight, Qt::transparent);
+    clear.setColor(QPalette::HighlightedText, ownPalette_.color(QPalette::Text));
+    setPalette(clear);
+  }
+  QTextEdit::ExtraSelection sentence;
+  sentence.cursor = selection;
+  sentence.format.setBackground(ownPalette_.brush(QPalette::Highlight));
+  sentence.format.setForeground(ownPalette_.brush(QPalette::HighlightedText));
+  QTextEdit::ExtraSelection spoken;
+  spoken.cursor = QTextCursor(document());
+  spoken.cursor.setPosition(word.start);
+  spoken.cursor.setPosition(word.end, QTextCursor::KeepAnchor);
+  spoken.format = SpokenWordFormat();
+  setExtraSelections({sentence, spoken});
+  wordShown_ = word;
+}
+
+void CRtfViewEx::ClearSpokenWord() {
+  if (wordShown_.start < 0) return;
+  wordShown_ = {-1, -1};
+  setExtraSelections({});
+  setPalette(ownPalette_);
+}
 
 void CRtfViewEx::SetReaderText(const QString& text) { control_.SetPlainText(text); }
 
@@ -81,7 +152,10 @@ bool CRtfViewEx::StartReadingTimer(int periodMs) {
 
 bool CRtfViewEx::IsReadingTimerRunning() { return readingTimer_.isActive(); }
 
-void CRtfViewEx::KillReadingTimer() { readingTimer_.stop(); }
+void CRtfViewEx::KillReadingTimer() {
+  readingTimer_.stop();
+  ClearSpokenWord();
+}
 
 bool CRtfViewEx::IsActiveView() { return isVisible() && window()->isActiveWindow(); }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QPalette>
 #include <QTextEdit>
 
 #include "core/reading/reading_controller.h"
@@ -44,6 +45,17 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
   // Rebuilds the font from the "TOC Font" settings; also the answer to a font change.
   void SetViewFont();
 
+  // With [Settings] WordHighlight on: shows the word that speech has reached (`written` and
+  // [start, end) as the dispatcher reports them) in a stronger highlight inside the sentence,
+  // when `written` is the sentence this view is reading. The caret and the selection stay.
+  void ShowSpokenWord(const std::u16string& written, int start, int end);
+  // Takes the word highlight away; the sentence shows as an ordinary selection again.
+  void ClearSpokenWord();
+  // The word range shown, (-1, -1) when none.
+  CharRange SpokenWordShown() const { return wordShown_; }
+  // ShowSpokenWord on every reading view.
+  static void ShowSpokenWordInViews(const std::u16string& written, int start, int end);
+
   // Passes a key to the edit so the caret moves, then speaks what the caret reached. True
   // when the key was one of the caret keys.
   bool HandleCaretKey(QKeyEvent* event);
@@ -67,6 +79,9 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
   CQtTextControl control_;
   CReadingController reader_;
   QBasicTimer readingTimer_;
+  CharRange wordShown_{-1, -1};
+  // The view's own palette while the word highlight draws the sentence itself.
+  QPalette ownPalette_;
 };
 
 }  // namespace rv

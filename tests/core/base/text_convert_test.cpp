@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace rv {
 namespace {
 
@@ -30,6 +32,26 @@ TEST(TextConvert, Cp437TableWithItsThreeExceptionsAndStopAtZero) {
 TEST(TextConvert, AnsiKeepsUtf8AndReadsOtherBytesAsWindows1252) {
   EXPECT_EQ(AnsiToUtf8("päivä"), "päivä");
   EXPECT_EQ(AnsiToUtf8("p\xE4iv\xE4 \x80"), "päivä €");
+}
+
+TEST(TextConvert, Windows1252EncodesItsCharactersAndQuestionMarksTheRest) {
+  struct Case {
+    std::u16string in;
+    std::string out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {u"Hyvää päivää, Åland!", "Hyv\xE4\xE4 p\xE4iv\xE4\xE4, \xC5land!"},
+           {u"€ – ”šŽ…", "\x80 \x96 \x94\x9A\x8E\x85"},
+           {u"α ≈ 2", "? ? 2"},
+           {u"a😀b", "a?b"},                                  // one character, one question mark
+           {std::u16string(u"x\xD800y"), "x?y"},                // a lone surrogate
+           {u"", ""},
+       }) {
+    EXPECT_EQ(Utf16ToCp1252(c.in), c.out) << Utf16ToUtf8(c.in);
+    if (c.out.find('?') == std::string::npos) {
+      EXPECT_EQ(Utf8ToUtf16(AnsiToUtf8(c.out)), c.in);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/base/text_convert.h"
 #include "core/speech/char_names.h"
 #include "core/speech/key_echo.h"
+#include "core/speech/sapi_synte.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_test_support.h"
 #include "core/settings/setting_access.h"
@@ -226,19 +227,23 @@ TEST_F(SpeechFunctionsTest, RestoreSpeedAndPitchPerVoice) {
     int storedSpeed;  // -1: not stored
     int storedPitch;  // -1: not stored
     int speed, pitch;
+    bool mikropuheMode;  // the service engine opened on its default voice
   };
   const std::vector<Case> cases = {
-      {"stored values in range", kSynteSapi5, 10, 30, 20, 25, 12, 25, 12},
-      {"nothing stored", kSynteSapi5, 10, 30, 20, -1, -1, 20, 20},
-      {"out of range", kSynteSapi5, 10, 30, 20, 40, 5, 20, 20},
-      {"24-step scale in Mikropuhe mode", kSynteMpnt, 100, 300, 220, 12, 24, 195, 300},
-      {"first step", kSynteMpnt, 100, 300, 220, 1, -1, 100, 220},
-      {"own scale in Mikropuhe mode", kSynteMpnt, 100, 300, 220, 250, 400, 250, 220},
-      {"no conversion for SAPI4", kSynteSapi4, 100, 300, 220, 12, -1, 220, 220},
+      {"stored values in range", kSynteSapi5, 10, 30, 20, 25, 12, 25, 12, false},
+      {"nothing stored", kSynteSapi5, 10, 30, 20, -1, -1, 20, 20, false},
+      {"out of range", kSynteSapi5, 10, 30, 20, 40, 5, 20, 20, false},
+      {"24-step scale in Mikropuhe mode", kSynteMpnt, 100, 300, 220, 12, 24, 195, 300, true},
+      {"first step", kSynteMpnt, 100, 300, 220, 1, -1, 100, 220, true},
+      {"own scale in Mikropuhe mode", kSynteMpnt, 100, 300, 220, 250, 400, 250, 220, true},
+      {"no conversion for SAPI4", kSynteSapi4, 100, 300, 220, 12, -1, 220, 220, false},
+      {"SAPI4 on the default voice", kSynteSapi4, 100, 300, 220, 12, -1, 195, 220, true},
+      {"flag left from an earlier engine", kSynteSapi5, 10, 30, 20, 12, -1, 12, 20, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CreateEngine(c.kind, c.min, c.max, c.def);
+    SetMikropuheModeActive(c.mikropuheMode);
     if (c.storedSpeed >= 0) PutSetting(&m_settings, setting::kVoiceSpeed.Named(m_voice), c.storedSpeed);
     else RemoveSetting(&m_settings, setting::kVoiceSpeed.Named(m_voice));
     if (c.storedPitch >= 0) PutSetting(&m_settings, setting::kVoicePitch.Named(m_voice), c.storedPitch);
@@ -250,6 +255,7 @@ TEST_F(SpeechFunctionsTest, RestoreSpeedAndPitchPerVoice) {
     EXPECT_EQ(m_handler.PitchGet(value), S_OK);
     EXPECT_EQ(value, c.pitch);
   }
+  SetMikropuheModeActive(false);
 }
 
 class RecordingView : public ISpeechView {

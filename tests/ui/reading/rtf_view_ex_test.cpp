@@ -103,5 +103,63 @@ TEST_F(View, FontComesFromTheSettingsWithoutMarkingTheTextModified) {
   EXPECT_FALSE(view.document()->isModified());
 }
 
+// The word being spoken, shown inside the sentence with [Settings] WordHighlight.
+class WordHighlight : public View {
+ protected:
+  // The ranges of the view's extra highlights.
+  std::vector<std::pair<int, int>> Extras() {
+    std::vector<std::pair<int, int>> out;
+    for (const QTextEdit::ExtraSelection& e : view.extraSelections()) {
+      out.emplace_back(e.cursor.selectionStart(), e.cursor.selectionEnd());
+    }
+    return out;
+  }
+};
+
+TEST_F(WordHighlight, ShowsTheSpokenWordWithoutMovingTheSelection) {
+  PutSetting(&settings.handler(), setting::kWordHighlight, 1);
+  view.SetReaderText(QStringLiteral("Yksi kaksi. 😀 hymy."));
+  view.Reader().OnSpeakSentence(40);
+  ASSERT_EQ(view.textCursor().selectedText(), QStringLiteral("Yksi kaksi. "));
+  const QColor sentenceColour = view.palette().color(QPalette::Highlight);
+
+  CRtfViewEx::ShowSpokenWordInViews(u"Yksi kaksi. ", 5, 10);
+  EXPECT_EQ(Extras(), (std::vector<std::pair<int, int>>{{0, 12}, {5, 10}}));
+  EXPECT_EQ(view.SpokenWordShown().start, 5);
+  EXPECT_EQ(view.textCursor().selectionStart(), 0);
+  EXPECT_EQ(view.textCursor().selectionEnd(), 12);
+  EXPECT_EQ(view.textCursor().position(), 12);
+  // The sentence keeps its colours; the word has its own.
+  const QList<QTextEdit::ExtraSelection> extras = view.extraSelections();
+  EXPECT_EQ(extras[0].format.background().color(), sentenceColour);
+  EXPECT_NE(extras[1].format.background().color(), sentenceColour);
+
+  // Words of some other text, or beyond the sentence, change nothing.
+  CRtfViewEx::ShowSpokenWordInViews(u"Muu teksti", 0, 3);
+  CRtfViewEx::ShowSpokenWordInViews(u"Yksi kaksi. ", 5, 30);
+  EXPECT_EQ(view.SpokenWordShown().start, 5);
+
+  // The next sentence takes the word away; its own words come over a surrogate pair whole.
+  view.Reader().OnSpeakSentence(40);
+  EXPECT_TRUE(view.extraSelections().isEmpty());
+  EXPECT_EQ(view.palette().color(QPalette::Highlight), sentenceColour);
+  CRtfViewEx::ShowSpokenWordInViews(u"😀 hymy.", 0, 2);
+  EXPECT_EQ(Extras(), (std::vector<std::pair<int, int>>{{12, 20}, {12, 14}}));
+  EXPECT_EQ(view.extraSelections()[1].cursor.selectedText(), QStringLiteral("😀"));
+
+  // Stopping takes it away too.
+  view.Reader().StopReading();
+  view.KillReadingTimer();
+  EXPECT_TRUE(view.extraSelections().isEmpty());
+}
+
+TEST_F(WordHighlight, OffByDefault) {
+  view.SetReaderText(QStringLiteral("Yksi kaksi."));
+  view.Reader().OnSpeakSentence(40);
+  CRtfViewEx::ShowSpokenWordInViews(u"Yksi kaksi.", 0, 4);
+  EXPECT_TRUE(view.extraSelections().isEmpty());
+  EXPECT_EQ(view.SpokenWordShown().start, -1);
+}
+
 }  // namespace
 }  // namespace rv

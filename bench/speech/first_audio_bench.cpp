@@ -1,0 +1,262 @@
+// Time to first audio for every engine kind, in one run beside espeak-ng's own command-line
+// tool: a private PulseAudio (null sink) and a private Speech Dispatcher are started here, the
+// sink's monitor is read continuously, and each measurement runs from the request to the first
+// sample of voice that reaches the monitor. Every contender goes through the same server and
+// the same monitor, so its delays count alike for all of them.
+//
+// The Mikropuhe engine library is only a silent stand-in here; its row is the time to the
+// start event that the polling reports, not to sound.
+#include <benchmark/benchmark.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/base/text_convert.h"
+#include "core/speech/audio_output.h"
+#include "core/speech/espeak_runner.h"
+#include "core/speech/mikropuhe_nt.h"
+#include "core/speech/private_sound_servers.h"
+#include "core/speech/sapi5_synte.h"
+#include "core/speech/synte_handler.h"
+
+extern char** environ;
+
+namespace rv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::u16string kSentence = u"Hyvää huomenta, tänään sataa lunta.";
+
+test::PrivateSoundServers& Servers() {
+  static test::PrivateSoundServers servers;
+  static const bool started = [] {
+    std::string error;
+    const bool ok = servers.Start(error);
+    if (!ok) std::fprintf(stderr, "sound servers: %s\n", error.c_str());
+    return ok;
+  }();
+  (void)started;
+  return servers;
+}
+
+// Reads the null sink's monitor without pause and notes when voice first arrives.
+class MonitorWatch {
+ public:
+  MonitorWatch() {
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = 22050;
+    spec.channels = 1;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.fragsize = spec.rate / 200 * 2;  // 5 ms
+    int error = 0;
+    m_stream = pa_simple_new(nullptr, "first-audio-bench", PA_STREAM_RECORD, "t.monitor", "watch",
+                             &spec, nullptr, &attr, &error);
+    if (m_stream) m_thread = std::thread([this] { Run(); });
+  }
+  ~MonitorWatch() {
+    m_quit = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_stream) pa_simple_free(m_stream);
+  }
+  bool Ok() const { return m_stream != nullptr; }
+  // Forgets earlier sound; the next voice after this call is the one waited for.
+  void Arm() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_heard = Clock::time_point{};
+    m_armed = true;
+  }
+  // When voice was first heard since Arm, waiting up to 10 s; false when none came.
+  bool WaitHeard(Clock::time_point& when) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until) {
+      {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_heard != Clock::time_point{}) {
+          when = m_heard;
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  }
+  // Waits until the monitor has been silent for `quietMs`.
+  void WaitQuiet(int quietMs) {
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < until) {
+      {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (Clock::now() - m_lastLoud > std::chrono::milliseconds(quietMs)) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+ private:
+  void Run() {
+    std::vector<std::int16_t> buffer(110);  // 5 ms
+    while (!m_quit) {
+      int error = 0;
+      if (pa_simple_read(m_stream, buffer.data(), buffer.size() * sizeof(std::int16_t), &error) < 0) break;
+      const auto now = Clock::now();
+      bool loud = false;
+      for (std::int16_t v : buffer) loud = loud || v > 1000 || v < -1000;
+      if (!loud) continue;
+      std::lock_guard<std::mutex> g(m_lock);
+      m_lastLoud = now;
+      if (m_armed) {
+        m_heard = now;
+        m_armed = false;
+      }
+    }
+  }
+  pa_simple* m_stream = nullptr;
+  std::thread m_thread;
+  std::atomic<bool> m_quit{false};
+  std::mutex m_lock;
+  bool m_armed = false;
+  Clock::time_point m_heard{};
+  Clock::time_point m_lastLoud{};
+};
+
+MonitorWatch& Watch() {
+  Servers();
+  static MonitorWatch watch;
+  return watch;
+}
+
+// One dispatcher per kind, opened once and kept for the run.
+void FirstAudioThroughDispatcher(benchmark::State& state, int command, const char* label) {
+  MonitorWatch& watch = Watch();
+  if (!watch.Ok()) {
+    state.SkipWithError("no private sound server");
+    return;
+  }
+  static std::unique_ptr<AudioOutput> pulse = AudioOutput::Create("pulse", EspeakSampleRate());
+  CSynteHandler handler;
+  handler.SetEngineFactory(kSynteSapi5, [](ISynteEvent* events) {
+    return std::make_unique<CSapi5Synte>(events, pulse.get());
+  });
+  if (!Succeeded(handler.DoCommand(command)) || !Succeeded(handler.Init2("Finnish"))) {
+    state.SkipWithError("the engine did not open");
+    return;
+  }
+  for (auto _ : state) {
+    watch.WaitQuiet(300);
+    watch.Arm();
+    const auto start = Clock::now();
+    handler.Speak(kSentence, 100, false, nullptr, 0);
+    Clock::time_point heard;
+    if (!watch.WaitHeard(heard)) {
+      state.SkipWithError("nothing was heard");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    while (handler.IsSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  handler.Release();
+  state.SetLabel(label);
+}
+
+void BM_FirstAudio_SAPI5(benchmark::State& state) {
+  FirstAudioThroughDispatcher(state, CSynteHandler::kCmdCreateSapi5, "espeak-ng in the program");
+}
+void BM_FirstAudio_SAPI4(benchmark::State& state) {
+  FirstAudioThroughDispatcher(state, CSynteHandler::kCmdCreateSapi4, "Speech Dispatcher, voice Finnish");
+}
+void BM_FirstAudio_MPNT(benchmark::State& state) {
+  FirstAudioThroughDispatcher(state, CSynteHandler::kCmdCreateMpnt, "Speech Dispatcher, default voice");
+}
+
+void BM_FirstAudio_EspeakNgTool(benchmark::State& state) {
+  MonitorWatch& watch = Watch();
+  if (!watch.Ok()) {
+    state.SkipWithError("no private sound server");
+    return;
+  }
+  std::vector<std::string> args = {"espeak-ng", "-v", "fi", Utf16ToUtf8(kSentence)};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    watch.WaitQuiet(300);
+    watch.Arm();
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("espeak-ng is not installed");
+      break;
+    }
+    Clock::time_point heard;
+    const bool ok = watch.WaitHeard(heard);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ok) {
+      state.SkipWithError("nothing was heard");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+  }
+  state.SetLabel("espeak-ng -v fi TEXT, playing itself");
+}
+
+// The start event the polling reports for the engine library (a silent stand-in).
+void BM_FirstStart_MPNTLibrary(benchmark::State& state) {
+  setenv("MPWINNT_STANDIN_MS", "300", 1);
+  class StartProbe : public ISynteEvent {
+   public:
+    explicit StartProbe(ISynteEvent* next) : m_next(next) {}
+    void OnSpeechEvent(bool ended) override {
+      if (!ended) m_started = Clock::now().time_since_epoch().count();
+      m_next->OnSpeechEvent(ended);
+    }
+    std::atomic<long long> m_started{0};
+
+   private:
+    ISynteEvent* m_next;
+  };
+  std::unique_ptr<StartProbe> probe;
+  CSynteHandler handler;
+  handler.SetEngineFactory(kSynteMikropuheLibrary, [&](ISynteEvent* events) {
+    probe = std::make_unique<StartProbe>(events);
+    return std::make_unique<CMikropuheNT>(probe.get(), &handler, MPWINNT_STANDIN_FULL);
+  });
+  handler.SetEngineFactory(kSynteMpnt, [](ISynteEvent*) { return nullptr; });
+  if (!Succeeded(handler.DoCommand(CSynteHandler::kCmdCreateMpnt)) || !Succeeded(handler.Init())) {
+    state.SkipWithError("the stand-in library did not open");
+    return;
+  }
+  for (auto _ : state) {
+    probe->m_started = 0;
+    const auto start = Clock::now();
+    handler.Speak(kSentence, 100, false, nullptr, 0);
+    while (probe->m_started == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto started = Clock::time_point(Clock::duration(probe->m_started.load()));
+    state.SetIterationTime(std::chrono::duration<double>(started - start).count());
+    while (handler.IsSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  state.SetLabel("engine library stand-in: start event, no sound");
+}
+
+BENCHMARK(BM_FirstAudio_SAPI5)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstAudio_SAPI4)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstAudio_MPNT)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstAudio_EspeakNgTool)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart_MPNTLibrary)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace rv
+
+BENCHMARK_MAIN();

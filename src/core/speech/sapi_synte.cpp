@@ -1,0 +1,303 @@
+#include "core/speech/sapi_synte.h"
+
+#include <speech-dispatcher/libspeechd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "core/base/text_convert.h"
+#include "core/log/log.h"
+
+namespace rv {
+
+namespace {
+
+constexpr int kSpeedMin = 100;
+constexpr int kSpeedMax = 300;
+constexpr int kSpeedDefault = 220;
+constexpr int kPitchMin = 1;
+constexpr int kPitchMax = 300;
+constexpr int kPitchDefault = 90;
+constexpr int kStep = 10;
+constexpr int kServiceMax = 100;
+
+std::atomic<bool> g_mikropuheModeActive{false};
+
+int Piecewise(int value, int low, int neutral, int high) {
+  double mapped = value < neutral ? (value - neutral) * 100.0 / (neutral - low)
+                                  : (value - neutral) * 100.0 / (high - neutral);
+  if (mapped < -kServiceMax) mapped = -kServiceMax;
+  if (mapped > kServiceMax) mapped = kServiceMax;
+  return static_cast<int>(std::lround(mapped));
+}
+
+int PiecewiseBack(int mapped, int low, int neutral, int high) {
+  const double v = mapped < 0 ? neutral + mapped * (neutral - low) / 100.0
+                              : neutral + mapped * (high - neutral) / 100.0;
+  return static_cast<int>(std::lround(v));
+}
+
+// The service's callbacks carry no user data: engines are found by their connection's client
+// id. The lock is held while an engine handles its event, so Release cannot free it meanwhile.
+std::mutex g_enginesLock;
+std::map<std::size_t, CSapiSynte*> g_engines;
+
+void Dispatch(std::size_t clientId, int type, const char* mark) {
+  std::lock_guard<std::mutex> guard(g_enginesLock);
+  auto it = g_engines.find(clientId);
+  if (it != g_engines.end()) it->second->OnServiceEvent(type, mark);
+}
+
+void OnPlain(std::size_t msgId, std::size_t clientId, SPDNotificationType type) {
+  (void)msgId;
+  Dispatch(clientId, static_cast<int>(type), nullptr);
+}
+
+void OnMark(std::size_t msgId, std::size_t clientId, SPDNotificationType type, char* mark) {
+  (void)msgId;
+  Dispatch(clientId, static_cast<int>(type), mark);
+}
+
+}  // namespace
+
+int ServiceRateFromSpeed(int speed) { return Piecewise(speed, kSpeedMin, kSpeedDefault, kSpeedMax); }
+
+int SpeedFromServiceRate(int rate) {
+  return PiecewiseBack(rate, kSpeedMin, kSpeedDefault, kSpeedMax);
+}
+
+int ServicePitchFromPitch(int pitch) {
+  return Piecewise(pitch, kPitchMin, kPitchDefault, kPitchMax);
+}
+
+bool MikropuheModeActive() { return g_mikropuheModeActive; }
+void SetMikropuheModeActive(bool active) { g_mikropuheModeActive = active; }
+
+SPDConnection* OpenServiceConnection(const char* connectionName, bool threaded, std::string& error) {
+  // A service named by the environment is the one to use: starting another would be wrong.
+  const bool autospawn = std::getenv("SPEECHD_ADDRESS") == nullptr;
+  char* reason = nullptr;
+  SPDConnection* conn = spd_open2("ravika", connectionName, nullptr,
+                                  threaded ? SPD_MODE_THREADED : SPD_MODE_SINGLE, nullptr,
+                                  autospawn ? 1 : 0, &reason);
+  if (!conn) error = reason ? reason : "no answer";
+  std::free(reason);
+  return conn;
+}
+
+CSapiSynte::CSapiSynte(ISynteEvent* events, bool mikropuheMode)
+    : m_events(events), m_mikropuheMode(mikropuheMode) {
+  m_nSpeedMin = kSpeedMin;
+  m_nSpeedMax = kSpeedMax;
+  m_nDefaultSpeed = kSpeedDefault;
+  m_nPitchMin = kPitchMin;
+  m_nPitchMax = kPitchMax;
+  m_nDefaultPitch = kPitchDefault;
+  m_nSpeed = kSpeedDefault;
+  m_nPitch = kPitchDefault;
+}
+
+CSapiSynte::~CSapiSynte() { Release(); }
+
+HRESULT CSapiSynte::Init() { return Init2(std::string()); }
+
+HRESULT CSapiSynte::Init2(const std::string& name) {
+  Release();
+  SetMikropuheModeActive(false);
+  std::string error;
+  SPDConnection* conn = OpenServiceConnection("speech", true, error);
+  if (!conn) {
+    LogLine("CSapiSynte:Init, speech service not reachable: %s", error.c_str());
+    return E_FAIL;
+  }
+  const bool defaultVoice = name.empty() || m_mikropuheMode;
+  // The name is not looked up in the voice list first: with espeak-ng's thousands of voices
+  // that takes seconds, and the service itself falls back to its default voice for a name it
+  // does not know.
+  if (!defaultVoice && spd_set_synthesis_voice(conn, name.c_str()) != 0) {
+    spd_close(conn);
+    return E_FAIL;
+  }
+  m_conn = conn;
+  m_voiceName = defaultVoice ? std::string() : name;
+  if (defaultVoice) SetMikropuheModeActive(true);
+
+  const int clientId = spd_get_client_id(conn);
+  m_conn->callback_begin = OnPlain;
+  m_conn->callback_end = OnPlain;
+  m_conn->callback_cancel = OnPlain;
+  m_conn->callback_im = OnMark;
+  if (clientId < 0 ||
+      spd_set_notification_on(conn, static_cast<SPDNotification>(SPD_BEGIN | SPD_END | SPD_CANCEL |
+                                                                 SPD_INDEX_MARKS)) != 0 ||
+      spd_set_data_mode(conn, SPD_DATA_SSML) != 0) {
+    LogLine("\nCSapiSynte:Init register sink failed!");
+    spd_close(conn);
+    m_conn = nullptr;
+    return E_FAIL;
+  }
+  {
+    std::lock_guard<std::mutex> guard(g_enginesLock);
+    m_clientId = static_cast<std::size_t>(clientId);
+    g_engines[m_clientId] = this;
+  }
+  m_nSpeed = ReadSpeed();
+  const int pitch = spd_get_voice_pitch(conn);
+  if (pitch >= -kServiceMax && pitch <= kServiceMax) {
+    m_nPitch = PiecewiseBack(pitch, kPitchMin, kPitchDefault, kPitchMax);
+  }
+  return S_OK;
+}
+
+HRESULT CSapiSynte::GetName(std::string& name) {
+  if (!m_conn) return E_FAIL;
+  if (!m_voiceName.empty()) {
+    name = m_voiceName;
+    return S_OK;
+  }
+  // The default voice has no name the service would tell; its output module is the nearest.
+  char* module = spd_get_output_module(m_conn);
+  if (!module) {
+    name = "Tuntematon";
+    return E_FAIL;
+  }
+  name = module;
+  std::free(module);
+  return S_OK;
+}
+
+void CSapiSynte::Stop(int) {
+  if (!m_conn) return;
+  spd_cancel(m_conn);
+}
+
+HRESULT CSapiSynte::IsSpeaking(int& speaking) {
+  speaking = m_speaking;
+  return S_OK;
+}
+
+int CSapiSynte::ReadSpeed() {
+  const int rate = spd_get_voice_rate(m_conn);
+  if (rate < -kServiceMax || rate > kServiceMax) return m_nSpeed;
+  return SpeedFromServiceRate(rate);
+}
+
+HRESULT CSapiSynte::SpeedSet(int speed) {
+  if (speed < kSpeedMin) speed = kSpeedMin;
+  if (speed > kSpeedMax) speed = kSpeedMax;
+  if (!m_conn) return E_FAIL;
+  if (spd_set_voice_rate(m_conn, ServiceRateFromSpeed(speed)) != 0) {
+    LogLine("CSapiSynte:SpeedSet, exception speed %d", speed);
+    return E_FAIL;
+  }
+  m_nSpeed = ReadSpeed();
+  return S_OK;
+}
+
+HRESULT CSapiSynte::SpeedGet(int& speed) {
+  if (!m_conn) return E_FAIL;
+  speed = ReadSpeed();
+  return S_OK;
+}
+
+HRESULT CSapiSynte::PitchGet(int& pitch) {
+  pitch = m_nPitch;
+  return S_OK;
+}
+
+HRESULT CSapiSynte::PitchSet(int pitch) {
+  m_nPitch = pitch;
+  if (m_conn) spd_set_voice_pitch(m_conn, ServicePitchFromPitch(pitch));
+  return S_OK;
+}
+
+HRESULT CSapiSynte::GetSpeedRange(std::int32_t& range) {
+  range = MakeRange(kSpeedMin, kSpeedMax);
+  return S_OK;
+}
+
+HRESULT CSapiSynte::GetPitchRange(std::int32_t& range) {
+  range = MakeRange(kPitchMin, kPitchMax);
+  return S_OK;
+}
+
+HRESULT CSapiSynte::Release() {
+  if (!m_conn) return S_OK;
+  Stop(0);
+  {
+    std::lock_guard<std::mutex> guard(g_enginesLock);
+    g_engines.erase(m_clientId);
+  }
+  spd_close(m_conn);
+  m_conn = nullptr;
+  m_speaking = 0;
+  return S_OK;
+}
+
+void CSapiSynte::Inc() {
+  if (!m_conn) {
+    LogLine("CSapiSynte:Inc, exception!");
+    return;
+  }
+  SpeedSet(ReadSpeed() + kStep);
+}
+
+void CSapiSynte::Dec() {
+  if (!m_conn) {
+    LogLine("CSapiSynte:Dec, exception!");
+    return;
+  }
+  SpeedSet(ReadSpeed() - kStep);
+}
+
+void CSapiSynte::GetPauseTag(std::u16string& tag, int ms) {
+  tag = Utf8ToUtf16("\\pau=" + std::to_string(ms) + "\\");
+}
+
+void CSapiSynte::GetSpeedTag(std::u16string& tag, int speed) {
+  tag = Utf8ToUtf16("\\spd=" + std::to_string(speed) + "\\");
+}
+
+HRESULT CSapiSynte::SpeakText(const std::u16string& text, bool raw) {
+  if (!m_conn) return E_FAIL;
+  ServiceText spoken = BuildServiceSsml(text, raw);
+  {
+    std::lock_guard<std::mutex> guard(m_marksLock);
+    m_marks = std::move(spoken.marks);
+  }
+  if (spd_say(m_conn, SPD_TEXT, spoken.ssml.c_str()) < 0) return E_FAIL;
+  return S_OK;
+}
+
+void CSapiSynte::OnServiceEvent(int type, const char* mark) {
+  switch (static_cast<SPDNotificationType>(type)) {
+    case SPD_EVENT_BEGIN:
+      m_speaking = 1;
+      if (m_events) m_events->OnSpeechEvent(false);
+      break;
+    case SPD_EVENT_END:
+    case SPD_EVENT_CANCEL:
+      m_speaking = 0;
+      if (m_events) m_events->OnSpeechEvent(true);
+      break;
+    case SPD_EVENT_INDEX_MARK: {
+      if (!mark || !m_events) break;
+      char* end = nullptr;
+      const long index = std::strtol(mark, &end, 10);
+      TextSpan word{-1, -1};
+      {
+        std::lock_guard<std::mutex> guard(m_marksLock);
+        if (end != mark && *end == '\0' && index >= 0 && index < static_cast<long>(m_marks.size())) {
+          word = m_marks[static_cast<std::size_t>(index)];
+        }
+      }
+      if (word.start >= 0) m_events->OnWordEvent(word.start, word.end);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace rv
