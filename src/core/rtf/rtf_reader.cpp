@@ -427,7 +427,10 @@ class Reader {
 
   void FlushBytes() {
     if (bytes_.empty()) return;
-    if (!decoder_.Decode(bytesPage_, bytes_, text_))
+    // Opening a converter costs more than reading a short document, so each thread keeps its
+    // converters for all the documents it reads.
+    thread_local CodePageDecoder decoder;
+    if (!decoder.Decode(bytesPage_, bytes_, text_))
       Warn("unknown code page " + std::to_string(bytesPage_) + ", read as 1252");
     bytes_.clear();
   }
@@ -501,7 +504,6 @@ class Reader {
   std::u16string text_;
   int skipChars_ = 0;
   bool pendingCell_ = false;
-  CodePageDecoder decoder_;
   rtf::Paragraph current_;
   Document doc_;
   std::vector<std::string> warnings_;
