@@ -48,10 +48,7 @@ std::u16string PlainText(const Document& doc) {
   for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
     if (p > 0) out.push_back(u'\n');
     for (const Run& run : doc.paragraphs[p].runs)
-      for (char16_t c : run.text) {
-        if (c == kSoftHyphen) continue;
-        out.push_back(c == kLineBreak ? u'\n' : c);
-      }
+      for (char16_t c : run.text) out.push_back(c == kLineBreak ? u'\n' : c);
   }
   return out;
 }

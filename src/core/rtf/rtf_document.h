@@ -54,8 +54,8 @@ struct Document {
 // documents in this form, so equal text in equal formats compares equal.
 void Normalise(Document& doc);
 
-// The text as a reader hears it: paragraphs joined by '\n', line breaks as '\n', optional
-// hyphens left out. No newline after the last paragraph.
+// The unformatted text: paragraphs joined by '\n', line breaks as '\n'. No newline after the
+// last paragraph.
 std::u16string PlainText(const Document& doc);
 
 // A document of unformatted text: one paragraph per line ("\r\n", "\n" or "\r" end a line).

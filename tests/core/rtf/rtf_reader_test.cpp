@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"backslash_newline_is_par", "{\\rtf1 a\\\nb}", "a\nb"},
         TextCase{"line_ends_in_source_are_ignored", "{\\rtf1 a\r\nb\nc}", "abc"},
         TextCase{"escaped_symbols", R"({\rtf1 \\ \{ \} a\~b c\-d e\_f})",
-                 "\\ { } a\u00A0b cd e\u2011f"},
+                 "\\ { } a\u00A0b c\u00ADd e\u2011f"},
         TextCase{"special_characters",
                  R"({\rtf1 \emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet})",
                  "—–‘’“”•"},
