@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
+#include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/rtf/rtf_reader.h"
 #include "core/rtf/rtf_writer.h"
@@ -55,7 +56,8 @@ bool IsRtfName(std::string_view path) {
 }
 
 std::string RtfSaveFilterList() {
-  return LangString(60155) + "|" + LangString(60156) + "|" + LangString(60186) + "||";
+  return LangString(kStrFilterRtf) + "|" + LangString(kStrFilterTxt) + "|" +
+         LangString(kStrFilterUtf8Txt) + "||";
 }
 
 int SaveFilterForName(std::string_view path, bool isUnicodeText) {

@@ -11,13 +11,13 @@ int SaveDocumentPosition(const std::string& positionsFile, const std::string& do
   CSijaintiDB db;
   if (!db.Load(positionsFile)) return 0;
   if (!db.Store(documentPath, position) || !db.Save()) return 0;
-  return kPositionSaved;
+  return kStrLastPositionSaved;
 }
 
 DocumentPositionLookup FindDocumentPosition(const std::string& positionsFile,
                                             const std::string& documentPath) {
   DocumentPositionLookup lookup;
-  lookup.speak = kNoSavedPosition;
+  lookup.speak = kStrNoLastPosition;
   CSijaintiDB db;
   if (documentPath.empty() || !FileExists(documentPath) || !db.Load(positionsFile)) return lookup;
   if (db.Find(documentPath, lookup.position)) {
@@ -30,8 +30,8 @@ DocumentPositionLookup FindDocumentPosition(const std::string& positionsFile,
 int RemoveDocumentPosition(const std::string& positionsFile, const std::string& documentPath) {
   CSijaintiDB db;
   if (!db.Load(positionsFile)) return 0;
-  if (documentPath.empty() || !db.Remove(documentPath)) return kNoPositionToRemove;
-  return db.Save() ? kPositionRemoved : 0;
+  if (documentPath.empty() || !db.Remove(documentPath)) return kStrLastPositionNotRemoved;
+  return db.Save() ? kStrLastPositionRemoved : 0;
 }
 
 }  // namespace rv

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace rv {
+#include "core/lang/lang_ids.h"
 
-constexpr int kPositionSaved = 60025;
-constexpr int kNoSavedPosition = 60031;
-constexpr int kNoPositionToRemove = 60259;
-constexpr int kPositionRemoved = 60260;
+namespace rv {
 
 // Stores `position` for the document, replacing an earlier one.
 int SaveDocumentPosition(const std::string& positionsFile, const std::string& documentPath,
@@ -20,7 +17,7 @@ int SaveDocumentPosition(const std::string& positionsFile, const std::string& do
 struct DocumentPositionLookup {
   bool found = false;
   std::int32_t position = 0;
-  int speak = 0;  // kNoSavedPosition when not found
+  int speak = 0;  // kStrNoLastPosition when not found
 };
 
 // Finds the document's position; a document whose file does not exist has none.
