@@ -261,6 +261,9 @@ std::string CRavikaReg::GetDizavDestinationFolder() const {
 bool CRavikaReg::SetDizavDestinationFolder(std::string_view f) const {
   return SetText(kDizavDestinationFolder, f);
 }
+std::string CRavikaReg::GetWorkbookTitle(std::string_view fileName) const {
+  return GetText(kWorkbookTitle.Named(fileName));
+}
 bool CRavikaReg::SetWorkbookTitle(std::string_view fileName, std::string_view title) const {
   return SetText(kWorkbookTitle.Named(fileName), title);
 }

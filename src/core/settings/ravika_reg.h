@@ -132,6 +132,8 @@ class CRavikaReg {
   // ---- Dizav, Title
   std::string GetDizavDestinationFolder() const;
   bool SetDizavDestinationFolder(std::string_view folder) const;
+  // The title a workbook copy was written with, under the copy's file name.
+  std::string GetWorkbookTitle(std::string_view fileName) const;
   bool SetWorkbookTitle(std::string_view fileName, std::string_view title) const;
 
   // ---- Update

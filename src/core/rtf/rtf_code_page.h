@@ -1,0 +1,34 @@
+// 8-bit and double-byte text of RTF files: Windows and DOS code pages by number, converted
+// through glibc's iconv. One converter per code page is opened on first use and kept for the
+// life of the object.
+#pragma once
+
+#include <iconv.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace rv::rtf {
+
+// The code page a font's \fcharset asks for; 0 when the charset leaves the document's code
+// page in force (ANSI, default, symbol and unknown charsets).
+int CodePageOfCharset(int charset);
+
+class CodePageDecoder {
+ public:
+  CodePageDecoder() = default;
+  CodePageDecoder(const CodePageDecoder&) = delete;
+  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+  ~CodePageDecoder();
+
+  // Appends the bytes as UTF-16. Bytes the code page does not define become U+FFFD; a code
+  // page iconv does not know is read as Windows-1252. False in that last case.
+  bool Decode(int codePage, std::string_view bytes, std::u16string& out);
+
+ private:
+  iconv_t Converter(int codePage);
+  std::map<int, iconv_t> converters_;
+};
+
+}  // namespace rv::rtf

@@ -1,0 +1,64 @@
+// The model behind plain documents: paragraphs of runs, each run one stretch of text in one
+// character format. It knows no toolkit; the RTF reader fills it, the writer and the window's
+// adapter read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rv::rtf {
+
+struct CharFormat {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  int halfPoints = 24;  // font size in half points, as RTF's \fs counts it
+  std::string font;     // family name (UTF-8); empty = the reader's default font
+  bool operator==(const CharFormat&) const = default;
+};
+
+enum class Alignment { Left, Center, Right, Justify };
+
+struct ParaFormat {
+  int leftIndent = 0;   // twips
+  int rightIndent = 0;  // twips
+  int firstIndent = 0;  // twips, relative to the left indent
+  Alignment alignment = Alignment::Left;
+  bool operator==(const ParaFormat&) const = default;
+};
+
+// Text of a run: UTF-16. A tab is '\t', a line break inside the paragraph U+2028, a
+// non-breaking space U+00A0, an optional hyphen U+00AD, a non-breaking hyphen U+2011.
+struct Run {
+  std::u16string text;
+  CharFormat format;
+  bool operator==(const Run&) const = default;
+};
+
+struct Paragraph {
+  ParaFormat format;
+  std::vector<Run> runs;
+  bool operator==(const Paragraph&) const = default;
+};
+
+constexpr char16_t kLineBreak = 0x2028;
+constexpr char16_t kSoftHyphen = 0x00AD;
+
+struct Document {
+  std::vector<Paragraph> paragraphs;
+  bool operator==(const Document&) const = default;
+};
+
+// Merges neighbouring runs of one format, drops empty runs, turns lone surrogates into U+FFFD
+// and removes control characters other than the tab. Reader, writer and adapter all keep their
+// documents in this form, so equal text in equal formats compares equal.
+void Normalise(Document& doc);
+
+// The unformatted text: paragraphs joined by '\n', line breaks as '\n'. No newline after the
+// last paragraph.
+std::u16string PlainText(const Document& doc);
+
+// A document of unformatted text: one paragraph per line ("\r\n", "\n" or "\r" end a line).
+Document FromPlainText(std::u16string_view text);
+
+}  // namespace rv::rtf

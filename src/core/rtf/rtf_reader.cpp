@@ -1,0 +1,523 @@
+#include "core/rtf/rtf_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "core/base/text_convert.h"
+#include "core/log/log.h"
+#include "core/rtf/rtf_code_page.h"
+
+namespace rv::rtf {
+namespace {
+
+// Deeper groups are still balanced, but share the state of the deepest kept one.
+constexpr std::size_t kMaxDepth = 256;
+constexpr std::size_t kMaxWarnings = 20;
+constexpr int kMaxIndent = 31680;  // 22 inches, as word processors allow
+constexpr int kMaxHalfPoints = 3276;
+constexpr int kDefaultFont = INT_MIN;
+
+enum class Dest { Text, FontTable, Skip };
+
+struct State {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool hidden = false;
+  int halfPoints = 24;
+  int font = kDefaultFont;
+  ParaFormat para;
+  bool inTable = false;
+  int uc = 1;
+  Dest dest = Dest::Text;
+};
+
+struct FontDef {
+  std::u16string name;
+  int codePage = 0;
+  bool named = false;  // its ';' was seen
+};
+
+enum class Word {
+  Unknown, Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Par, Page, Line, Tab, Cell, Row,
+  InTable, Pard, Plain, Bold, Italic, Underline, UnderlineNone, Hidden, FontSize, Font, FontCharset,
+  CodePage, LeftIndent, RightIndent, FirstIndent, AlignLeft, AlignCenter, AlignRight,
+  AlignJustify, Bin, FontTable, SkipDest, Char, Ignore,
+};
+
+struct WordInfo {
+  Word word;
+  char16_t ch = 0;  // for Word::Char
+};
+
+const std::unordered_map<std::string_view, WordInfo>& Words() {
+  static const std::unordered_map<std::string_view, WordInfo> words = {
+      {"rtf", {Word::Rtf}}, {"ansi", {Word::Ansi}}, {"mac", {Word::Mac}}, {"pc", {Word::Pc}},
+      {"pca", {Word::Pca}}, {"ansicpg", {Word::AnsiCpg}}, {"deff", {Word::Deff}},
+      {"uc", {Word::Uc}}, {"u", {Word::U}}, {"par", {Word::Par}}, {"page", {Word::Page}},
+      {"sect", {Word::Page}}, {"line", {Word::Line}}, {"tab", {Word::Tab}},
+      {"cell", {Word::Cell}}, {"nestcell", {Word::Cell}}, {"row", {Word::Row}},
+      {"nestrow", {Word::Row}}, {"intbl", {Word::InTable}}, {"pard", {Word::Pard}},
+      {"plain", {Word::Plain}}, {"b", {Word::Bold}}, {"i", {Word::Italic}},
+      {"ul", {Word::Underline}}, {"uld", {Word::Underline}}, {"uldb", {Word::Underline}},
+      {"uldash", {Word::Underline}}, {"uldashd", {Word::Underline}},
+      {"uldashdd", {Word::Underline}}, {"ulth", {Word::Underline}}, {"ulw", {Word::Underline}},
+      {"ulwave", {Word::Underline}}, {"ulhwave", {Word::Underline}},
+      {"ululdbwave", {Word::Underline}}, {"ulnone", {Word::UnderlineNone}},
+      {"v", {Word::Hidden}}, {"fs", {Word::FontSize}}, {"f", {Word::Font}},
+      {"fcharset", {Word::FontCharset}}, {"cpg", {Word::CodePage}},
+      {"li", {Word::LeftIndent}}, {"lin", {Word::LeftIndent}}, {"ri", {Word::RightIndent}},
+      {"rin", {Word::RightIndent}}, {"fi", {Word::FirstIndent}}, {"ql", {Word::AlignLeft}},
+      {"qc", {Word::AlignCenter}}, {"qr", {Word::AlignRight}}, {"qj", {Word::AlignJustify}},
+      {"qd", {Word::AlignJustify}}, {"bin", {Word::Bin}}, {"fonttbl", {Word::FontTable}},
+      {"emdash", {Word::Char, 0x2014}}, {"endash", {Word::Char, 0x2013}},
+      {"lquote", {Word::Char, 0x2018}}, {"rquote", {Word::Char, 0x2019}},
+      {"ldblquote", {Word::Char, 0x201C}}, {"rdblquote", {Word::Char, 0x201D}},
+      {"bullet", {Word::Char, 0x2022}}, {"emspace", {Word::Char, 0x2003}},
+      {"enspace", {Word::Char, 0x2002}}, {"qmspace", {Word::Char, 0x2005}},
+      {"zwj", {Word::Char, 0x200D}}, {"zwnj", {Word::Char, 0x200C}},
+      {"chftn", {Word::Ignore}},
+  };
+  return words;
+}
+
+const std::set<std::string_view>& SkippedDestinations() {
+  static const std::set<std::string_view> names = {
+      "annotation", "atnauthor", "atnid", "author", "bkmkend", "bkmkstart", "buptim",
+      "colortbl", "comment", "company", "creatim", "datastore", "docvar", "doccomm", "falt",
+      "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr", "footnote", "ftncn",
+      "ftnsep", "ftnsepc", "aftncn", "aftnsep", "aftnsepc", "generator", "header", "headerf",
+      "headerl", "headerr", "info", "keywords", "latentstyles", "listoverridetable",
+      "listtable", "manager", "nonshppict", "object", "objdata", "operator", "panose", "pict",
+      "pn", "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl",
+      "stylesheet", "subject", "tc", "template", "themedata", "title", "txe", "userprops",
+      "xe", "xmlnstbl", "colorschememapping", "shpinst", "sp",
+  };
+  return names;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int ClampIndent(int twips) { return std::clamp(twips, -kMaxIndent, kMaxIndent); }
+
+std::u16string Trimmed(const std::u16string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+
+  ReadResult Read() {
+    ReadResult result;
+    std::size_t start = 0;
+    while (start < in_.size() && IsBlank(in_[start])) ++start;
+    if (in_.substr(start, 5) != "{\\rtf") {
+      result.warnings.push_back("not RTF: the text does not begin with {\\rtf");
+      return result;
+    }
+    result.isRtf = true;
+    pos_ = start;
+    Loop();
+    FlushAll();
+    if (!current_.runs.empty()) EndParagraph();
+    Normalise(doc_);
+    result.document = std::move(doc_);
+    result.warnings = std::move(warnings_);
+    return result;
+  }
+
+ private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0'; }
+
+  void Loop() {
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_];
+      if (c == '{') {
+        ++pos_;
+        FlushAll();
+        skipChars_ = 0;
+        OpenGroup();
+      } else if (c == '}') {
+        ++pos_;
+        FlushAll();
+        skipChars_ = 0;
+        if (!CloseGroup()) return;
+      } else if (c == '\\') {
+        ++pos_;
+        ControlWord();
+      } else {
+        ++pos_;
+        RawChar(static_cast<unsigned char>(c));
+      }
+    }
+    if (depth_ > 0) Warn("unexpected end: " + std::to_string(depth_) + " group(s) left open");
+  }
+
+  void OpenGroup() {
+    ++depth_;
+    if (stack_.size() >= kMaxDepth) {
+      Warn("groups nested deeper than " + std::to_string(kMaxDepth));
+      return;
+    }
+    stack_.push_back(state_);
+  }
+
+  // False when the outermost group closed and nothing but blanks follows.
+  bool CloseGroup() {
+    if (depth_ == 0) return true;
+    // The last paragraph, when no \par ends it, keeps the formats in force inside the document.
+    if (depth_ == 1 && !current_.runs.empty()) EndParagraph();
+    if (depth_ <= stack_.size()) {
+      state_ = stack_.back();
+      stack_.pop_back();
+    }
+    --depth_;
+    if (depth_ > 0) return true;
+    std::size_t rest = pos_;
+    while (rest < in_.size() && IsBlank(in_[rest])) ++rest;
+    if (rest >= in_.size()) return false;
+    // A stray closing brace: read on as if it had not been there.
+    Warn("unbalanced closing brace");
+    ++depth_;
+    stack_.push_back(state_);
+    return true;
+  }
+
+  void RawChar(unsigned char c) {
+    if (c == '\r' || c == '\n') return;
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    if (state_.dest == Dest::Skip) return;
+    if (c >= 0x80) {
+      AddByte(c);
+      return;
+    }
+    if (c < 0x20 && c != '\t') return;
+    FlushBytes();
+    text_.push_back(c);
+  }
+
+  void ControlWord() {
+    if (pos_ >= in_.size()) {
+      Warn("truncated escape at the end");
+      return;
+    }
+    const char c = in_[pos_];
+    if (!IsLetter(c)) {
+      ++pos_;
+      ControlSymbol(c);
+      return;
+    }
+    const std::size_t begin = pos_;
+    while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
+    std::string_view name = in_.substr(begin, pos_ - begin);
+    bool hasParam = false;
+    long long value = 0;
+    bool negative = false;
+    if (pos_ + 1 < in_.size() && in_[pos_] == '-' && IsDigit(in_[pos_ + 1])) {
+      negative = true;
+      ++pos_;
+    }
+    while (pos_ < in_.size() && IsDigit(in_[pos_])) {
+      hasParam = true;
+      if (value <= INT_MAX) value = value * 10 + (in_[pos_] - '0');
+      ++pos_;
+    }
+    if (value > INT_MAX) {
+      Warn("number too large after \\" + std::string(name.substr(0, 32)));
+      value = INT_MAX;
+    }
+    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+    if (name.size() > 32) {
+      Warn("control word longer than 32 letters");
+      name = std::string_view();
+    }
+    const int param = static_cast<int>(negative ? -value : value);
+    if (skipChars_ > 0 && name != "bin") {
+      --skipChars_;
+      return;
+    }
+    FlushAll();
+    Handle(name, hasParam, param);
+  }
+
+  void ControlSymbol(char c) {
+    if (c == '\'') {
+      const int high = pos_ < in_.size() ? HexValue(in_[pos_]) : -1;
+      const int low = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
+      if (high < 0 || low < 0) {
+        Warn("truncated \\' escape");
+        if (high >= 0) ++pos_;
+        return;
+      }
+      pos_ += 2;
+      if (skipChars_ > 0) {
+        --skipChars_;
+        return;
+      }
+      if (state_.dest != Dest::Skip) AddByte(static_cast<unsigned char>(high * 16 + low));
+      return;
+    }
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    if (state_.dest == Dest::Skip) return;
+    switch (c) {
+      case '\\': case '{': case '}': Text(static_cast<char16_t>(c)); break;
+      case '~': Text(0x00A0); break;
+      case '-': Text(kSoftHyphen); break;
+      case '_': Text(0x2011); break;
+      case '*': FlushAll(); state_.dest = Dest::Skip; break;
+      case '\r': case '\n': FlushAll(); ParagraphMark(); break;
+      default: break;
+    }
+  }
+
+  void Handle(std::string_view name, bool hasParam, int param) {
+    const auto found = Words().find(name);
+    const Word word = found == Words().end() ? Word::Unknown : found->second.word;
+    if (word == Word::Bin) {
+      const std::size_t count = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
+      if (count > in_.size() - pos_) Warn("\\bin runs past the end");
+      pos_ += std::min(count, in_.size() - pos_);
+      return;
+    }
+    if (state_.dest == Dest::Skip) return;
+    if (word == Word::Unknown) {
+      if (SkippedDestinations().count(name)) state_.dest = Dest::Skip;
+      return;
+    }
+    if (state_.dest == Dest::FontTable) {
+      FontTableWord(word, hasParam, param);
+      return;
+    }
+    const bool on = !hasParam || param != 0;
+    switch (word) {
+      case Word::Ansi: docCodePage_ = 1252; break;
+      case Word::Mac: docCodePage_ = 10000; break;
+      case Word::Pc: docCodePage_ = 437; break;
+      case Word::Pca: docCodePage_ = 850; break;
+      case Word::AnsiCpg: if (param > 0) docCodePage_ = param; break;
+      case Word::Deff: if (hasParam) defaultFont_ = param; break;
+      case Word::Uc: if (hasParam) state_.uc = std::clamp(param, 0, 255); break;
+      case Word::U: Unicode(param); break;
+      case Word::Par: ParagraphMark(); break;
+      case Word::Page: EndParagraph(); break;
+      case Word::Line: Text(kLineBreak); break;
+      case Word::Tab: Text(u'\t'); break;
+      case Word::Cell:
+        if (pendingCell_) AppendRun(u"\t");
+        pendingCell_ = true;
+        break;
+      case Word::Row:
+        pendingCell_ = false;
+        EndParagraph();
+        break;
+      case Word::InTable: state_.inTable = true; break;
+      case Word::Pard: state_.para = ParaFormat(); state_.inTable = false; break;
+      case Word::Plain:
+        state_.bold = state_.italic = state_.underline = state_.hidden = false;
+        state_.halfPoints = 24;
+        state_.font = kDefaultFont;
+        break;
+      case Word::Bold: state_.bold = on; break;
+      case Word::Italic: state_.italic = on; break;
+      case Word::Underline: state_.underline = on; break;
+      case Word::UnderlineNone: state_.underline = false; break;
+      case Word::Hidden: state_.hidden = on; break;
+      case Word::FontSize:
+        if (hasParam && param > 0 && param <= kMaxHalfPoints) state_.halfPoints = param;
+        break;
+      case Word::Font: if (hasParam) state_.font = param; break;
+      case Word::LeftIndent: state_.para.leftIndent = ClampIndent(param); break;
+      case Word::RightIndent: state_.para.rightIndent = ClampIndent(param); break;
+      case Word::FirstIndent: state_.para.firstIndent = ClampIndent(param); break;
+      case Word::AlignLeft: state_.para.alignment = Alignment::Left; break;
+      case Word::AlignCenter: state_.para.alignment = Alignment::Center; break;
+      case Word::AlignRight: state_.para.alignment = Alignment::Right; break;
+      case Word::AlignJustify: state_.para.alignment = Alignment::Justify; break;
+      case Word::FontTable: state_.dest = Dest::FontTable; break;
+      case Word::Char: Text(found->second.ch); break;
+      default: break;
+    }
+  }
+
+  void FontTableWord(Word word, bool hasParam, int param) {
+    switch (word) {
+      case Word::Font:
+        if (hasParam) fontDef_ = param;
+        break;
+      case Word::FontCharset:
+        if (hasParam && fontDef_ != kDefaultFont) fonts_[fontDef_].codePage = CodePageOfCharset(param);
+        break;
+      case Word::CodePage:
+        if (hasParam && param > 0 && fontDef_ != kDefaultFont) fonts_[fontDef_].codePage = param;
+        break;
+      case Word::Uc: if (hasParam) state_.uc = std::clamp(param, 0, 255); break;
+      case Word::U: Unicode(param); break;
+      default: break;
+    }
+  }
+
+  void Unicode(int param) {
+    int code = param < 0 ? param + 65536 : param;
+    if (code < 0 || code > 0xFFFF) {
+      Warn("\\u value out of range");
+      code = 0xFFFD;
+    }
+    Text(static_cast<char16_t>(code));
+    skipChars_ = state_.uc;
+  }
+
+  void ParagraphMark() {
+    if (state_.inTable) {
+      Text(u' ');
+      return;
+    }
+    EndParagraph();
+  }
+
+  void EndParagraph() {
+    FlushAll();
+    pendingCell_ = false;
+    current_.format = state_.para;
+    doc_.paragraphs.push_back(std::move(current_));
+    current_ = rtf::Paragraph();
+  }
+
+  void Text(char16_t c) {
+    if (state_.dest == Dest::Skip) return;
+    FlushBytes();
+    text_.push_back(c);
+  }
+
+  int CodePageNow() const {
+    const int font = state_.dest == Dest::FontTable ? fontDef_ : ResolvedFont();
+    const auto it = fonts_.find(font);
+    if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
+    return docCodePage_;
+  }
+
+  int ResolvedFont() const { return state_.font == kDefaultFont ? defaultFont_ : state_.font; }
+
+  void AddByte(unsigned char byte) {
+    const int page = CodePageNow();
+    if (!bytes_.empty() && page != bytesPage_) FlushBytes();
+    bytesPage_ = page;
+    bytes_.push_back(static_cast<char>(byte));
+  }
+
+  void FlushBytes() {
+    if (bytes_.empty()) return;
+    // Opening a converter costs more than reading a short document, so each thread keeps its
+    // converters for all the documents it reads.
+    thread_local CodePageDecoder decoder;
+    if (!decoder.Decode(bytesPage_, bytes_, text_))
+      Warn("unknown code page " + std::to_string(bytesPage_) + ", read as 1252");
+    bytes_.clear();
+  }
+
+  void FlushAll() {
+    FlushBytes();
+    if (text_.empty()) return;
+    if (state_.dest == Dest::FontTable) {
+      FontName(text_);
+    } else if (state_.dest == Dest::Text && !state_.hidden) {
+      AppendToParagraph(text_);
+    }
+    text_.clear();
+  }
+
+  void FontName(const std::u16string& text) {
+    if (fontDef_ == kDefaultFont) return;
+    FontDef& def = fonts_[fontDef_];
+    for (char16_t c : text) {
+      if (def.named) break;
+      if (c < 0x20 || c == kLineBreak) continue;
+      if (c == u';') {
+        def.named = true;
+        def.name = Trimmed(def.name);
+      } else {
+        def.name.push_back(c);
+      }
+    }
+  }
+
+  // Text after a cell's end first gets the tab that separates the cells.
+  void AppendToParagraph(const std::u16string& text) {
+    if (pendingCell_) {
+      pendingCell_ = false;
+      AppendRun(u"\t");
+    }
+    AppendRun(text);
+  }
+
+  void AppendRun(const std::u16string& text) {
+    CharFormat format;
+    format.bold = state_.bold;
+    format.italic = state_.italic;
+    format.underline = state_.underline;
+    format.halfPoints = state_.halfPoints;
+    const auto it = fonts_.find(ResolvedFont());
+    if (it != fonts_.end()) format.font = Utf16ToUtf8(Trimmed(it->second.name));
+    if (!current_.runs.empty() && current_.runs.back().format == format)
+      current_.runs.back().text += text;
+    else
+      current_.runs.push_back(rtf::Run{text, std::move(format)});
+  }
+
+  void Warn(const std::string& message) {
+    if (warnings_.size() >= kMaxWarnings) return;
+    if (std::find(warnings_.begin(), warnings_.end(), message) != warnings_.end()) return;
+    warnings_.push_back(message);
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  std::size_t depth_ = 0;
+  std::vector<State> stack_;
+  State state_;
+  int docCodePage_ = 1252;
+  int defaultFont_ = kDefaultFont;
+  std::map<int, FontDef> fonts_;
+  int fontDef_ = kDefaultFont;
+  std::string bytes_;
+  int bytesPage_ = 1252;
+  std::u16string text_;
+  int skipChars_ = 0;
+  bool pendingCell_ = false;
+  rtf::Paragraph current_;
+  Document doc_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace
+
+ReadResult ParseRtf(std::string_view bytes) { return Reader(bytes).Read(); }
+
+ReadResult ReadRtf(std::string_view bytes, const std::string& source) {
+  ReadResult result = ParseRtf(bytes);
+  for (const std::string& warning : result.warnings)
+    LogLine("RTF: %s: %s", source.c_str(), warning.c_str());
+  return result;
+}
+
+}  // namespace rv::rtf

@@ -1,0 +1,107 @@
+#include "ui/rtf/rtf_text_document.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace rv::rtf {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QTextBlockFormat BlockFormat(const ParaFormat& para, double dpi) {
+  QTextBlockFormat format;
+  format.setLeftMargin(para.leftIndent * dpi / kTwipsPerInch);
+  format.setRightMargin(para.rightIndent * dpi / kTwipsPerInch);
+  format.setTextIndent(para.firstIndent * dpi / kTwipsPerInch);
+  switch (para.alignment) {
+    case Alignment::Left: format.setAlignment(Qt::AlignLeft); break;
+    case Alignment::Center: format.setAlignment(Qt::AlignHCenter); break;
+    case Alignment::Right: format.setAlignment(Qt::AlignRight); break;
+    case Alignment::Justify: format.setAlignment(Qt::AlignJustify); break;
+  }
+  return format;
+}
+
+QTextCharFormat CharacterFormat(const CharFormat& chars) {
+  QTextCharFormat format;
+  format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(chars.italic);
+  format.setFontUnderline(chars.underline);
+  format.setFontPointSize(chars.halfPoints / 2.0);
+  if (!chars.font.empty()) format.setFontFamilies(QStringList{QString::fromStdString(chars.font)});
+  return format;
+}
+
+int Twips(double pixels, double dpi) {
+  return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
+}
+
+ParaFormat ParagraphFormat(const QTextBlockFormat& format, double dpi) {
+  ParaFormat para;
+  para.leftIndent = Twips(format.leftMargin(), dpi);
+  para.rightIndent = Twips(format.rightMargin(), dpi);
+  para.firstIndent = Twips(format.textIndent(), dpi);
+  const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+  if (horizontal & Qt::AlignHCenter)
+    para.alignment = Alignment::Center;
+  else if (horizontal & Qt::AlignJustify)
+    para.alignment = Alignment::Justify;
+  else if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+    para.alignment = Alignment::Right;
+  return para;
+}
+
+CharFormat RunFormat(const QTextCharFormat& format) {
+  CharFormat chars;
+  chars.bold = format.fontWeight() > QFont::Medium;
+  chars.italic = format.fontItalic();
+  chars.underline = format.fontUnderline();
+  const double points = format.fontPointSize();
+  if (points > 0) chars.halfPoints = static_cast<int>(std::lround(points * 2));
+  const QStringList families = format.fontFamilies().toStringList();
+  if (!families.isEmpty()) chars.font = families.front().toStdString();
+  return chars;
+}
+
+}  // namespace
+
+void ToTextDocument(const Document& doc, QTextDocument& target, double dpi) {
+  target.clear();
+  QTextCursor cursor(&target);
+  cursor.beginEditBlock();
+  for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
+    const Paragraph& para = doc.paragraphs[p];
+    if (p == 0)
+      cursor.setBlockFormat(BlockFormat(para.format, dpi));
+    else
+      cursor.insertBlock(BlockFormat(para.format, dpi));
+    for (const Run& run : para.runs)
+      cursor.insertText(QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size())),
+                        CharacterFormat(run.format));
+  }
+  cursor.endEditBlock();
+}
+
+Document FromTextDocument(const QTextDocument& source, double dpi) {
+  Document doc;
+  for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+    Paragraph para;
+    para.format = ParagraphFormat(block.blockFormat(), dpi);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      std::u16string text = fragment.text().toStdU16String();
+      // Images and other embedded objects have no place in the model.
+      std::erase(text, char16_t(QChar::ObjectReplacementCharacter));
+      para.runs.push_back(Run{std::move(text), RunFormat(fragment.charFormat())});
+    }
+    doc.paragraphs.push_back(std::move(para));
+  }
+  Normalise(doc);
+  return doc;
+}
+
+}  // namespace rv::rtf
