@@ -45,7 +45,7 @@ bool CJulkaisuLuettelo::Step(std::string* addedName) {
     return false;
   }
   PublicationSummary summary;
-  if (ReadPublicationSummary(files_[cursor_], summary)) {
+  if (reader_.Read(files_[cursor_], summary)) {
     names_.insert(summary.name);
     if (addedName) *addedName = summary.name;
     summaries_.push_back(std::move(summary));

@@ -55,6 +55,10 @@ class CJulkaisuLuettelo {
   // Forgets the summaries, names and grouping.
   virtual void Clear();
 
+  // Where summaries are remembered between builds; by default the program's shared cache,
+  // null for none.
+  void SetSummaryCache(PublicationSummaryCache* cache) { reader_.SetCache(cache); }
+
   size_t FileCount() const { return files_.size(); }
   size_t SummaryCount() const { return summaries_.size(); }
   bool IsGrouped() const { return grouped_; }
@@ -66,6 +70,7 @@ class CJulkaisuLuettelo {
   void Group();
 
   FileFinderFactory finders_;
+  CPublicationSummaryReader reader_;
   std::vector<std::string> files_;
   size_t cursor_ = 0;
   std::deque<PublicationSummary> summaries_;  // deque: pointers into it stay valid while it grows
