@@ -30,10 +30,10 @@ class PostedTickHost : public FakeHost {
     ++posted_;
     wake_.notify_one();
   }
-  // Takes one posted tick; false when none came within five seconds.
-  bool TakeTick() {
+  // Takes one posted tick, waiting up to `wait` for it.
+  bool TakeTick(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!wake_.wait_for(lock, std::chrono::seconds(5), [this] { return posted_ > 0; })) return false;
+    if (!wake_.wait_for(lock, wait, [this] { return posted_ > 0; })) return false;
     --posted_;
     ++taken_;
     return true;
@@ -84,7 +84,13 @@ TEST(GaplessReading, TwoHundredSentencesEachSpokenOnceInOrderWhileHighlighted) {
     CReadingController controller(control, host);
     ASSERT_TRUE(controller.StartReading());
 
-    for (size_t spoken = 1; host.finished.empty(); ++spoken) {
+    for (size_t spoken = 1;; ++spoken) {
+      // A stretch of white space is selected without speech and posts its tick at once.
+      while (host.finished.empty() && engine->SpokenCount() < spoken &&
+             host.TakeTick(std::chrono::milliseconds(0))) {
+        controller.OnReadingTick();
+      }
+      if (!host.finished.empty()) break;
       ASSERT_LE(spoken, expected.size()) << "more was spoken than the article holds";
       ASSERT_TRUE(WaitFor([&] { return engine->SpokenCount() >= spoken; }))
           << "sentence " << spoken << " was never handed over";
@@ -99,7 +105,7 @@ TEST(GaplessReading, TwoHundredSentencesEachSpokenOnceInOrderWhileHighlighted) {
     }
     EXPECT_EQ(host.finished, std::vector<int>{1});
     EXPECT_EQ(engine->SpokenCount(), expected.size());
-    EXPECT_EQ(host.Taken(), kSentences);
+    EXPECT_GE(host.Taken(), kSentences);
     controller.StopReading();
   }
   SetReadingSpeech(previous);
