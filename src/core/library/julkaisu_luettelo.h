@@ -2,9 +2,9 @@
 // and groups the summaries by name and title for the library tree.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,7 +73,8 @@ class CJulkaisuLuettelo {
   CPublicationSummaryReader reader_;
   std::vector<std::string> files_;
   size_t cursor_ = 0;
-  std::deque<PublicationSummary> summaries_;  // deque: pointers into it stay valid while it grows
+  // Shared with the summary cache; the summaries never change once read.
+  std::vector<std::shared_ptr<const PublicationSummary>> summaries_;
   std::set<std::string> names_;
   std::map<std::string, TitleMap> groups_;
   bool grouped_ = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -35,11 +36,13 @@ struct PublicationSummary {
 // file that did not load is remembered as such until it changes.
 class PublicationSummaryCache {
  public:
-  // True when `path` is known with this size and time; `loaded` and `out` get what was found.
-  bool Find(const std::string& path, int64_t size, int64_t mtimeNs, bool& loaded,
-            PublicationSummary& out) const;
-  void Store(const std::string& path, int64_t size, int64_t mtimeNs, bool loaded,
-             const PublicationSummary& summary);
+  // True when `path` is known with this size and time; `out` gets its summary, null when the
+  // file did not load.
+  bool Find(const std::string& path, int64_t size, int64_t mtimeNs,
+            std::shared_ptr<const PublicationSummary>& out) const;
+  // `summary` null: the file did not load.
+  void Store(const std::string& path, int64_t size, int64_t mtimeNs,
+             std::shared_ptr<const PublicationSummary> summary);
   void Clear();
   size_t Size() const;
 
@@ -47,8 +50,7 @@ class PublicationSummaryCache {
   struct Entry {
     int64_t size = 0;
     int64_t mtimeNs = 0;
-    bool loaded = false;
-    PublicationSummary summary;
+    std::shared_ptr<const PublicationSummary> summary;
   };
   mutable std::mutex lock_;
   std::unordered_map<std::string, Entry> entries_;
@@ -65,7 +67,7 @@ class CPublicationSummaryReader {
       : cache_(cache) {}
   void SetCache(PublicationSummaryCache* cache) { cache_ = cache; }
   // False when the file does not load; the list leaves such files out.
-  bool Read(const std::string& path, PublicationSummary& out);
+  bool Read(const std::string& path, std::shared_ptr<const PublicationSummary>& out);
 
  private:
   PublicationSummaryCache* cache_;

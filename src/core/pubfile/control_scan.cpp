@@ -192,33 +192,44 @@ bool CControlFileScanner::ScanBytes(const unsigned char* data, size_t size, bool
   return true;
 }
 
-bool CControlFileScanner::Scan(const std::string& path, ControlFileFacts& out) {
+bool CControlFileScanner::Open(const std::string& path, ControlFileFacts& out) {
+  Close();
   out.size = -1;
   out.mtimeNs = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    ::close(fd);
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    Close();
     return false;
   }
-  const size_t size = static_cast<size_t>(st.st_size);
+  out.size = static_cast<int64_t>(st.st_size);
+  out.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+void CControlFileScanner::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool CControlFileScanner::Check(ControlFileFacts& out) {
+  if (fd_ < 0 || out.size < 0) return false;
+  const size_t size = static_cast<size_t>(out.size);
   try {
     if (buffer_.size() < size) buffer_.resize(size);
   } catch (const std::bad_alloc&) {
-    ::close(fd);
+    Close();
     return false;
   }
   size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer_.data() + got, size - got);
+    const ssize_t n = ::read(fd_, buffer_.data() + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  ::close(fd);
-  out.size = static_cast<int64_t>(st.st_size);
-  out.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  Close();
   return ScanBytes(buffer_.data(), got, CVsaValReader::DefaultDosMode(), out);
 }
 

@@ -22,15 +22,27 @@ struct ControlFileFacts {
 
 class CControlFileScanner {
  public:
+  CControlFileScanner() = default;
+  ~CControlFileScanner() { Close(); }
+  CControlFileScanner(const CControlFileScanner&) = delete;
+  CControlFileScanner& operator=(const CControlFileScanner&) = delete;
+
   // Reads the file at `path` (two-section files by the process-wide -dos default) and checks
   // it by Load's rules. False when Load would refuse it; size and time are set whenever the
   // file could be opened.
-  bool Scan(const std::string& path, ControlFileFacts& out);
+  bool Scan(const std::string& path, ControlFileFacts& out) { return Open(path, out) && Check(out); }
+  // The two halves of Scan, so that a caller can decide from size and time alone whether to
+  // read: Open sets them (false, and size -1, for a file that cannot be opened as one);
+  // Check reads the open file, closes it and checks it.
+  bool Open(const std::string& path, ControlFileFacts& out);
+  bool Check(ControlFileFacts& out);
+  void Close();
   // The same over bytes already in memory.
   static bool ScanBytes(const unsigned char* data, size_t size, bool dosMode, ControlFileFacts& out);
 
  private:
   std::vector<unsigned char> buffer_;
+  int fd_ = -1;
 };
 
 }  // namespace ph

@@ -93,14 +93,14 @@ TEST(CJulkaisuLuettelo, RebuildReadsOnlyFilesWhoseSizeOrTimeChanged) {
   SetModified(a, t + 1);
   EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 9", "Numero 2"}));
   // Another size at the same time: read again; a repaired file is read as soon as it changes.
-  ASSERT_TRUE(test::PackIssue(b, {"Lehti", "Numero 22"}));
+  ASSERT_TRUE(test::PackIssue(b, {"Lehti", "Numero 200"}));
   SetModified(b, t);
   ASSERT_TRUE(test::PackIssue(tmp.Path("c.rvf"), {"Lehti", "Numero 3"}));
   EXPECT_EQ(BuildSubtitles(cache, tmp.root()),
-            (std::vector<std::string>{"Numero 9", "Numero 22", "Numero 3"}));
+            (std::vector<std::string>{"Numero 9", "Numero 200", "Numero 3"}));
   // A file gone is not found in the folder, and its summary is not shown.
   ASSERT_EQ(std::remove(a.c_str()), 0);
-  EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 22", "Numero 3"}));
+  EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 200", "Numero 3"}));
 }
 
 TEST(CJulkaisuLuettelo, SummaryComesFromTheControlFile) {
