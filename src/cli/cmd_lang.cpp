@@ -11,6 +11,7 @@
 #include "core/base/paths.h"
 #include "core/settings/ravika_setting_handler.h"
 #include "core/settings/settings_setup.h"
+#include "core/settings/setting_access.h"
 
 namespace rv::cli {
 namespace {
@@ -48,7 +49,7 @@ bool FindModuleFile(const Args& args, std::string& path, std::string& error) {
     return false;
   }
   SetSettings(&handler);
-  path = ResolveLangFilePath(handler.GetString("Settings", "LangFile", ""),
+  path = ResolveLangFilePath(GetSettingText(&handler, setting::kLangFile),
                              handler.GetProgramFolder());
   return true;
 }

@@ -29,8 +29,6 @@
 namespace rv::cli {
 namespace {
 
-constexpr int kEndOfPublication = 60045;
-
 volatile sig_atomic_t g_interrupted = 0;
 // The first Ctrl-C stops reading (and lets the stop be announced); a second one ends at once.
 void OnInterrupt(int) {
@@ -221,9 +219,9 @@ int RunRead(const Args& args) {
       // The end of the publication: reading stops and says so.
       SetContinuousMode(false);
       controller.StopReading();
-      const std::string end = LangString(kEndOfPublication);
+      const std::string end = LangString(kStrPublicationEnd);
       std::printf("# %s\n", end.empty() ? "(end)" : end.c_str());
-      SpeakResourceString(kEndOfPublication);
+      SpeakResourceString(kStrPublicationEnd);
       break;
     }
   }

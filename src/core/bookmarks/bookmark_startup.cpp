@@ -10,11 +10,10 @@
 #include "core/base/paths.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/ravika_reg.h"
+#include "core/settings/setting_access.h"
 
 namespace RVBookmark {
 namespace {
-
-constexpr const char* kSection = "Bookmarks";
 
 // Copies `from` to `to` unless `to` exists: the copy is written beside the target and linked
 // into place, and linking never replaces an existing file.
@@ -52,21 +51,21 @@ bool LoadBookmarksAtStartup(CBookmarks& store, rv::ISettingHandler& settings,
                             const std::string& oldPlaceSettingsFile) {
   std::string path = ResolveBookmarkFile(settings);
   if (!rv::FolderExists(rv::FolderOf(path))) {
-    const std::string empty;
-    settings.WriteString(kSection, "File", &empty);
+    rv::PutSettingText(&settings, rv::setting::kBookmarkFile, "");
     path = ResolveBookmarkFile(settings);
   }
 
   if (!rv::FileExists(path)) {
-    const auto old = rv::IniReadString(oldPlaceSettingsFile, kSection, "File");
+    const auto old = rv::IniReadString(oldPlaceSettingsFile, rv::setting::kBookmarkFile.section,
+                                       rv::setting::kBookmarkFile.key);
     if (old && !rv::IsRelativePath(*old) && rv::FileExists(*old)) {
       if (CopyWithoutOverwriting(*old, path))
         rv::LogLine("Bookmarks: copied %s to %s", old->c_str(), path.c_str());
     }
   }
 
-  if (!settings.GetInt(kSection, "Load", 1) || path.empty()) return true;
-  const bool loaded = store.Load(path, settings.GetInt(kSection, "MaxCount", 60));
+  if (!rv::GetSettingFlag(&settings, rv::setting::kBookmarkLoad) || path.empty()) return true;
+  const bool loaded = store.Load(path, rv::GetSetting(&settings, rv::setting::kBookmarkMaxCount));
   if (loaded) store.Save();
   return loaded;
 }

@@ -6,6 +6,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 
@@ -64,7 +65,7 @@ std::string LangMarkerWarning(const std::string& modulePath) {
 LangStartOutcome LoadLangModuleAtStart() {
   LangStartOutcome out;
   ISettingHandler* settings = Settings();
-  std::string value = settings ? settings->GetString("Settings", "LangFile", "") : std::string();
+  std::string value = GetSettingText(settings, setting::kLangFile);
   std::string folder = settings ? settings->GetProgramFolder() : ProgramFolder();
   out.path = ResolveLangFilePath(value, folder);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/lang/lang_ids.h"
 #include "core/lang/lang_resource.h"
 
 namespace rv {
@@ -22,11 +23,8 @@ std::shared_ptr<const LangModule> SetLangModule(std::shared_ptr<const LangModule
 
 // The module's file name used when the setting names nothing usable.
 inline constexpr const char* kDefaultLangFileName = "RVLang.Fin";
-// The marker string and the text it must hold (compared without regard to case).
-inline constexpr int kLangMarkerStringId = 60001;
+// The text the marker string (kLangMarkerStringId) must hold, compared without regard to case.
 inline constexpr const char* kLangMarker = "RV1.01";
-// The display name of a module in the language list.
-inline constexpr int kLangDisplayNameStringId = 60229;
 
 // Shown when the module cannot be loaded; the start ends after it.
 inline constexpr const char* kLangLoadFailedMessage =

@@ -29,9 +29,9 @@ std::string ModuleVersionList(const std::string& programFolder, const std::strin
 
 std::string LibraryInfoText(int publicationCount, const std::string& selectedPath,
                             const std::string& windowCounts, const std::string& versionList) {
-  std::string out = FormatLangText(LangString(60211), {std::to_string(publicationCount)});
+  std::string out = FormatLangText(LangString(kStrLibraryCount), {std::to_string(publicationCount)});
   out += "\r\n\r\n";
-  if (!selectedPath.empty()) out += FormatLangText(LangString(60288), {selectedPath}) + "\r\n";
+  if (!selectedPath.empty()) out += FormatLangText(LangString(kStrSelectedPublication), {selectedPath}) + "\r\n";
   out += "\r\n";
   out += windowCounts;
   out += versionList;

@@ -16,7 +16,7 @@ bool ReadLibraryBuildOptions(LibraryBuildOptions& options, std::string& error) {
   reg.ReadSearchFolders(options.searchFolders);
   options.archiveFolder = reg.GetArchiveFolder();
   // The library groups by title unless told otherwise, whatever other readers assume.
-  options.advancedToc = reg.GetAdvancedTOC(true);
+  options.advancedToc = reg.GetAdvancedTOC(SettingReader::LibraryView);
   options.descending = !reg.GetSortAscend();
   options.archiveText = ArchiveItemText(LangString(kArchiveItemStringId));
   return true;

@@ -4,11 +4,10 @@
 
 #include <string>
 
+#include "core/lang/lang_ids.h"
 #include "core/library/library_builder.h"
 
 namespace rv {
-
-inline constexpr int kArchiveItemStringId = 60269;
 
 // Fills the options from Settings() and the language module. False (with `error`, the text to
 // show) when there are no settings to read the search folders from; having no search folders

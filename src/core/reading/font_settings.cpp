@@ -4,6 +4,7 @@
 
 #include "core/log/log.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 
@@ -13,12 +14,12 @@ bool FillLogFont(ViewFontDescription& font, const char* shortNameFace) {
     LogLine("GL:FillLogFont failed!");
     return false;
   }
-  font.weight = s->GetInt("TOC Font", "Bold", 0) ? 700 : 400;
-  font.italic = s->GetInt("TOC Font", "Italic", 0) != 0;
-  font.underline = s->GetInt("TOC Font", "Underline", 0) != 0;
-  font.face = s->GetString("TOC Font", "FontName", "Arial");
+  font.weight = GetSettingFlag(s, setting::kFontBold) ? 700 : 400;
+  font.italic = GetSettingFlag(s, setting::kFontItalic);
+  font.underline = GetSettingFlag(s, setting::kFontUnderline);
+  font.face = GetSettingText(s, setting::kFontName);
   if (font.face.size() < 5) font.face = shortNameFace;
-  font.pointSize = std::clamp(s->GetInt("TOC Font", "FontSize", 14), 8, 72);
+  font.pointSize = std::clamp(GetSetting(s, setting::kFontSize), 8, 72);
   return true;
 }
 

@@ -10,9 +10,11 @@
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -113,11 +115,12 @@ bool CReadingController::ApplyMargins(MarginKind kind) {
     host_.ShowMessage("Asetuksien kahvaa ei saatu!");
     return false;
   }
-  const char* name = kind == MarginKind::Article ? "Article" : "Document";
-  const int left = std::min(settings->GetInt("Margins", Format("%s.Left", name), 0),
-                            settings->GetInt("Margins", "LeftMax", 4320));
-  const int right = std::min(settings->GetInt("Margins", Format("%s.Right", name), 0),
-                             settings->GetInt("Margins", "RightMax", 4320));
+  const std::string_view name =
+      kind == MarginKind::Article ? setting::kArticleMargins : setting::kDocumentMargins;
+  const int left = std::min(GetSetting(settings, setting::kMarginLeft.Named(name)),
+                            GetSetting(settings, setting::kMarginLeftMax));
+  const int right = std::min(GetSetting(settings, setting::kMarginRight.Named(name)),
+                             GetSetting(settings, setting::kMarginRightMax));
   int s = 0;
   int e = 0;
   control_.GetSel(s, e);
@@ -134,10 +137,10 @@ bool CReadingController::AsetaRtfMarginaalit() {
     host_.ShowMessage("Marginaalien kahvaa ei saatu.");
     return false;
   }
-  const int left = std::min(settings->GetInt("Margins", "Document.Left", 0),
-                            settings->GetInt("Margins", "LeftMax", 4320));
-  const int right = std::min(settings->GetInt("Margins", "Document.Right", 0),
-                             settings->GetInt("Margins", "RightMax", 4320));
+  const int left = std::min(GetSetting(settings, setting::kMarginLeft.Named(setting::kDocumentMargins)),
+                            GetSetting(settings, setting::kMarginLeftMax));
+  const int right = std::min(GetSetting(settings, setting::kMarginRight.Named(setting::kDocumentMargins)),
+                             GetSetting(settings, setting::kMarginRightMax));
   control_.SetSel(0, -1);
   const bool ok = control_.SetParagraphIndents(std::max(left, 0), std::max(right, 0));
   if (!ok) LogLine("RtfViewEx::AsetaRtfMarginaalit, RtfMarginaalien asetus ei onnistunut.");
@@ -150,9 +153,9 @@ int CReadingController::ChangeFontSize(bool larger) {
   ViewFontDescription font;
   FillLogFont(font);
   const int size = larger ? CFontSizes::Larger(font.pointSize) : CFontSizes::Smaller(font.pointSize);
-  if (ISettingHandler* settings = Settings()) settings->WriteInt("TOC Font", "FontSize", size);
+  PutSetting(Settings(), setting::kFontSize, size);
   const std::string text = LangText(kStrFontSize, {std::to_string(size)});
-  if (!text.empty()) ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), 100);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
   return size;
 }
 

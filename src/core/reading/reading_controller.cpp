@@ -11,9 +11,10 @@
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -23,11 +24,6 @@ bool IsBlank(std::u16string_view text) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' ||
            c == 0x00A0;
   });
-}
-
-int SettingInt(const char* section, const char* key, int def) {
-  ISettingHandler* s = Settings();
-  return s ? s->GetInt(section, key, def) : def;
 }
 
 }  // namespace
@@ -218,7 +214,7 @@ bool CReadingController::StartReading() {
   textFinishedPending_ = false;
   SetReadingActive(true);
   if (!host_.IsReadingTimerRunning()) {
-    const int period = SettingInt("Settings", "TimerPeriod", kDefaultTimerPeriodMs);
+    const int period = GetSetting(Settings(), setting::kTimerPeriod);
     if (!host_.StartReadingTimer(period > 0 ? period : kDefaultTimerPeriodMs)) {
       ShowString(kStrTimerFailed);
       SetReadingActive(false);
@@ -240,7 +236,7 @@ void CReadingController::StopReading() {
 
 void CReadingController::OnReadingTick() {
   if (backwardSearch_ || textFinishedPending_) return;
-  if (SettingInt("Settings", "MuteWhenNotActive", 1) != 0 && !host_.IsActiveView()) {
+  if (GetSettingFlag(Settings(), setting::kMuteWhenNotActive) && !host_.IsActiveView()) {
     host_.KillReadingTimer();
     return;
   }

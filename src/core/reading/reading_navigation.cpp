@@ -11,9 +11,11 @@
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -78,7 +80,7 @@ void CReadingController::SpeakPosition() {
   const int lines = control_.GetLineCount();
   const std::string text =
       LangText(kStrPosition, {std::to_string(percent)}) + Format("   %d / %d", line, lines);
-  ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), 100);
+  ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
 }
 
 void CReadingController::SpellSelection() {
@@ -111,7 +113,7 @@ bool CReadingController::SpeakCaretLine() {
     if (name.empty()) {
       SpeakResourceString(kStrEmpty);
     } else {
-      ReadingSpeech().SpeakPriority(name, 100);
+      ReadingSpeech().SpeakPriority(name, kPriorityNormal);
     }
     return false;
   }
@@ -139,7 +141,7 @@ void CReadingController::OnCaretKey(int key, KeyModifiers modifiers) {
         size_t units = 0;
         const char32_t c = FirstCodePoint(after, units);
         const std::u16string name = speech.CharName(c);
-        speech.SpeakPriority(name.empty() ? after.substr(0, units) : name, 100);
+        speech.SpeakPriority(name.empty() ? after.substr(0, units) : name, kPriorityNormal);
       } else if (key == kKeyUp || key == kKeyDown) {
         speech.StopSpeech();
         SpeakCaretLine();
@@ -157,7 +159,7 @@ void CReadingController::OnCaretKey(int key, KeyModifiers modifiers) {
     case KeyModifiers::ShiftCtrl:
       if (key == kKeySpace) {
         if (e - s >= 2) {
-          speech.SpeakPriority(control_.GetSelText(), 100);
+          speech.SpeakPriority(control_.GetSelText(), kPriorityNormal);
         } else {
           SpeakCaretLine();
         }
@@ -228,12 +230,9 @@ void CReadingController::GoToTextEnd(int key) {
 }
 
 bool CReadingController::FindNextHeading() {
-  static constexpr const char* kDefaultSmallLetters = "abcdefghijklmnoprrstuvwxyzöäå";
-  std::string letters = kDefaultSmallLetters;
-  if (ISettingHandler* settings = Settings()) {
-    letters = settings->GetString("Settings", "rtf_header_to_find", kDefaultSmallLetters);
-    settings->WriteString("Settings", "rtf_header_to_find", &letters);
-  }
+  ISettingHandler* settings = Settings();
+  const std::string letters = GetSettingText(settings, setting::kRtfHeaderToFind);
+  PutSettingText(settings, setting::kRtfHeaderToFind, letters);
   const std::u16string small = Utf8ToUtf16(letters);
   int s = 0;
   int e = 0;

@@ -2,6 +2,7 @@
 
 #include "core/reading/parse_sentence_stl.h"
 #include "core/reading/reading_speech.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -16,7 +17,7 @@ void SetContinuousMode(bool on) { g_continuousMode = on; }
 void SetReadingActive(bool active) {
   if (!active) {
     if (g_continuousMode) {
-      ReadingSpeech().SpeakPriority(kContinuousStoppedText, kContinuousStoppedPriority);
+      ReadingSpeech().SpeakPriority(kContinuousStoppedText, kPriorityNotice);
     }
     g_continuousMode = false;
   }

@@ -18,7 +18,6 @@ void SetContinuousMode(bool on);
 void SetReadingActive(bool active);
 
 inline constexpr const char16_t* kContinuousStoppedText = u"Jatkuva luku keskeytetty.";
-inline constexpr int kContinuousStoppedPriority = 191;
 
 // The two splitters, created on first use: ascending for the next sentence, descending for
 // the previous one.

@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <set>
 
-#include "core/base/format.h"
 #include "core/base/paths.h"
-#include "core/base/text_convert.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
 
-constexpr std::string_view kSettings = "Settings";
-constexpr std::string_view kSynthesizer = "Synthesizer";
-constexpr std::string_view kTocFont = "TOC Font";
-constexpr std::string_view kBookmarks = "Bookmarks";
-constexpr std::string_view kPath = "Path";
-constexpr std::string_view kArticle = "Article";
-constexpr std::string_view kSpelling = "Spelling";
-constexpr std::string_view kTreeView = "TreeView";
-constexpr std::string_view kAudioBook = "AudioBook";
-constexpr std::string_view kNet = "Nettilataus";
+using namespace setting;
 
 // A handler that answers nothing, used only while no settings handler has been installed.
 class NullHandler : public ISettingHandler {
@@ -44,11 +34,6 @@ ISettingHandler* Resolve(ISettingHandler* handler) {
   return s ? s : &none;
 }
 
-size_t CharacterCount(std::string_view utf8) { return Utf8ToUtf16(utf8).size(); }
-
-// The "%02d" key of search-folder slot i.
-std::string SlotKey(int i) { return Format("%02d", i); }
-
 }  // namespace
 
 std::string ExpandHomeFolder(std::string_view path) {
@@ -58,142 +43,61 @@ std::string ExpandHomeFolder(std::string_view path) {
   return std::string(path);
 }
 
-// ---- CMarginRecord
+// ---- CRavikaReg: described keys
 
-CMarginRecord::CMarginRecord(ISettingHandler* handler, std::string_view viewKind)
-    : handler_(handler),
-      section_("Margins"),
-      leftKey_(std::string(viewKind) + ".Left"),
-      rightKey_(std::string(viewKind) + ".Right") {}
-
-ISettingHandler* CMarginRecord::handler() const { return Resolve(handler_); }
-int CMarginRecord::GetLeft(int def) const { return handler()->GetInt(section_, leftKey_, def); }
-int CMarginRecord::GetRight(int def) const { return handler()->GetInt(section_, rightKey_, def); }
-bool CMarginRecord::SetLeft(int v) const { return handler()->WriteInt(section_, leftKey_, v); }
-bool CMarginRecord::SetRight(int v) const { return handler()->WriteInt(section_, rightKey_, v); }
-int CMarginRecord::GetLeftMax(int def) const { return handler()->GetInt(section_, "LeftMax", def); }
-int CMarginRecord::GetRightMax(int def) const {
-  return handler()->GetInt(section_, "RightMax", def);
-}
-
-// ---- CRavikaReg: generic access
-
-CRavikaReg::CRavikaReg(ISettingHandler* handler)
-    : handler_(handler),
-      articleMargins_(handler, "Article"),
-      documentMargins_(handler, "Document") {}
+CRavikaReg::CRavikaReg(ISettingHandler* handler) : handler_(handler) {}
 
 ISettingHandler* CRavikaReg::handler() const { return Resolve(handler_); }
 
-int CRavikaReg::GetInt(std::string_view section, std::string_view key, int def) const {
-  return handler()->GetInt(section, key, def);
+int CRavikaReg::GetInt(const SettingKey& key, SettingReader reader) const {
+  return GetSetting(handler(), key, reader);
 }
-
-std::string CRavikaReg::GetString(std::string_view section, std::string_view key,
-                                  std::string_view def) const {
-  return handler()->GetString(section, key, def);
+bool CRavikaReg::GetFlag(const SettingKey& key, SettingReader reader) const {
+  return GetSettingFlag(handler(), key, reader);
 }
-
-bool CRavikaReg::WriteString(std::string_view section, std::string_view key,
-                             std::string_view value) const {
-  const std::string v(value);
-  return handler()->WriteString(section, key, &v);
+std::string CRavikaReg::GetText(const SettingKey& key, SettingReader reader) const {
+  return GetSettingText(handler(), key, reader);
 }
-
-bool CRavikaReg::WriteInt(std::string_view section, std::string_view key, int value) const {
-  return handler()->WriteInt(section, key, value);
+bool CRavikaReg::SetInt(const SettingKey& key, int value) const {
+  return PutSetting(handler(), key, value);
 }
-
-bool CRavikaReg::DeleteKey(std::string_view section, std::string_view key) const {
-  return handler()->WriteString(section, key, nullptr);
+bool CRavikaReg::SetFlag(const SettingKey& key, bool on) const {
+  return PutSettingFlag(handler(), key, on);
 }
-
-bool CRavikaReg::GetFlag(std::string_view section, std::string_view key, bool def) const {
-  return GetInt(section, key, def ? 1 : 0) != 0;
+bool CRavikaReg::SetText(const SettingKey& key, std::string_view value) const {
+  return PutSettingText(handler(), key, value);
 }
-
-bool CRavikaReg::SetFlag(std::string_view section, std::string_view key, bool on) const {
-  return WriteInt(section, key, on ? 1 : 0);
-}
+bool CRavikaReg::Remove(const SettingKey& key) const { return RemoveSetting(handler(), key); }
 
 // ---- Settings
 
-std::string CRavikaReg::GetLangFile() const { return GetString(kSettings, "LangFile"); }
-bool CRavikaReg::SetLangFile(std::string_view p) const { return WriteString(kSettings, "LangFile", p); }
-std::string CRavikaReg::GetCharacterSetValue() const { return GetString(kSettings, "CharacterSet"); }
-std::string CRavikaReg::GetCharacterSet() const {
-  const std::string v = GetCharacterSetValue();
-  return v.empty() ? v : GetProgramFolder() + v;
+std::string CRavikaReg::GetLangFile() const { return GetText(kLangFile); }
+bool CRavikaReg::GetMaximizeMotherWnd(SettingReader reader) const {
+  return GetFlag(kMaximizeMotherWnd, reader);
 }
-bool CRavikaReg::SetCharacterSet(std::string_view v) const {
-  return WriteString(kSettings, "CharacterSet", v);
+bool CRavikaReg::GetMaximizeChildWnd(SettingReader reader) const {
+  return GetFlag(kMaximizeChildWnd, reader);
 }
-bool CRavikaReg::GetMaximizeMotherWnd(bool def) const {
-  return GetFlag(kSettings, "MaximizeMotherWnd", def);
-}
-bool CRavikaReg::SetMaximizeMotherWnd(bool on) const {
-  return SetFlag(kSettings, "MaximizeMotherWnd", on);
-}
-bool CRavikaReg::GetMaximizeChildWnd(bool def) const {
-  return GetFlag(kSettings, "MaximizeChildWnd", def);
-}
-bool CRavikaReg::SetMaximizeChildWnd(bool on) const {
-  return SetFlag(kSettings, "MaximizeChildWnd", on);
-}
-bool CRavikaReg::GetToolBar() const { return GetFlag(kSettings, "ToolBar", true); }
-bool CRavikaReg::SetToolBar(bool on) const { return SetFlag(kSettings, "ToolBar", on); }
-bool CRavikaReg::GetStatusBar() const { return GetFlag(kSettings, "StatusBar", true); }
-bool CRavikaReg::SetStatusBar(bool on) const { return SetFlag(kSettings, "StatusBar", on); }
-bool CRavikaReg::GetAdvancedTOC(bool def) const { return GetFlag(kSettings, "AdvancedTOC", def); }
-bool CRavikaReg::SetAdvancedTOC(bool on) const { return SetFlag(kSettings, "AdvancedTOC", on); }
-bool CRavikaReg::GetRVNavigation() const { return GetFlag(kSettings, "RVNavigation", false); }
-bool CRavikaReg::SetRVNavigation(bool on) const { return SetFlag(kSettings, "RVNavigation", on); }
-bool CRavikaReg::GetKeyboardEcho() const { return GetFlag(kSettings, "KeyboardEcho", true); }
-bool CRavikaReg::SetKeyboardEcho(bool on) const { return SetFlag(kSettings, "KeyboardEcho", on); }
-bool CRavikaReg::GetMuteWhenNotActive(bool def) const {
-  return GetFlag(kSettings, "MuteWhenNotActive", def);
-}
-bool CRavikaReg::SetMuteWhenNotActive(bool on) const {
-  return SetFlag(kSettings, "MuteWhenNotActive", on);
-}
-int CRavikaReg::GetTimerPeriod() const { return GetInt(kSettings, "TimerPeriod", 10); }
-bool CRavikaReg::SetTimerPeriod(int ms) const { return WriteInt(kSettings, "TimerPeriod", ms); }
-int CRavikaReg::GetRecentFileCount() const { return GetInt(kSettings, "RecentFileCount", 10); }
-bool CRavikaReg::SetRecentFileCount(int n) const { return WriteInt(kSettings, "RecentFileCount", n); }
-int CRavikaReg::GetArticleMaxCount() const { return GetInt(kSettings, "ArticleMaxCount", 8); }
-bool CRavikaReg::SetArticleMaxCount(int n) const { return WriteInt(kSettings, "ArticleMaxCount", n); }
-int CRavikaReg::GetPublicationMaxCount() const {
-  return GetInt(kSettings, "PublicationMaxCount", 8);
-}
-bool CRavikaReg::SetPublicationMaxCount(int n) const {
-  return WriteInt(kSettings, "PublicationMaxCount", n);
-}
-bool CRavikaReg::GetSearchFromPublication() const {
-  return GetFlag(kSettings, "SearchFromPublication", true);
-}
+bool CRavikaReg::GetAdvancedTOC(SettingReader reader) const { return GetFlag(kAdvancedTOC, reader); }
+bool CRavikaReg::SetAdvancedTOC(bool on) const { return SetFlag(kAdvancedTOC, on); }
+bool CRavikaReg::GetRVNavigation() const { return GetFlag(kRVNavigation); }
+bool CRavikaReg::GetMuteWhenNotActive() const { return GetFlag(kMuteWhenNotActive); }
+int CRavikaReg::GetTimerPeriod() const { return GetInt(kTimerPeriod); }
+int CRavikaReg::GetRecentFileCount() const { return GetInt(kRecentFileCount); }
+int CRavikaReg::GetArticleMaxCount() const { return GetInt(kArticleMaxCount); }
+int CRavikaReg::GetPublicationMaxCount() const { return GetInt(kPublicationMaxCount); }
+bool CRavikaReg::GetSearchFromPublication() const { return GetFlag(kSearchFromPublication); }
 bool CRavikaReg::SetSearchFromPublication(bool on) const {
-  return SetFlag(kSettings, "SearchFromPublication", on);
-}
-std::string CRavikaReg::GetRtfHeaderToFind() const {
-  return GetString(kSettings, "rtf_header_to_find", kDefaultRtfHeaderToFind);
-}
-bool CRavikaReg::SetRtfHeaderToFind(std::string_view v) const {
-  return WriteString(kSettings, "rtf_header_to_find", v);
-}
-std::string CRavikaReg::GetLatestUpdate() const { return GetString(kSettings, "LatestUpdate"); }
-bool CRavikaReg::SetLatestUpdate(std::string_view v) const {
-  return WriteString(kSettings, "LatestUpdate", v);
-}
-std::string CRavikaReg::GetLastInfoMd5() const { return GetString(kSettings, "LastInfoMd5"); }
-bool CRavikaReg::SetLastInfoMd5(std::string_view v) const {
-  return WriteString(kSettings, "LastInfoMd5", v);
+  return SetFlag(kSearchFromPublication, on);
 }
 
 // ---- Synthesizer
 
 const std::map<int, std::string>& CRavikaReg::SynthTypeNames() {
-  static const std::map<int, std::string> names = {
-      {kSynthMikropuhe, "MPNT"}, {kSynthSapi4, "SAPI4"}, {kSynthSapi5, "SAPI5"}, {kSynthNone, ""}};
+  static const std::map<int, std::string> names = {{kSynthMikropuhe, std::string(kSynthTypeMikropuhe)},
+                                                   {kSynthSapi4, std::string(kSynthTypeSapi4)},
+                                                   {kSynthSapi5, "SAPI5"},
+                                                   {kSynthNone, ""}};
   return names;
 }
 
@@ -211,127 +115,93 @@ int IndexOfSynthType(const std::string& name, int notFound) {
 }
 }  // namespace
 
-int CRavikaReg::GetSynthType(int defIndex) const {
-  return IndexOfSynthType(GetString(kSynthesizer, "SynthType", SynthTypeName(defIndex)), 0);
+int CRavikaReg::GetSynthType(SettingReader reader) const {
+  return IndexOfSynthType(GetText(kSynthType, reader), kSynthMikropuhe);
 }
-bool CRavikaReg::SetSynthType(int index) const {
-  return WriteString(kSynthesizer, "SynthType", SynthTypeName(index));
+bool CRavikaReg::SetSynthType(int index) const { return SetText(kSynthType, SynthTypeName(index)); }
+int CRavikaReg::GetSapiSynth() const {
+  return IndexOfSynthType(GetText(kSapiSynth), IndexOfSynthType(std::string(kSapiSynth.text), 0));
 }
-int CRavikaReg::GetSapiSynth(int defIndex) const {
-  return IndexOfSynthType(GetString(kSynthesizer, "SapiSynth", SynthTypeName(defIndex)), defIndex);
-}
-bool CRavikaReg::SetSapiSynth(int index) const {
-  return WriteString(kSynthesizer, "SapiSynth", SynthTypeName(index));
-}
+bool CRavikaReg::SetSapiSynth(int index) const { return SetText(kSapiSynth, SynthTypeName(index)); }
 bool CRavikaReg::SetSynthesizer(int index, std::string_view voiceName) const {
   bool ok = SetSynthType(index);
-  ok = SetSynthName(voiceName) && ok;
+  ok = SetText(kSynthName, voiceName) && ok;
   if (index != kSynthMikropuhe) {
     ok = SetSapiSynth(index) && ok;
-    ok = SetSapiSynthName(voiceName) && ok;
+    ok = SetText(kSapiSynthName, voiceName) && ok;
   }
   return ok;
 }
-std::string CRavikaReg::GetSynthName() const { return GetString(kSynthesizer, "Name"); }
-bool CRavikaReg::SetSynthName(std::string_view n) const { return WriteString(kSynthesizer, "Name", n); }
-std::string CRavikaReg::GetSapiSynthName() const { return GetString(kSynthesizer, "SapiSynthName"); }
-bool CRavikaReg::SetSapiSynthName(std::string_view n) const {
-  return WriteString(kSynthesizer, "SapiSynthName", n);
-}
-bool CRavikaReg::GetAutoLoad(bool def) const { return GetFlag(kSynthesizer, "AutoLoad", def); }
-bool CRavikaReg::SetAutoLoad(bool on) const { return SetFlag(kSynthesizer, "AutoLoad", on); }
-bool CRavikaReg::GetMSAA() const { return GetFlag(kSynthesizer, "MSAA", true); }
-bool CRavikaReg::SetMSAA(bool on) const { return SetFlag(kSynthesizer, "MSAA", on); }
-// A voice without a name has no section of its own; its values stay unread and unwritten.
-int CRavikaReg::GetSpeed(int def) const {
+std::string CRavikaReg::GetSynthName() const { return GetText(kSynthName); }
+std::string CRavikaReg::GetSapiSynthName() const { return GetText(kSapiSynthName); }
+bool CRavikaReg::GetAutoLoad(SettingReader reader) const { return GetFlag(kAutoLoad, reader); }
+bool CRavikaReg::SetAutoLoad(bool on) const { return SetFlag(kAutoLoad, on); }
+bool CRavikaReg::GetMSAA() const { return GetFlag(kMSAA); }
+int CRavikaReg::GetSpeed() const {
   const std::string voice = GetSynthName();
-  return voice.empty() ? def : GetInt(voice, "Speed", def);
+  return voice.empty() ? kVoiceSpeed.number : GetInt(kVoiceSpeed.Named(voice));
 }
 bool CRavikaReg::SetSpeed(int v) const {
   const std::string voice = GetSynthName();
-  return !voice.empty() && WriteInt(voice, "Speed", v);
+  return !voice.empty() && SetInt(kVoiceSpeed.Named(voice), v);
 }
 int CRavikaReg::GetPitch(int def) const {
   const std::string voice = GetSynthName();
-  return voice.empty() ? def : GetInt(voice, "Pitch", def);
+  return voice.empty() ? def : GetSettingOr(handler(), kVoicePitch.Named(voice), def);
 }
 bool CRavikaReg::SetPitch(int v) const {
   const std::string voice = GetSynthName();
-  return !voice.empty() && WriteInt(voice, "Pitch", v);
+  return !voice.empty() && SetInt(kVoicePitch.Named(voice), v);
 }
 
 // ---- TOC Font
 
-std::string CRavikaReg::GetFontName() const { return GetString(kTocFont, "FontName", "Arial"); }
-bool CRavikaReg::SetFontName(std::string_view n) const { return WriteString(kTocFont, "FontName", n); }
-int CRavikaReg::GetFontSize() const { return GetInt(kTocFont, "FontSize", 14); }
-bool CRavikaReg::SetFontSize(int pt) const { return WriteInt(kTocFont, "FontSize", pt); }
-bool CRavikaReg::GetFontBold() const { return GetFlag(kTocFont, "Bold", false); }
-bool CRavikaReg::SetFontBold(bool on) const { return SetFlag(kTocFont, "Bold", on); }
-bool CRavikaReg::GetFontItalic() const { return GetFlag(kTocFont, "Italic", false); }
-bool CRavikaReg::SetFontItalic(bool on) const { return SetFlag(kTocFont, "Italic", on); }
-bool CRavikaReg::GetFontUnderline() const { return GetFlag(kTocFont, "Underline", false); }
-bool CRavikaReg::SetFontUnderline(bool on) const { return SetFlag(kTocFont, "Underline", on); }
+int CRavikaReg::GetFontSize() const { return GetInt(kFontSize); }
+bool CRavikaReg::SetFontSize(int pt) const { return SetInt(kFontSize, pt); }
 
 TocFontChoice CRavikaReg::GetFontDialogStart() const {
   TocFontChoice c;
-  c.weight = GetFontBold() ? 700 : 400;
-  c.italic = GetFontItalic();
-  c.underline = GetFontUnderline();
-  c.faceName = GetFontName();
+  c.weight = GetFlag(kFontBold) ? 700 : 400;
+  c.italic = GetFlag(kFontItalic);
+  c.underline = GetFlag(kFontUnderline);
+  c.faceName = GetText(kFontName);
   c.pointSize = std::clamp(GetFontSize(), 8, 64);
   return c;
 }
 
 bool CRavikaReg::StoreFontDialogResult(const TocFontChoice& c) const {
   bool ok = SetFontSize(c.pointSize);
-  ok = SetFontName(c.faceName) && ok;
-  ok = SetFontItalic(c.italic) && ok;
-  ok = SetFontUnderline(c.underline) && ok;
-  ok = SetFontBold(c.weight == 700) && ok;
+  ok = SetText(kFontName, c.faceName) && ok;
+  ok = SetFlag(kFontItalic, c.italic) && ok;
+  ok = SetFlag(kFontUnderline, c.underline) && ok;
+  ok = SetFlag(kFontBold, c.weight == 700) && ok;
   return ok;
 }
 
 // ---- Sort
 
-bool CRavikaReg::GetSortAscend() const { return GetFlag("Sort", "Ascend", true); }
-bool CRavikaReg::SetSortAscend(bool on) const { return SetFlag("Sort", "Ascend", on); }
+bool CRavikaReg::GetSortAscend() const { return GetFlag(kSortAscend); }
+bool CRavikaReg::SetSortAscend(bool on) const { return SetFlag(kSortAscend, on); }
 
 // ---- Bookmarks
 
-std::string CRavikaReg::GetBookmarkFileValue() const { return GetString(kBookmarks, "File"); }
 std::string CRavikaReg::GetBookmarkFile() const {
   // An empty value would name the per-user folder itself; the store's own file name stands in.
-  std::string v = ExpandHomeFolder(GetBookmarkFileValue());
+  std::string v = ExpandHomeFolder(GetText(kBookmarkFile));
   if (v.empty()) v = "bookmarks.dat";
   return IsRelativePath(v) ? GetUserFolder() + v : v;
 }
-bool CRavikaReg::SetBookmarkFile(std::string_view v) const {
-  return v.empty() ? DeleteKey(kBookmarks, "File") : WriteString(kBookmarks, "File", v);
-}
-bool CRavikaReg::GetBookmarkLoad() const { return GetFlag(kBookmarks, "Load", true); }
-bool CRavikaReg::SetBookmarkLoad(bool on) const { return SetFlag(kBookmarks, "Load", on); }
-int CRavikaReg::GetBookmarkMaxCount() const { return GetInt(kBookmarks, "MaxCount", 60); }
-bool CRavikaReg::SetBookmarkMaxCount(int n) const { return WriteInt(kBookmarks, "MaxCount", n); }
-std::string CRavikaReg::GetDocumentListFile() const {
-  std::string v = ExpandHomeFolder(GetString(kBookmarks, "Documents", "Documents.dat"));
-  if (CharacterCount(v) < 4) v = "Documents.dat";
-  return IsRelativePath(v) ? GetUserFolder() + v : v;
-}
-bool CRavikaReg::SetDocumentListFile(std::string_view v) const {
-  return WriteString(kBookmarks, "Documents", v);
-}
+int CRavikaReg::GetBookmarkMaxCount() const { return GetInt(kBookmarkMaxCount); }
 
 // ---- Path
 
-int CRavikaReg::GetSearchFolderMaxCount() const { return GetInt(kPath, "MaxCount", 8); }
-bool CRavikaReg::SetSearchFolderMaxCount(int n) const { return WriteInt(kPath, "MaxCount", n); }
+int CRavikaReg::GetSearchFolderMaxCount() const { return GetInt(kSearchFolderMaxCount); }
 
 bool CRavikaReg::ReadSearchFolders(std::vector<std::string>& list) const {
   const int max = GetSearchFolderMaxCount();
   std::set<std::string> folders;
   for (int i = 1; i <= max; ++i) {
-    const std::string v = GetString(kPath, SlotKey(i));
+    const std::string v = GetText(kSearchFolder.Numbered(i));
     if (!v.empty()) folders.insert(ExpandHomeFolder(v));
   }
   list.assign(folders.begin(), folders.end());
@@ -340,164 +210,61 @@ bool CRavikaReg::ReadSearchFolders(std::vector<std::string>& list) const {
 
 bool CRavikaReg::WriteSearchFolders(const std::vector<std::string>& list) const {
   const int max = GetSearchFolderMaxCount();
-  bool ok = SetSearchFolderMaxCount(max);
+  bool ok = SetInt(kSearchFolderMaxCount, max);
   int i = 1;
-  for (const std::string& folder : list) ok = WriteString(kPath, SlotKey(i++), folder) && ok;
-  for (; i <= max; ++i) ok = WriteString(kPath, SlotKey(i), "") && ok;
+  for (const std::string& folder : list) ok = SetText(kSearchFolder.Numbered(i++), folder) && ok;
+  for (; i <= max; ++i) ok = SetText(kSearchFolder.Numbered(i), "") && ok;
   return ok;
 }
 
 std::string CRavikaReg::GetArchiveFolder() const {
-  std::string v = ExpandHomeFolder(GetString(kPath, "Archive"));
+  std::string v = ExpandHomeFolder(GetText(kArchiveFolder));
   if (IsRelativePath(v)) v = HomeFolder() + "/Ravika/" + v;
   return WithTrailingSlash(v);
 }
-bool CRavikaReg::SetArchiveFolder(std::string_view v) const { return WriteString(kPath, "Archive", v); }
+bool CRavikaReg::SetArchiveFolder(std::string_view v) const { return SetText(kArchiveFolder, v); }
 std::string CRavikaReg::GetDocumentsFolder() const {
-  return ExpandHomeFolder(GetString(kPath, "Documents"));
+  return ExpandHomeFolder(GetText(kDocumentsFolder));
 }
 bool CRavikaReg::SetDocumentsFolder(std::string_view v) const {
-  return WriteString(kPath, "Documents", v);
+  return SetText(kDocumentsFolder, v);
 }
-std::string CRavikaReg::GetEditVal() const { return GetString(kPath, "EditVal"); }
-bool CRavikaReg::SetEditVal(std::string_view v) const { return WriteString(kPath, "EditVal", v); }
+std::string CRavikaReg::GetEditVal() const { return GetText(kEditVal); }
 
 // ---- Archive, Article, Spelling
 
-bool CRavikaReg::GetArchiveUseDefaultName() const {
-  return GetFlag("Archive", "UseDefaultName", true);
-}
+bool CRavikaReg::GetArchiveUseDefaultName() const { return GetFlag(kArchiveUseDefaultName); }
 bool CRavikaReg::SetArchiveUseDefaultName(bool on) const {
-  return SetFlag("Archive", "UseDefaultName", on);
+  return SetFlag(kArchiveUseDefaultName, on);
 }
-bool CRavikaReg::GetSpeakHeader(bool def) const { return GetFlag(kArticle, "SpeakHeader", def); }
-bool CRavikaReg::SetSpeakHeader(bool on) const { return SetFlag(kArticle, "SpeakHeader", on); }
-bool CRavikaReg::GetSwitchInterrupts(bool def) const {
-  return GetFlag(kArticle, "SwitchInterrupts", def);
-}
-bool CRavikaReg::SetSwitchInterrupts(bool on) const {
-  return SetFlag(kArticle, "SwitchInterrupts", on);
-}
-int CRavikaReg::GetPauseBetweenWords() const { return GetInt(kSpelling, "PauseBetweenWords", 500); }
-bool CRavikaReg::SetPauseBetweenWords(int ms) const {
-  return WriteInt(kSpelling, "PauseBetweenWords", ms);
-}
-bool CRavikaReg::GetSpeakWords() const { return GetFlag(kSpelling, "SpeakWords", true); }
-bool CRavikaReg::SetSpeakWords(bool on) const { return SetFlag(kSpelling, "SpeakWords", on); }
+bool CRavikaReg::GetSpeakHeader() const { return GetFlag(kSpeakHeader); }
 int CRavikaReg::GetSpellRate() const {
-  const int rate = GetInt(kSpelling, "SpellRate", 0);
-  return rate == 0 ? 90 : rate;
+  const int rate = GetInt(kSpellRate);
+  return rate == 0 ? kSpellRate.number : rate;
 }
-bool CRavikaReg::SetSpellRate(int rate) const { return WriteInt(kSpelling, "SpellRate", rate); }
 
 // ---- TreeView
 
-bool CRavikaReg::GetSpeakLevel() const { return GetFlag(kTreeView, "SpeakLevel", true); }
-bool CRavikaReg::SetSpeakLevel(bool on) const { return SetFlag(kTreeView, "SpeakLevel", on); }
-int CRavikaReg::GetLevelPosition() const { return GetInt(kTreeView, "LevelPosition", 0); }
-bool CRavikaReg::SetLevelPosition(int p) const { return WriteInt(kTreeView, "LevelPosition", p); }
-bool CRavikaReg::GetSpeakChecked() const { return GetFlag(kTreeView, "SpeakChecked", true); }
-bool CRavikaReg::SetSpeakChecked(bool on) const { return SetFlag(kTreeView, "SpeakChecked", on); }
-int CRavikaReg::GetCheckedPosition() const { return GetInt(kTreeView, "CheckedPosition", 0); }
-bool CRavikaReg::SetCheckedPosition(int p) const {
-  return WriteInt(kTreeView, "CheckedPosition", p);
-}
-bool CRavikaReg::GetSpeakNotChecked() const { return GetFlag(kTreeView, "SpeakNotChecked", false); }
-bool CRavikaReg::SetSpeakNotChecked(bool on) const {
-  return SetFlag(kTreeView, "SpeakNotChecked", on);
-}
-int CRavikaReg::GetNotCheckedPosition() const { return GetInt(kTreeView, "NotCheckedPosition", 0); }
-bool CRavikaReg::SetNotCheckedPosition(int p) const {
-  return WriteInt(kTreeView, "NotCheckedPosition", p);
-}
+bool CRavikaReg::GetSpeakLevel() const { return GetFlag(kSpeakLevel); }
+int CRavikaReg::GetLevelPosition() const { return GetInt(kLevelPosition); }
 
-// ---- RVMSAA, Dizav, Title
+// ---- Dizav, Title
 
-int CRavikaReg::GetAllProcesses() const { return GetInt("RVMSAA", "AllProcesses", 1); }
-bool CRavikaReg::SetAllProcesses(int v) const { return WriteInt("RVMSAA", "AllProcesses", v); }
 std::string CRavikaReg::GetDizavDestinationFolder() const {
-  return ExpandHomeFolder(GetString("Dizav", "DestinationFolder"));
+  return ExpandHomeFolder(GetText(kDizavDestinationFolder));
 }
 bool CRavikaReg::SetDizavDestinationFolder(std::string_view f) const {
-  return WriteString("Dizav", "DestinationFolder", f);
-}
-std::string CRavikaReg::GetWorkbookTitle(std::string_view fileName) const {
-  return GetString("Title", fileName);
+  return SetText(kDizavDestinationFolder, f);
 }
 bool CRavikaReg::SetWorkbookTitle(std::string_view fileName, std::string_view title) const {
-  return WriteString("Title", fileName, title);
+  return SetText(kWorkbookTitle.Named(fileName), title);
 }
-
-// ---- AudioBook
-
-bool CRavikaReg::GetUsePostProcessCommand() const {
-  return GetFlag(kAudioBook, "UsePostProcessCommand", false);
-}
-bool CRavikaReg::SetUsePostProcessCommand(bool on) const {
-  return SetFlag(kAudioBook, "UsePostProcessCommand", on);
-}
-std::string CRavikaReg::GetPostProcessCommand() const {
-  return GetString(kAudioBook, "PostProcessCommand");
-}
-bool CRavikaReg::SetPostProcessCommand(std::string_view c) const {
-  return WriteString(kAudioBook, "PostProcessCommand", c);
-}
-std::string CRavikaReg::GetPostProcessParameters() const {
-  return GetString(kAudioBook, "PostProcessParameters");
-}
-bool CRavikaReg::SetPostProcessParameters(std::string_view p) const {
-  return WriteString(kAudioBook, "PostProcessParameters", p);
-}
-std::string CRavikaReg::GetFileBreakTag() const {
-  return GetString("Audiobook", "FileBreakTag", kDefaultFileBreakTag);
-}
-bool CRavikaReg::SetFileBreakTag(std::string_view t) const {
-  return WriteString("Audiobook", "FileBreakTag", t);
-}
-
-// ---- Nettilataus
-
-std::string CRavikaReg::GetServer() const { return GetString(kNet, "Server", kDefaultServerHost); }
-bool CRavikaReg::SetServer(std::string_view h) const { return WriteString(kNet, "Server", h); }
-std::string CRavikaReg::GetUserName() const { return GetString(kNet, "UserName"); }
-bool CRavikaReg::SetUserName(std::string_view n) const { return WriteString(kNet, "UserName", n); }
-std::string CRavikaReg::GetPassWord() const { return GetString(kNet, "PassWord"); }
-bool CRavikaReg::SetPassWord(std::string_view p) const { return WriteString(kNet, "PassWord", p); }
-std::string CRavikaReg::GetSoundFile() const {
-  const std::string v = ExpandHomeFolder(GetString(kNet, "Soundfile"));
-  return IsRelativePath(v) ? GetProgramFolder() + v : v;
-}
-bool CRavikaReg::SetSoundFile(std::string_view v) const { return WriteString(kNet, "Soundfile", v); }
-std::string CRavikaReg::GetBadSoundFile() const {
-  const std::string v = ExpandHomeFolder(GetString(kNet, "Soundfilebad"));
-  return IsRelativePath(v) ? GetProgramFolder() + v : v;
-}
-bool CRavikaReg::SetBadSoundFile(std::string_view v) const {
-  return WriteString(kNet, "Soundfilebad", v);
-}
-bool CRavikaReg::GetSoundNotify() const { return GetFlag(kNet, "Soundnotify", true); }
-bool CRavikaReg::SetSoundNotify(bool on) const { return SetFlag(kNet, "Soundnotify", on); }
-bool CRavikaReg::GetRememberLast() const { return GetFlag(kNet, "Rememberlast", true); }
-bool CRavikaReg::SetRememberLast(bool on) const { return SetFlag(kNet, "Rememberlast", on); }
-bool CRavikaReg::GetRememberLastSelected() const {
-  return GetFlag(kNet, "RememberlastSelected", true);
-}
-bool CRavikaReg::SetRememberLastSelected(bool on) const {
-  return SetFlag(kNet, "RememberlastSelected", on);
-}
-bool CRavikaReg::GetSetTime() const { return GetFlag(kNet, "SetTime", false); }
-bool CRavikaReg::SetSetTime(bool on) const { return SetFlag(kNet, "SetTime", on); }
-bool CRavikaReg::GetAutoLogin(bool def) const { return GetFlag(kNet, "AutoLogin", def); }
-bool CRavikaReg::SetAutoLogin(bool on) const { return SetFlag(kNet, "AutoLogin", on); }
-bool CRavikaReg::GetNoReplace() const { return GetFlag(kNet, "NoReplace", false); }
-bool CRavikaReg::SetNoReplace(bool on) const { return SetFlag(kNet, "NoReplace", on); }
 
 // ---- Update
 
-std::string CRavikaReg::GetDeleteUpdateExe() const { return GetString("Update", "DeleteUpdateExe"); }
+std::string CRavikaReg::GetDeleteUpdateExe() const { return GetText(kDeleteUpdateExe); }
 bool CRavikaReg::SetDeleteUpdateExe(std::string_view p) const {
-  return p.empty() ? DeleteKey("Update", "DeleteUpdateExe")
-                   : WriteString("Update", "DeleteUpdateExe", p);
+  return p.empty() ? Remove(kDeleteUpdateExe) : SetText(kDeleteUpdateExe, p);
 }
 
 // ---- Folders and restore
@@ -507,19 +274,19 @@ std::string CRavikaReg::GetUserFolder() const { return handler()->GetUserFolder(
 std::string CRavikaReg::GetHelpFolder() const { return GetProgramFolder() + "help/"; }
 
 bool CRavikaReg::RestoreDefaults() const {
-  bool ok = SetFontName("ARIAL");
+  bool ok = SetText(kFontName, "ARIAL");
   ok = SetFontSize(14) && ok;
-  ok = SetFontUnderline(false) && ok;
-  ok = SetFontItalic(false) && ok;
-  ok = SetFontBold(false) && ok;
+  ok = SetFlag(kFontUnderline, false) && ok;
+  ok = SetFlag(kFontItalic, false) && ok;
+  ok = SetFlag(kFontBold, false) && ok;
   ok = SetSortAscend(true) && ok;
   ok = SetAutoLoad(true) && ok;
-  ok = SetTimerPeriod(50) && ok;
-  ok = SetSynthName("MikroPuhe - Petteri") && ok;
+  ok = SetInt(kTimerPeriod, 50) && ok;
+  ok = SetText(kSynthName, "MikroPuhe - Petteri") && ok;
   ok = SetSpeed(250) && ok;
-  ok = SetMSAA(true) && ok;
-  ok = SetMaximizeChildWnd(true) && ok;
-  ok = SetMaximizeMotherWnd(true) && ok;
+  ok = SetFlag(kMSAA, true) && ok;
+  ok = SetFlag(kMaximizeChildWnd, true) && ok;
+  ok = SetFlag(kMaximizeMotherWnd, true) && ok;
   return ok;
 }
 
@@ -528,20 +295,20 @@ bool CRavikaReg::RestoreDefaults() const {
 bool GetFirstSearchFolder(const CRavikaReg& reg, std::string& folder) {
   const int max = reg.GetSearchFolderMaxCount();
   for (int i = 1; i <= max; ++i) {
-    const std::string v = ExpandHomeFolder(reg.GetString(kPath, SlotKey(i)));
+    const std::string v = ExpandHomeFolder(reg.GetText(kSearchFolder.Numbered(i)));
     if (!v.empty() && FolderExists(v)) {
       folder = v;
       return true;
     }
   }
-  folder = ExpandHomeFolder(reg.GetString(kPath, "01"));
+  folder = ExpandHomeFolder(reg.GetText(kSearchFolder.Numbered(1)));
   return !folder.empty() && CreateFolders(folder);
 }
 
 std::string FindInSearchFolders(const CRavikaReg& reg, std::string_view fileName) {
   const int max = reg.GetSearchFolderMaxCount();
   for (int i = 1; i <= max; ++i) {
-    const std::string v = ExpandHomeFolder(reg.GetString(kPath, SlotKey(i)));
+    const std::string v = ExpandHomeFolder(reg.GetText(kSearchFolder.Numbered(i)));
     if (v.empty()) continue;
     const std::string candidate = WithTrailingSlash(v) + std::string(fileName);
     if (FileExists(candidate)) return candidate;

@@ -96,8 +96,8 @@ EstablishResult EstablishSettingsFile(CRavikaSettingHandler& handler,
 
 void ApplyUpgradeFixups(ISettingHandler& handler) {
   const CRavikaReg reg(&handler);
-  if (EqualsNoCaseUtf8(reg.GetString("Nettilataus", "Server"), kPreviousDefaultServerHost))
-    reg.SetServer(kDefaultServerHost);
+  if (EqualsNoCaseUtf8(reg.GetText(setting::kServer), kPreviousDefaultServerHost))
+    reg.SetText(setting::kServer, kDefaultServerHost);
   const std::string leftover = reg.GetDeleteUpdateExe();
   if (!leftover.empty() && ::unlink(leftover.c_str()) == 0) reg.SetDeleteUpdateExe("");
 }

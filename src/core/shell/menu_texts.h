@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/shell/command_ids.h"
+
 namespace rv {
 
-constexpr int kFirstRecentFileId = 57616;
-constexpr int kLastRecentFileId = 57631;
 constexpr int kMaxRecentMenuItems = 16;
-constexpr int kFirstFavouriteId = 1125;
-constexpr int kLastFavouriteId = 1184;
 inline constexpr const char* kRecentPlaceholder = "(Viimeksi käytetyt)";
 
 struct MenuItemText {

@@ -2,29 +2,30 @@
 // stored, in the order the dialog lists them.
 #pragma once
 
+#include "core/settings/setting_keys.h"
+#include "core/lang/lang_ids.h"
+
 namespace rv {
 
 struct ProgramSettingItem {
   int groupString;  // language-module text of the group item
   int itemString;   // language-module text of the check item
   int number;       // the tree item's data
-  const char* section;
-  const char* key;
-  int def;          // value shown when the key is absent
+  const SettingKey* key;  // read with the settings dialog's default
 };
 
 inline constexpr ProgramSettingItem kProgramSettingItems[] = {
-    {60215, 60189, 3, "Synthesizer", "AutoLoad", 1},
-    {60215, 60188, 2, "Synthesizer", "MSAA", 1},
-    {60215, 60190, 5, "Sort", "Ascend", 1},
-    {60215, 60191, 4, "Settings", "AdvancedTOC", 0},
-    {60215, 60217, 9, "Settings", "MaximizeMotherWnd", 1},
-    {60215, 60187, 1, "Settings", "MaximizeChildWnd", 1},
-    {60215, 60192, 7, "Settings", "KeyboardEcho", 1},
-    {60215, 60216, 8, "Settings", "MuteWhenNotActive", 1},
-    {60247, 60133, 6, "Settings", "RVNavigation", 0},
-    {60247, 60246, 10, "Article", "SpeakHeader", 1},
-    {60247, 60248, 12, "Article", "SwitchInterrupts", 1},
+    {kStrSettingsGeneral, kStrSettingAutoLoad, 3, &setting::kAutoLoad},
+    {kStrSettingsGeneral, kStrSettingMSAA, 2, &setting::kMSAA},
+    {kStrSettingsGeneral, kStrSettingSortAscend, 5, &setting::kSortAscend},
+    {kStrSettingsGeneral, kStrSettingAdvancedTOC, 4, &setting::kAdvancedTOC},
+    {kStrSettingsGeneral, kStrSettingMaximizeMotherWnd, 9, &setting::kMaximizeMotherWnd},
+    {kStrSettingsGeneral, kStrSettingMaximizeChildWnd, 1, &setting::kMaximizeChildWnd},
+    {kStrSettingsGeneral, kStrSettingKeyboardEcho, 7, &setting::kKeyboardEcho},
+    {kStrSettingsGeneral, kStrSettingMuteWhenNotActive, 8, &setting::kMuteWhenNotActive},
+    {kStrSettingsArticle, kStrSettingRVNavigation, 6, &setting::kRVNavigation},
+    {kStrSettingsArticle, kStrSettingSpeakHeader, 10, &setting::kSpeakHeader},
+    {kStrSettingsArticle, kStrSettingSwitchInterrupts, 12, &setting::kSwitchInterrupts},
 };
 
 }  // namespace rv

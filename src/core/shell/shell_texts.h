@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lang/lang_ids.h"
 #include "core/shell/program_version.h"
 
 namespace rv {
@@ -32,7 +33,7 @@ struct FileFilter {
 };
 // The eight filter strings (60195, 60196, 60197, 60153, 60154, 60155, 60156, 60186 in order)
 // joined by "|" and ended by "||", then read back as description/pattern pairs.
-inline constexpr int kFileFilterIds[8] = {60195, 60196, 60197, 60153, 60154, 60155, 60156, 60186};
+inline constexpr int kFileFilterIds[8] = {kStrFilterPublications, kStrFilterDocuments, kStrFilterAll, kStrFilterOldPublications, kStrFilterRvf, kStrFilterRtf, kStrFilterTxt, kStrFilterUtf8Txt};
 std::string JoinFilterStrings(const std::vector<std::string>& strings);
 std::vector<FileFilter> ParseFilterList(const std::string& joined);
 // "rvf" or "val" in the extension (any case): opened as a publication.

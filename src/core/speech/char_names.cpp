@@ -13,6 +13,7 @@
 #include "core/base/text_convert.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/speech_functions.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 
@@ -316,21 +317,17 @@ void SpellText(std::u16string_view text) {
     if (p > start) words.push_back(text.substr(start, p - start));
   }
   if (words.empty()) {
-    SpeakResourceString(60086);
+    SpeakResourceString(kStrEmpty);
     return;
   }
-  ISettingHandler* settings = Settings();
-  auto setting = [settings](const char* key, int def) {
-    return settings ? settings->GetInt("Spelling", key, def) : def;
-  };
+  const CRavikaReg reg;
   std::u16string pause;
-  GetPauseTag(pause, setting("PauseBetweenWords", 500));
+  GetPauseTag(pause, reg.GetInt(setting::kPauseBetweenWords));
   int speed = 0;
   const bool haveSpeed = SpeedGet(speed) != 0;
-  int rate = setting("SpellRate", 90);
-  if (rate == 0) rate = 90;
+  const int rate = reg.GetSpellRate();
   if (haveSpeed) SpeedSet(speed * rate / 100);
-  const bool speakWords = setting("SpeakWords", 1) != 0;
+  const bool speakWords = reg.GetFlag(setting::kSpeakWords);
   std::u16string spelled;
   for (std::u16string_view word : words) {
     SpellWord(spelled, word);

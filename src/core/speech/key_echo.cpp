@@ -26,7 +26,7 @@ bool EchoTypedCharacter(char16_t c) {
 
 void EchoBackspace(std::u16string_view text, std::size_t caret) {
   if (caret == 0 || caret > text.size()) {
-    SayNow(Utf8ToUtf16(LangString(60103)));
+    SayNow(Utf8ToUtf16(LangString(kStrTextStart)));
     return;
   }
   SayNow(CharName(text[caret - 1]));

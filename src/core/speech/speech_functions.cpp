@@ -10,6 +10,7 @@
 #include "core/base/text_convert.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 
@@ -47,7 +48,7 @@ int SpeakString(std::u16string_view text, bool spell, ISpeechNotifyTarget* notif
     const bool allSame = text.find_first_not_of(first) == std::u16string_view::npos;
     if (spell && text.size() > 3 && allSame) {
       const std::string msg = FormatLangText(
-          LangString(60348), {std::to_string(text.size()), Utf16ToUtf8(CharName(first))});
+          LangString(kStrRepeated), {std::to_string(text.size()), Utf16ToUtf8(CharName(first))});
       return SpeakPlain(d, Utf8ToUtf16(msg), notify, message) ? 1 : 0;
     }
     if (spell && text.size() <= 3 && text.find_first_of(kSpellLetters) == std::u16string_view::npos &&
@@ -174,10 +175,8 @@ void SpeedCommand(bool faster) {
   else d->Dec();
   int speed = 0;
   if (!Succeeded(d->SpeedGet(speed))) return;
-  if (ISettingHandler* settings = Settings()) {
-    settings->WriteInt(settings->GetString("Synthesizer", "Name", ""), "Speed", speed);
-  }
-  SpeakString(FormatLangText(LangString(60147), {std::to_string(speed)}), false);
+  CRavikaReg().SetSpeed(speed);
+  SpeakString(FormatLangText(LangString(kStrSpeed), {std::to_string(speed)}), false);
 }
 
 }  // namespace rv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/speech/speech_priority.h"
+
 namespace rv {
 
 using HRESULT = std::int32_t;
@@ -22,14 +24,6 @@ inline std::int32_t MakeRange(int min, int max) {
 }
 inline int RangeMin(std::int32_t range) { return range & 0xFFFF; }
 inline int RangeMax(std::int32_t range) { return (static_cast<std::uint32_t>(range) >> 16) & 0xFFFF; }
-
-// Speech priorities the program uses: a larger number wins.
-inline constexpr int kPriorityNormal = 100;
-inline constexpr int kPriorityTocOpening = 149;
-inline constexpr int kPriorityLibraryOpening = 150;
-inline constexpr int kPriorityAnnouncement = 190;
-inline constexpr int kPriorityReadingStopped = 191;
-inline constexpr int kPriorityGreeting = 1000;
 
 // Engines report the start and end of each utterance, from whatever thread they run on.
 class ISynteEvent {

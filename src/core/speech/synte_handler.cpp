@@ -10,6 +10,7 @@
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
 #include "core/speech/sapi5_synte.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 
@@ -505,9 +506,7 @@ void CSynteHandler::GetSpeedTag(std::u16string& tag, int speed) {
 HRESULT CSynteHandler::SpeakText(const std::u16string&, bool) { return E_FAIL; }
 
 void CSynteHandler::RestoreSpeedAndPitch() {
-  ISettingHandler* settings = Settings();
-  const std::string voice =
-      settings ? settings->GetString("Synthesizer", "Name", "") : std::string();
+  const CRavikaReg reg;
   const bool mikropuheScale = m_nKind == kSynteMpnt;
   auto restore = [&](std::int32_t range, int def, int stored) {
     const int min = RangeMin(range);
@@ -519,13 +518,11 @@ void CSynteHandler::RestoreSpeedAndPitch() {
   };
   std::int32_t range = 0;
   GetSpeedRange(range);
-  const int speed = restore(range, GetDefaultSpeed(),
-                            settings ? settings->GetInt(voice, "Speed", 0) : 0);
+  const int speed = restore(range, GetDefaultSpeed(), reg.GetSpeed());
   SpeedSet(speed);
   GetPitchRange(range);
   const int defPitch = GetDefaultPitch();
-  const int pitch = restore(range, defPitch,
-                            settings ? settings->GetInt(voice, "Pitch", defPitch) : defPitch);
+  const int pitch = restore(range, defPitch, reg.GetPitch(defPitch));
   PitchSet(pitch);
 }
 

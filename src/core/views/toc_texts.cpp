@@ -8,6 +8,7 @@
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
 #include "core/lang/lang_text.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 
@@ -31,9 +32,9 @@ std::vector<std::u16string> LevelAnnouncements(const TocTree& tree, int node, co
 
 std::u16string LocationSpeech(std::u16string_view documentTitle, std::u16string_view parentText,
                               std::u16string_view itemText) {
-  std::u16string out = Utf8ToUtf16(LangText(60116));
+  std::u16string out = Utf8ToUtf16(LangText(kStrInPublication));
   out += documentTitle;
-  out += Utf8ToUtf16(LangText(60115));
+  out += Utf8ToUtf16(LangText(kStrInSection));
   out += parentText;
   out += u' ';
   out += itemText;
@@ -42,23 +43,23 @@ std::u16string LocationSpeech(std::u16string_view documentTitle, std::u16string_
 
 std::string PublicationInfoText(const ph::CVsaValReader& reader) {
   const ph::PublicationIdentity& id = reader.Identity();
-  const int categoryText = id.category == 0 ? 60126 : id.category == 1 ? 60127 : 60125;
+  const int categoryText = id.category == 0 ? kStrNewspaper : id.category == 1 ? kStrMagazine : kStrOtherPublication;
   std::string out;
   auto line = [&out](const std::string& s) { out += s + "\n"; };
-  line(LangText(60205, {id.subtitle}));
-  line(LangText(60141, {id.name}));
-  line(LangText(60214, {reader.PublicationTitle()}));
-  line(LangText(60207, {std::to_string(reader.ArticleCount())}));
-  line(LangText(60208, {Format("%d.%d.%d", id.day, id.month, id.year)}));
-  line(LangText(60209, {LangText(categoryText)}));
-  line(LangText(60210, {std::to_string(id.dataFileCount + 1)}));
-  line(LangText(60318, {reader.ControlPath()}));
+  line(LangText(kStrInfoTitle, {id.subtitle}));
+  line(LangText(kStrInfoPublication, {id.name}));
+  line(LangText(kStrInfoFullName, {reader.PublicationTitle()}));
+  line(LangText(kStrInfoArticles, {std::to_string(reader.ArticleCount())}));
+  line(LangText(kStrInfoDate, {Format("%d.%d.%d", id.day, id.month, id.year)}));
+  line(LangText(kStrInfoClass, {LangText(categoryText)}));
+  line(LangText(kStrInfoFiles, {std::to_string(id.dataFileCount + 1)}));
+  line(LangText(kStrInfoFile, {reader.ControlPath()}));
   return out;
 }
 
 std::string ItemInfoText(const std::string& itemText, bool isBranch, bool expanded, int data, const ItemRect& rect) {
   std::string out = "Kohteen tiedot:\r\n" + itemText + "\r\n";
-  if (isBranch) out += LangText(expanded ? 60083 : 60082) + "\r\n";
+  if (isBranch) out += LangText(expanded ? kStrExpanded : kStrCollapsed) + "\r\n";
   if (data != 0) out += Format(" indeksi ) %d\r\n ", data);
   if (rect.visible) {
     out += Format(" Sijainti: %d %d %d %d \n ", rect.top, rect.left, rect.right, rect.bottom);

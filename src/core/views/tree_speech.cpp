@@ -4,6 +4,7 @@
 #include "core/base/text_convert.h"
 #include "core/lang/lang_text.h"
 #include "core/settings/ravika_reg.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -22,7 +23,7 @@ std::u16string Join(std::initializer_list<std::u16string_view> parts) {
 }
 
 std::u16string StateText(bool isBranch, bool expanded) {
-  return isBranch ? Lang(expanded ? 60083 : 60082) : std::u16string();
+  return isBranch ? Lang(expanded ? kStrExpanded : kStrCollapsed) : std::u16string();
 }
 
 std::u16string Arrange(std::u16string_view levelText, std::u16string_view itemText, bool isBranch,
@@ -37,7 +38,7 @@ std::u16string Arrange(std::u16string_view levelText, std::u16string_view itemTe
 }  // namespace
 
 std::u16string LevelText(int level) {
-  return u" " + Utf8ToUtf16(LangText(60012, {std::to_string(level)})) + u" ";
+  return u" " + Utf8ToUtf16(LangText(kStrLevel, {std::to_string(level)})) + u" ";
 }
 
 std::u16string ItemStateText(std::u16string_view itemText, bool isBranch, bool expanded) {
@@ -65,7 +66,7 @@ std::u16string SelectionSpeech(std::u16string_view itemText, int level, bool isB
 std::u16string HomeEndSpeech(bool home, std::u16string_view itemText, int level, bool isBranch,
                              bool expanded, int& lastSpokenLevel, const TreeSpeechOptions& options) {
   lastSpokenLevel = level;
-  return Join({Lang(home ? 60131 : 60130), Arrange(LevelText(level), itemText, isBranch, expanded, options)});
+  return Join({Lang(home ? kStrFirstItem : kStrLastItem), Arrange(LevelText(level), itemText, isBranch, expanded, options)});
 }
 
 std::u16string CurrentItemSpeech(std::u16string_view itemText, bool isBranch, bool expanded) {

@@ -32,38 +32,39 @@
 #include "ui/settings/hakupolut_dlg.h"
 #include "ui/settings/select_path.h"
 #include "ui/settings/synth_settings.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
 const CommandEntry<CRavikaApp> CRavikaApp::kCommands[] = {
-    {57600, 57600, &CRavikaApp::OnFileNew, nullptr},
-    {57601, 57601, &CRavikaApp::OnFileOpen, nullptr},
-    {57616, 57631, &CRavikaApp::OnOpenRecentFile, &CRavikaApp::OnUpdateRecentFile},
-    {57664, 57664, &CRavikaApp::OnAppAbout, nullptr},
-    {57665, 57665, &CRavikaApp::OnAppExit, nullptr},
-    {3054, 3054, &CRavikaApp::OnOpenLibrary, nullptr},
-    {3038, 3038, &CRavikaApp::OnSearchFolders, nullptr},
-    {3015, 3015, &CRavikaApp::OnArchiveFolder, nullptr},
-    {3080, 3080, &CRavikaApp::OnDocumentsFolder, nullptr},
-    {3074, 3074, &CRavikaApp::OnWorkbookFolder, nullptr},
-    {3064, 3064, &CRavikaApp::OnProgramSettings, nullptr},
-    {3063, 3063, &CRavikaApp::OnSpeechSettings, nullptr},
-    {3061, 3061, &CRavikaApp::OnRestoreDefaults, nullptr},
-    {3049, 3049, &CRavikaApp::OnSpeakMikropuheNT, nullptr},
-    {3050, 3050, &CRavikaApp::OnSpeakSapi, &CRavikaApp::OnUpdateSpeakSapi},
-    {3014, 3014, &CRavikaApp::OnSpeakSapi5, nullptr},
-    {3045, 3045, &CRavikaApp::OnSpeakNoSynth, nullptr},
-    {3056, 3056, &CRavikaApp::OnChooseVoice, nullptr},
-    {3041, 3041, &CRavikaApp::OnSpeedCommand, nullptr},
-    {3043, 3043, &CRavikaApp::OnSpeedCommand, nullptr},
-    {3016, 3016, &CRavikaApp::OnSpeakTime, nullptr},
-    {3070, 3070, &CRavikaApp::OnDeleteBookmarks, nullptr},
+    {kCmdFileNew, kCmdFileNew, &CRavikaApp::OnFileNew, nullptr},
+    {kCmdFileOpen, kCmdFileOpen, &CRavikaApp::OnFileOpen, nullptr},
+    {kFirstRecentFileId, kLastRecentFileId, &CRavikaApp::OnOpenRecentFile, &CRavikaApp::OnUpdateRecentFile},
+    {kCmdAppAbout, kCmdAppAbout, &CRavikaApp::OnAppAbout, nullptr},
+    {kCmdAppExit, kCmdAppExit, &CRavikaApp::OnAppExit, nullptr},
+    {kCmdLibrary, kCmdLibrary, &CRavikaApp::OnOpenLibrary, nullptr},
+    {kCmdSearchFolders, kCmdSearchFolders, &CRavikaApp::OnSearchFolders, nullptr},
+    {kCmdArchiveFolder, kCmdArchiveFolder, &CRavikaApp::OnArchiveFolder, nullptr},
+    {kCmdDocumentsFolder, kCmdDocumentsFolder, &CRavikaApp::OnDocumentsFolder, nullptr},
+    {kCmdWorkbookFolder, kCmdWorkbookFolder, &CRavikaApp::OnWorkbookFolder, nullptr},
+    {kCmdProgramSettings, kCmdProgramSettings, &CRavikaApp::OnProgramSettings, nullptr},
+    {kCmdSpeechSettings, kCmdSpeechSettings, &CRavikaApp::OnSpeechSettings, nullptr},
+    {kCmdRestoreDefaults, kCmdRestoreDefaults, &CRavikaApp::OnRestoreDefaults, nullptr},
+    {kCmdSpeakMikropuhe, kCmdSpeakMikropuhe, &CRavikaApp::OnSpeakMikropuheNT, nullptr},
+    {kCmdSpeakSapi, kCmdSpeakSapi, &CRavikaApp::OnSpeakSapi, &CRavikaApp::OnUpdateSpeakSapi},
+    {kCmdSpeakSapi5, kCmdSpeakSapi5, &CRavikaApp::OnSpeakSapi5, nullptr},
+    {kCmdNoSpeech, kCmdNoSpeech, &CRavikaApp::OnSpeakNoSynth, nullptr},
+    {kCmdChooseVoice, kCmdChooseVoice, &CRavikaApp::OnChooseVoice, nullptr},
+    {kCmdSpeechFaster, kCmdSpeechFaster, &CRavikaApp::OnSpeedCommand, nullptr},
+    {kCmdSpeechSlower, kCmdSpeechSlower, &CRavikaApp::OnSpeedCommand, nullptr},
+    {kCmdSpeakTime, kCmdSpeakTime, &CRavikaApp::OnSpeakTime, nullptr},
+    {kCmdDeleteBookmarks, kCmdDeleteBookmarks, &CRavikaApp::OnDeleteBookmarks, nullptr},
     {kFirstFavouriteId, kLastFavouriteId, &CRavikaApp::OnFavourite, nullptr},
-    {3124, 3124, &CRavikaApp::OnUserGuide, nullptr},
-    {3125, 3125, &CRavikaApp::OnOpenUserFolder, nullptr},
-    {3051, 3051, &CRavikaApp::OnUpdateCheck, nullptr},
-    {3055, 3055, &CRavikaApp::OnShowBulletin, &CRavikaApp::OnUpdateShowBulletin},
-    {3006, 3006, &CRavikaApp::OnNoAction, nullptr},
+    {kCmdUserGuide, kCmdUserGuide, &CRavikaApp::OnUserGuide, nullptr},
+    {kCmdOpenUserFolder, kCmdOpenUserFolder, &CRavikaApp::OnOpenUserFolder, nullptr},
+    {kCmdUpdateCheck, kCmdUpdateCheck, &CRavikaApp::OnUpdateCheck, nullptr},
+    {kCmdShowBulletin, kCmdShowBulletin, &CRavikaApp::OnShowBulletin, &CRavikaApp::OnUpdateShowBulletin},
+    {kCmdFavouritesHeading, kCmdFavouritesHeading, &CRavikaApp::OnNoAction, nullptr},
 };
 
 bool CRavikaApp::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCommands, id, ui); }
@@ -146,23 +147,23 @@ void CRavikaApp::OnArchiveFolder(int) {
 void CRavikaApp::OnDocumentsFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetDocumentsFolder();
-  if (ChooseFolder(mainFrame_.get(), LangQ(60049), path)) reg.SetDocumentsFolder(path);
+  if (ChooseFolder(mainFrame_.get(), LangQ(kStrChooseDocumentsFolder), path)) reg.SetDocumentsFolder(path);
 }
 
 void CRavikaApp::OnWorkbookFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetDizavDestinationFolder();
   if (path.empty()) path = reg.GetArchiveFolder();
-  if (ChooseFolder(mainFrame_.get(), LangQ(60006), path)) reg.SetDizavDestinationFolder(path);
+  if (ChooseFolder(mainFrame_.get(), LangQ(kStrChooseWorkbookFolder), path)) reg.SetDizavDestinationFolder(path);
 }
 
 void CRavikaApp::OnProgramSettings(int) {
   CRavikaReg reg;
   const bool ascend = reg.GetSortAscend();
-  const bool advanced = reg.GetAdvancedTOC(false);
+  const bool advanced = reg.GetAdvancedTOC(SettingReader::General);
   CAppSettings dlg(mainFrame_.get());
   Prompts().Exec(dlg);
-  if (ascend == reg.GetSortAscend() && advanced == reg.GetAdvancedTOC(false)) return;
+  if (ascend == reg.GetSortAscend() && advanced == reg.GetAdvancedTOC(SettingReader::General)) return;
   CChildFrame* active = mainFrame_ ? mainFrame_->ActiveChild() : nullptr;
   if (!active || !active->View()) return;
   if (auto* library = dynamic_cast<ILibraryRefresh*>(active->View())) library->RebuildLibraryTree();
@@ -183,7 +184,7 @@ void CRavikaApp::OnSpeakTime(int) {
   tm.tm_mday = now.date().day();
   tm.tm_mon = now.date().month() - 1;
   tm.tm_year = now.date().year() - 1900;
-  Speak(QString::fromStdString(clock_.Next(tm, QDateTime::currentMSecsSinceEpoch())), 100);
+  Speak(QString::fromStdString(clock_.Next(tm, QDateTime::currentMSecsSinceEpoch())), kPriorityNormal);
 }
 
 void CRavikaApp::OnDeleteBookmarks(int) {
@@ -278,7 +279,7 @@ void CRavikaApp::FillBMMenu(QMenu* menu, int position) {
     LogLine("MainFrame:OnkoBmkMenu, unable to get menubar object !");
     return;
   }
-  QString title = LangQ(60261);
+  QString title = LangQ(kStrFavouritesMenu);
   if (title.isEmpty()) title = QStringLiteral("&Suosikit");
   if (top->text() != title) return;
   const QList<QAction*> items = menu->actions();
@@ -300,7 +301,7 @@ void CRavikaApp::RunFavourite(int index) {
   if (namesFile && !FileExists(QString::fromStdU16String(bm.GetFilePath()).toStdString())) {
     bookmarks_->RemoveAt(index);
     bookmarks_->Save();
-    ShowInfo(60305);
+    ShowInfo(kStrFavouriteFileGone);
     return;
   }
   if (bookmarkRunner_) bookmarkRunner_(index);

@@ -22,6 +22,7 @@
 #include "ui/app/ravika_app.h"
 #include "ui/framework/temp_dlg.h"
 #include "ui/settings/tietoa_dlg.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -77,7 +78,7 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
   try {
     CDocTemplate* t = Template(TemplateKind::Publication);
     if (!t) {
-      ShowError(60169);
+      ShowError(kStrNoPublicationTemplate);
       return false;
     }
     if (CView* v = IsPublicationOpen(path)) {
@@ -85,12 +86,12 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
       return true;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetPublicationMaxCount()) {
-      ShowInfo(60252);
+      ShowInfo(kStrTooManyPublications);
       return true;
     }
     documentOpened_ = true;
     if (!t->OpenDocumentFile(path)) {
-      ShowInfo(60060);
+      ShowInfo(kStrFileOpenFailed);
       return false;
     }
     return true;
@@ -111,7 +112,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
     CDocTemplate* t = Template(TemplateKind::Article);
     if (!t) {
       QApplication::beep();
-      ShowError(60121);
+      ShowError(kStrNoArticleTemplate);
       LogLine("CRA:OpenArticleWnd, ArticleTemplate = null!!!");
       return nullptr;
     }
@@ -121,7 +122,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
       return v;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetArticleMaxCount()) {
-      ShowInfo(60251);
+      ShowInfo(kStrTooManyArticles);
       return nullptr;
     }
     if (t->Documents().empty()) DeleteArticleTempFiles();
@@ -229,7 +230,7 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
     filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
   }
   int index = filterIndex;
-  const QString chosen = Prompts().OpenFileName(mainFrame_.get(), LangQ(57601).section(QLatin1Char('\n'), 0, 0),
+  const QString chosen = Prompts().OpenFileName(mainFrame_.get(), LangQ(kCmdFileOpen).section(QLatin1Char('\n'), 0, 0),
                                                 startFolder, filters, index);
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();
@@ -269,7 +270,7 @@ void CRavikaApp::ShowContextHelp(int topic) {
     return;
   }
   CTietoaDlg dlg(mainFrame_.get());
-  dlg.SetCaption(LangQ(60047));
+  dlg.SetCaption(LangQ(kStrHelp));
   dlg.SetFile(QString::fromStdString(file));
   Prompts().Exec(dlg);
 }

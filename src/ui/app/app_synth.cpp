@@ -13,6 +13,8 @@
 #include "ui/app/ravika_app.h"
 #include "ui/framework/speak_qt.h"
 #include "ui/speech/select_synth.h"
+#include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -36,14 +38,14 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   // 3.
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
-    ShowError(60350);
+    ShowError(kStrUnknownSynth);
     synth_.SetBusy(false);
     return false;
   }
   // 4.
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
-    ShowError(60070);
+    ShowError(kStrSynthStartFailed);
     synth_.SetBusy(false);
     return false;
   }
@@ -51,7 +53,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   if (synth_.Init2(name) < 0) {
     QApplication::beep();
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
-    ShowError(60070);
+    ShowError(kStrSynthStartFailed);
     reg.SetAutoLoad(false);
     synth_.Release();
     synth_.SetBusy(false);
@@ -71,7 +73,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
       helper_->SetSpeaker(&synth_);
       if (const int rc = helper_->StartIt(); rc != 0) {
         LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
-        ShowError(60148);
+        ShowError(kStrHelperNotStarted);
         helper_.reset();
       } else {
         helperStarted_ = true;
@@ -80,38 +82,38 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     }
   }
   // 9.
-  synth_.Speak(QString::fromStdString(LangString(60122)).toStdU16String(), 1000, false, nullptr, 0);
+  synth_.Speak(QString::fromStdString(LangString(kStrGreeting)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
   return true;
 }
 
 void CRavikaApp::OnSpeakMikropuheNT(int) {
   if (InitSynth(0, true, std::string())) {
-    Speak(LangQ(60149), 1000);
+    Speak(LangQ(kStrMikropuheOn), kPriorityGreeting);
     CRavikaReg().SetSynthType(0);
   }
 }
 
 void CRavikaApp::OnSpeakSapi(int) {
   CRavikaReg reg;
-  int type = reg.GetSynthType(1);
-  if (type == 0) type = reg.GetSapiSynth(1);
+  int type = reg.GetSynthType(SettingReader::General);
+  if (type == 0) type = reg.GetSapiSynth();
   reg.SetSynthType(type);
   reg.SetSapiSynth(type);
-  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(60151), 1000);
+  if (InitSynth(type, true, reg.GetSapiSynthName())) Speak(LangQ(kStrSpeechOn), kPriorityGreeting);
 }
 
 void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
   CRavikaReg reg;
-  const int type = reg.GetSynthType(1);
+  const int type = reg.GetSynthType(SettingReader::General);
   if (type == 1 || type == 2) {
     const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
-    ui.SetText(QString::fromStdString(FormatLangText(LangString(60271), {voice.toStdString()})));
+    ui.SetText(QString::fromStdString(FormatLangText(LangString(kStrSpeakWithVoice), {voice.toStdString()})));
   }
 }
 
 void CRavikaApp::OnSpeakSapi5(int) {
   if (InitSynth(2, true, std::string())) {
-    Speak(LangQ(60151), 1000);
+    Speak(LangQ(kStrSpeechOn), kPriorityGreeting);
     CRavikaReg().SetSynthType(2);
   }
 }
@@ -126,9 +128,9 @@ void CRavikaApp::OnChooseVoice(int) {
   StopSpeech(1);
   UnloadSynth();
   CRavikaReg().SetSynthesizer(dlg.ChosenKind(), dlg.ChosenVoice());
-  mainFrame_->PostCommand(3050);
+  mainFrame_->PostCommand(kCmdSpeakSapi);
 }
 
-void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == 3041); }
+void CRavikaApp::OnSpeedCommand(int id) { SpeedCommand(id == kCmdSpeechFaster); }
 
 }  // namespace rv

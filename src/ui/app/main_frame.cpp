@@ -22,12 +22,14 @@
 #include "ui/framework/app_events.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
+#include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
 const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
-    {59392, 59392, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
-    {59393, 59393, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
+    {kCmdViewToolBar, kCmdViewToolBar, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
+    {kCmdViewStatusBar, kCmdViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
 };
 
 CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
@@ -141,15 +143,15 @@ bool CMainFrame::LoadFrame(int resourceId) {
     panes_[i] = new QLabel(this);
     panes_[i]->setObjectName(QStringLiteral("pane%1").arg(i));
   }
-  panes_[0]->setText(LangQ(60054));
+  panes_[0]->setText(LangQ(kStrReady));
   statusBar()->addWidget(panes_[0], 1);
   statusBar()->addPermanentWidget(panes_[1]);
   statusBar()->addPermanentWidget(panes_[2]);
   UpdateCapsPane(false);
 
   ISettingHandler* s = Settings();
-  if (s && s->GetInt("Settings", "ToolBar", 1) == 0) toolBar_->hide();
-  if (s && s->GetInt("Settings", "StatusBar", 1) == 0) statusBar()->hide();
+  if (!GetSettingFlag(s, setting::kToolBar)) toolBar_->hide();
+  if (!GetSettingFlag(s, setting::kStatusBar)) statusBar()->hide();
   UpdateCaption();
   return true;
 }
@@ -258,33 +260,42 @@ CmdUI CMainFrame::QueryCommand(int id) {
   return ui;
 }
 
+void CMainFrame::ActivateFrame(bool maximized) {
+  if (firstActivation_ || maximized) {
+    firstActivation_ = false;
+    showMaximized();
+  } else {
+    show();
+  }
+}
+
 void CMainFrame::PostCommand(int id) {
   QCoreApplication::postEvent(this, new RavikaEvent(kPostedCommandEvent, id));
 }
 
 void CMainFrame::OnViewToolBar(int) {
   ISettingHandler* s = Settings();
-  const int shown = s ? s->GetInt("Settings", "ToolBar", 1) : 1;
-  if (s) s->WriteInt("Settings", "ToolBar", shown ? 0 : 1);
+  const bool shown = GetSettingFlag(s, setting::kToolBar);
+  PutSettingFlag(s, setting::kToolBar, !shown);
   // The bar itself only changes while the main window is on screen.
   if (toolBar_ && isVisible()) toolBar_->setVisible(!shown);
 }
 
 void CMainFrame::OnUpdateViewToolBar(CmdUI& ui) {
   ISettingHandler* s = Settings();
-  ui.SetCheck(s ? s->GetInt("Settings", "ToolBar", 1) != 0 : true);
+  ui.SetCheck(GetSettingFlag(s, setting::kToolBar));
 }
 
 void CMainFrame::OnViewStatusBar(int) {
   ISettingHandler* s = Settings();
-  const int shown = s ? s->GetInt("Settings", "StatusBar", 1) : 1;
-  if (s) s->WriteInt("Settings", "StatusBar", shown ? 0 : 1);
+  const bool shown = GetSettingFlag(s, setting::kStatusBar);
+  PutSettingFlag(s, setting::kStatusBar, !shown);
   statusBar()->setVisible(!shown);
 }
 
 void CMainFrame::OnUpdateViewStatusBar(CmdUI& ui) {
   ISettingHandler* s = Settings();
-  ui.SetCheck(s ? s->GetInt("Settings", "StatusBar", 1) != 0 : true);
+  ui.SetCheck(GetSettingFlag(s, setting::kStatusBar));
 }
 
 bool CMainFrame::event(QEvent* event) {

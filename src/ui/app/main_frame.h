@@ -32,6 +32,10 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   // menu bar and keys are those of its document template's resource id, when the module has them.
   bool LoadFrame(int resourceId = 129);
 
+  // Shows the frame: maximized the first time, whatever was asked, as the frame of a reading
+  // program fills the screen; later in the state asked for.
+  void ActivateFrame(bool maximized);
+
   // Runs command `id` along the route; false when nothing took it.
   bool RouteCommand(int id);
   // The command's state along the route; `handled` false when nothing knows it.
@@ -96,6 +100,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   QLabel* panes_[3] = {nullptr, nullptr, nullptr};
   QMap<int, QAction*> actions_;
   bool capsOn_ = false;
+  bool firstActivation_ = true;
   int frameResourceId_ = 129;
   int menuId_ = 0;
 };

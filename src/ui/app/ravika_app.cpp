@@ -33,6 +33,8 @@
 #include "ui/app/single_instance.h"
 #include "ui/framework/speak_qt.h"
 #include "ui/framework/temp_dlg.h"
+#include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -188,7 +190,7 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   RVBookmark::LoadBookmarksAtStartup(*bookmarks_, handler);
   // 17.
   CRavikaReg reg(&handler);
-  if (reg.GetAutoLoad(false)) InitSynth(reg.GetSynthType(0), false, reg.GetSynthName());
+  if (reg.GetAutoLoad(SettingReader::StartUp)) InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
   // 18.
   if (commandLine_.kind == RunKind::QuickFetch) {
     if (services_.network) {
@@ -208,14 +210,10 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   if (!commandLine_.file.empty()) {
     if (!OpenDocumentFile(commandLine_.file)) return false;
   } else {
-    OnFileNew(57600);
+    OnFileNew(kCmdFileNew);
   }
   // 21.
-  if (reg.GetMaximizeMotherWnd(false)) {
-    mainFrame_->showMaximized();
-  } else {
-    mainFrame_->show();
-  }
+  mainFrame_->ActivateFrame(reg.GetMaximizeMotherWnd(SettingReader::StartUp));
   // 22.
   if (services_.network) services_.network->StartupBulletinCheck();
   exitCode_ = 0;
@@ -279,7 +277,7 @@ void CRavikaApp::OnActivate(bool active) {
   active_ = active;
   if (helper_ && helperStarted_) helper_->SetPaused(!active);
   ISettingHandler* s = Settings();
-  if (s && s->GetInt("Settings", "MuteWhenNotActive", 1) != 0) {
+  if (GetSettingFlag(s, setting::kMuteWhenNotActive)) {
     if (!active) StopSpeech(1);
     synth_.SetEnabled(active);
   }

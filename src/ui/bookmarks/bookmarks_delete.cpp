@@ -9,6 +9,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
 #include "ui/framework/lang_qt.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -24,7 +25,7 @@ CBookmarksDelete::CBookmarksDelete(RVBookmark::CBookmarks& store, QWidget* paren
   if (const auto module = CurrentLangModule()) {
     if (const LangAcceleratorTable* keys = module->Accelerators(354)) {
       for (const LangAccelerator& a : keys->entries) {
-        if (a.commandId != 3084) continue;
+        if (a.commandId != kCmdDeleteListEntry) continue;
         auto* shortcut = new QShortcut(AcceleratorSequence(a), tree_, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, &CBookmarksDelete::DeleteSelected);
       }
@@ -54,13 +55,13 @@ void CBookmarksDelete::DeleteSelected() {
   const int data = item ? item->data(0, Qt::UserRole).toInt() : 0;
   if (data == 0) return;
   if (!store_.RemoveAt(data - 1)) {
-    ShowMessageId(60051);
+    ShowMessageId(kStrBookmarkDeleteFailed);
     return;
   }
   ISettingHandler* s = Settings();
   const std::string path = s ? RVBookmark::ResolveBookmarkFile(*s) : std::string();
   if (path.empty()) return;
-  if (!store_.Save()) ShowMessageId(60050);
+  if (!store_.Save()) ShowMessageId(kStrBookmarkSaveFailed);
   tree_->clear();
   if (store_.Load(path, CRavikaReg().GetBookmarkMaxCount())) Fill();
 }

@@ -1,6 +1,6 @@
 #include "ui/framework/child_frame.h"
 
-#include "core/settings/setting_handler.h"
+#include "core/settings/setting_access.h"
 #include "ui/framework/doc_view.h"
 
 namespace rv {
@@ -21,8 +21,8 @@ void CChildFrame::ShowFirstTime() {
     return;
   }
   firstActivation_ = false;
-  ISettingHandler* s = Settings();
-  if (s && s->GetInt("Settings", "MaximizeChildWnd", 0) != 0) {
+  const SettingReader reader = view_ ? view_->FrameReader() : SettingReader::General;
+  if (GetSettingFlag(Settings(), setting::kMaximizeChildWnd, reader)) {
     showMaximized();
   } else {
     showNormal();

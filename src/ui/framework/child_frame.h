@@ -24,7 +24,7 @@ class CChildFrame : public QMdiSubWindow, public CommandTarget {
   void SetStoredName(const QString& name) { storedName_ = name; }
 
   // The first activation shows the frame maximized when Settings/MaximizeChildWnd is set
-  // (default 0); later ones keep the state asked for.
+  // (read with the default of its view's reader); later ones keep the state asked for.
   void ShowFirstTime();
 
   // View (and through it the document) first, then the frame's own table.

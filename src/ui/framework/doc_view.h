@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/setting_keys.h"
 #include "ui/framework/command_target.h"
 
 class QWidget;
@@ -74,6 +75,8 @@ class CView : public CommandTarget {
   virtual void OnInitialUpdate() {}
   // The view's frame became (or stopped being) the active child window.
   virtual void OnActivateView(bool active) { (void)active; }
+  // Whose default the frame's first showing reads Settings/MaximizeChildWnd with.
+  virtual SettingReader FrameReader() const { return SettingReader::General; }
   virtual void OnUpdate(CView* sender, int hint) {
     (void)sender;
     (void)hint;

@@ -9,6 +9,7 @@
 #include "core/speech/speech_functions.h"
 #include "ui/app/app_services.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -31,11 +32,11 @@ BoxButtons ButtonsOf(BoxKind kind) {
 void SetMessageBoxParent(QWidget* parent) { g_parent = parent; }
 
 BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
-  const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(60152));
+  const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
   StopSpeech(1);
   IAccessibilityHelper* helper = AccessHelper();
   if (helper) helper->RaiseMessageBoxCount();
-  SpeakQ(QString::fromStdString(spoken), 191);
+  SpeakQ(QString::fromStdString(spoken), kPriorityNotice);
   QWidget* owner = parent ? parent : g_parent.data();
   if (!owner) owner = QApplication::activeWindow();
   const BoxAnswer answer = Prompts().MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);

@@ -22,8 +22,8 @@ CTempDlg::CTempDlg() : QDialog(nullptr) {
   layout->addWidget(line_, 1);
   layout->addWidget(cancel_, 0, Qt::AlignHCenter);
   connect(cancel_, &QPushButton::clicked, this, &CTempDlg::RequestCancel);
-  caption_ = LangQ(60226);
-  text_ = LangQ(60227);
+  caption_ = LangQ(kStrWait);
+  text_ = LangQ(kStrWorkRunning);
 }
 
 void CTempDlg::ShowFor(QWidget* owner) {

@@ -1,11 +1,12 @@
 #include "ui/library/ravika_doc.h"
 
 #include "ui/framework/lang_qt.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 
 bool CRavikaDoc::OnNewDocument() {
-  SetTitle(LangQ(60079));
+  SetTitle(LangQ(kStrLibraryCaption));
   return true;
 }
 

@@ -23,6 +23,8 @@
 #include "ui/library/ravika_doc.h"
 #include "ui/library/trash_remover.h"
 #include "ui/settings/hakupolut_dlg.h"
+#include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -36,26 +38,26 @@ QString Lang(int id) { return QString::fromStdString(LangText(id)); }
 }  // namespace
 
 const CommandEntry<CRavikaView> CRavikaView::kCommands[] = {
-    {3023, 3023, &CRavikaView::OnOpen, nullptr},
-    {3021, 3021, &CRavikaView::OnOpen, nullptr},
-    {3057, 3057, &CRavikaView::OnDelete, &CRavikaView::OnUpdatePublication},
-    {3001, 3001, &CRavikaView::OnMark, nullptr},
-    {3002, 3002, &CRavikaView::OnDeleteMarked, nullptr},
-    {3046, 3046, &CRavikaView::OnArchive, &CRavikaView::OnUpdatePublication},
-    {3071, 3071, &CRavikaView::OnEditDataFile, nullptr},
-    {3069, 3069, &CRavikaView::OnAddFavourite, nullptr},
-    {57636, 57636, &CRavikaView::OnFind, nullptr},
-    {3035, 3035, &CRavikaView::OnFindNext, nullptr},
-    {3029, 3029, &CRavikaView::OnInformation, nullptr},
-    {3054, 3054, &CRavikaView::OnRebuild, nullptr},
-    {3032, 3032, &CRavikaView::OnClearMarks, nullptr},
-    {3065, 3065, &CRavikaView::OnAdvancedToc, &CRavikaView::OnUpdateAdvancedToc},
-    {3036, 3036, &CRavikaView::OnChooseFont, nullptr},
-    {3047, 3047, &CRavikaView::OnMaximize, nullptr},
-    {3072, 3072, &CRavikaView::OnContextHelp, nullptr},
-    {3020, 3020, &CRavikaView::OnSortChildren, nullptr},
-    {57601, 57601, &CRavikaView::OnFileOpen, nullptr},
-    {57603, 57603, &CRavikaView::OnNoAction, &CRavikaView::OnUpdateDisabled},
+    {kCmdOpenPublication, kCmdOpenPublication, &CRavikaView::OnOpen, nullptr},
+    {kCmdOpenFromStart, kCmdOpenFromStart, &CRavikaView::OnOpen, nullptr},
+    {kCmdDeletePublication, kCmdDeletePublication, &CRavikaView::OnDelete, &CRavikaView::OnUpdatePublication},
+    {kCmdMarkForDeletion, kCmdMarkForDeletion, &CRavikaView::OnMark, nullptr},
+    {kCmdDeleteMarked, kCmdDeleteMarked, &CRavikaView::OnDeleteMarked, nullptr},
+    {kCmdArchive, kCmdArchive, &CRavikaView::OnArchive, &CRavikaView::OnUpdatePublication},
+    {kCmdEditDataFile, kCmdEditDataFile, &CRavikaView::OnEditDataFile, nullptr},
+    {kCmdAddBookmark, kCmdAddBookmark, &CRavikaView::OnAddFavourite, nullptr},
+    {kCmdEditFind, kCmdEditFind, &CRavikaView::OnFind, nullptr},
+    {kCmdFindNext, kCmdFindNext, &CRavikaView::OnFindNext, nullptr},
+    {kCmdInformation, kCmdInformation, &CRavikaView::OnInformation, nullptr},
+    {kCmdLibrary, kCmdLibrary, &CRavikaView::OnRebuild, nullptr},
+    {kCmdRefresh, kCmdRefresh, &CRavikaView::OnClearMarks, nullptr},
+    {kCmdAdvancedToc, kCmdAdvancedToc, &CRavikaView::OnAdvancedToc, &CRavikaView::OnUpdateAdvancedToc},
+    {kCmdChooseFont, kCmdChooseFont, &CRavikaView::OnChooseFont, nullptr},
+    {kCmdMaximizeWindow, kCmdMaximizeWindow, &CRavikaView::OnMaximize, nullptr},
+    {kCmdContextHelp, kCmdContextHelp, &CRavikaView::OnContextHelp, nullptr},
+    {kCmdSortChildren, kCmdSortChildren, &CRavikaView::OnSortChildren, nullptr},
+    {kCmdFileOpen, kCmdFileOpen, &CRavikaView::OnFileOpen, nullptr},
+    {kCmdFileSave, kCmdFileSave, &CRavikaView::OnNoAction, &CRavikaView::OnUpdateDisabled},
 };
 
 CRavikaView::CRavikaView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
@@ -65,10 +67,10 @@ CRavikaView::CRavikaView(CDocument* document, QWidget* parent) : CTreeViewEx(doc
   start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
   // Expanding and collapsing say the state the item is left in.
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
-    if (!IsQuiet()) SpeakText(Lang(currentItem() ? 60083 : 60086));
+    if (!IsQuiet()) SpeakText(Lang(currentItem() ? kStrExpanded : kStrEmpty));
   });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
-    if (!IsQuiet()) SpeakText(Lang(currentItem() ? 60082 : 60086));
+    if (!IsQuiet()) SpeakText(Lang(currentItem() ? kStrCollapsed : kStrEmpty));
   });
 }
 
@@ -81,15 +83,15 @@ bool CRavikaView::OnCmdMsg(int id, CmdUI* ui) {
 }
 
 void CRavikaView::OnInitialUpdate() {
-  if (CRavikaReg().GetMaximizeChildWnd(true)) {
+  if (CRavikaReg().GetMaximizeChildWnd(SettingReader::LibraryView)) {
     if (App() && App()->MainFrame()) App()->MainFrame()->showMaximized();
     if (Frame()) Frame()->showMaximized();
   } else if (Frame()) {
     Frame()->showNormal();
   }
-  Doc()->SetTitle(LangQ(60079));
-  SpeakText(Lang(60102), 150);
-  OnClearMarks(3032);
+  Doc()->SetTitle(LangQ(kStrLibraryCaption));
+  SpeakText(Lang(kStrLibraryOpening), kPriorityLibraryOpening);
+  OnClearMarks(kCmdRefresh);
 }
 
 // ---- items
@@ -176,7 +178,7 @@ bool CRavikaView::BuildTree() {
     return false;
   }
   if (options.searchFolders.empty()) {
-    ShowInfo(60290);
+    ShowInfo(kStrNoSearchFolders);
     CHakupolutDlg dlg(this);
     Prompts().Exec(dlg);
     if (!ReadLibraryBuildOptions(options, error) || options.searchFolders.empty()) {
@@ -188,8 +190,8 @@ bool CRavikaView::BuildTree() {
   }
   options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
 
-  CLibraryProgressWindow progress(this, Lang(60079), Lang(60017));
-  SpeakText(Lang(60102), 100);
+  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
+  SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
   ForgetSpokenLevel();
   // The widget items point into the tree that is about to be rebuilt.
   const bool wasQuiet = IsQuiet();
@@ -263,7 +265,7 @@ void CRavikaView::keyPressEvent(QKeyEvent* event) {
     if (key == Qt::Key_Delete) {
       keyModifiers_ = event->modifiers();
       fromKey_ = true;
-      OnDelete(3057);
+      OnDelete(kCmdDeletePublication);
       fromKey_ = false;
       return;
     }
@@ -302,15 +304,15 @@ std::unique_ptr<QMenu> CRavikaView::MakeContextMenu() {
       context->addSeparator();
       continue;
     }
-    if (i.kind != LangMenuItem::Kind::Command || i.commandId == 3027) continue;
+    if (i.kind != LangMenuItem::Kind::Command || i.commandId == kCmdSaveAudioFile) continue;
     QString text = MenuTextWithoutKey(QString::fromStdString(i.text));
-    if (i.commandId == 3023 && remembered) text = QStringLiteral("&Avaa tallennetusta lukukohdasta");
+    if (i.commandId == kCmdOpenPublication && remembered) text = QStringLiteral("&Avaa tallennetusta lukukohdasta");
     QAction* action = context->addAction(text);
     action->setData(i.commandId);
     CmdUI ui(i.commandId);
     OnCmdMsg(i.commandId, &ui);
     bool enabled = ui.handled && ui.enabled;
-    if (i.commandId == 3023 || i.commandId == 3021 || i.commandId == 3057) enabled = enabled && publication;
+    if (i.commandId == kCmdOpenPublication || i.commandId == kCmdOpenFromStart || i.commandId == kCmdDeletePublication) enabled = enabled && publication;
     action->setEnabled(enabled);
     const int id = i.commandId;
     connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
@@ -330,7 +332,7 @@ void CRavikaView::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- opening
 
-void CRavikaView::OnOpen(int id) { Open(id == 3021); }
+void CRavikaView::OnOpen(int id) { Open(id == kCmdOpenFromStart); }
 
 void CRavikaView::Open(bool fromBeginning) {
   QTreeWidgetItem* item = currentItem();
@@ -350,7 +352,7 @@ void CRavikaView::Open(bool fromBeginning) {
   StopSpeech();
   const std::string path = PathOf(item);
   if (path.empty() || !FileExists(path)) {
-    ShowInfo(60041);
+    ShowInfo(kStrFileNotFound);
     LogLine("CRVV:OnSelectPublication, file not found: %s", path.c_str());
     return;
   }

@@ -41,6 +41,7 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   // Maximizes when Settings/MaximizeChildWnd (default 1 here) is set, titles the window,
   // announces it and builds the tree (command 3032).
   void OnInitialUpdate() override;
+  SettingReader FrameReader() const override { return SettingReader::LibraryView; }
 
   // Builds the tree from the search folders and the archive. False when nothing was built
   // (no search folders, or a failure that was shown to the user).

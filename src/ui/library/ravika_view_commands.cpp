@@ -28,6 +28,7 @@
 #include "ui/library/ravika_view.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/find_dlg.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -75,12 +76,12 @@ void CRavikaView::OnDelete(int) {
   QTreeWidgetItem* item = currentItem();
   if (!IsPublicationItem(item)) return;
   const bool permanent = ShiftHeld();
-  const QString question = Lang(permanent ? 61220 : 60159, {item->text(0).toStdString()});
+  const QString question = Lang(permanent ? kStrConfirmDelete : kStrConfirmTrash, {item->text(0).toStdString()});
   if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
   bool deleted = false;
   {
     WaitCursor wait;
-    SpeakText(Lang(60014), 100);
+    SpeakText(Lang(kStrDeletingPublication), kPriorityNormal);
     deleted = DeletePublicationFiles(PathOf(item), permanent ? DeleteMode::Permanent : DeleteMode::Trash, *remover_);
   }
   if (deleted) RemoveIssueItem(item);
@@ -93,17 +94,17 @@ void CRavikaView::OnMark(int) {
     return;
   }
   marks_.insert(static_cast<uint32_t>(ItemData(item)));
-  SpeakText(Lang(60244), 100);
+  SpeakText(Lang(kStrMarkedForDeletion), kPriorityNormal);
 }
 
 void CRavikaView::OnDeleteMarked(int) {
   if (marks_.empty()) return;
-  const QString question = Lang(60243, {std::to_string(marks_.size())});
+  const QString question = Lang(kStrConfirmDeleteMarked, {std::to_string(marks_.size())});
   if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
-  CLibraryProgressWindow progress(this, Lang(60079), Lang(60241));
+  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrDeletingMarked));
   for (uint32_t mark : marks_) {
     const std::string path = Doc()->PathOf(mark);
-    progress.ShowText(LangText(60242, {path}));
+    progress.ShowText(LangText(kStrDeleting, {path}));
     if (progress.Poll()) break;
     DeletePublicationFiles(path, DeleteMode::Trash, *remover_);
   }
@@ -117,10 +118,10 @@ void CRavikaView::OnArchive(int) {
   QTreeWidgetItem* item = currentItem();
   if (!IsPublicationItem(item)) return;
   const bool move = ShiftHeld();
-  const QString title = QString::fromStdString(LangString(60055));
+  const QString title = QString::fromStdString(LangString(kStrChooseFolder));
   if (title.isEmpty()) {
     LogLine("OnKopioiKohteeseen: String not loaded!");
-    ShowInfo(60081);
+    ShowInfo(kStrLangTextMissing);
     return;
   }
   const std::string archive = CRavikaReg().GetArchiveFolder();
@@ -132,7 +133,7 @@ void CRavikaView::OnArchive(int) {
       return;
     }
     if (IsInsideArchiveFolder(folder, archive)) break;
-    ShowInfo(60346);
+    ShowInfo(kStrFolderNotInArchive);
   }
   bool done = false;
   {
@@ -141,7 +142,7 @@ void CRavikaView::OnArchive(int) {
     done = CopyIntoArchive(PathOf(item), folder, move, error);
     if (!done) LogLine("CRVV:OnKopioiKohteeseen, %s", error.c_str());
   }
-  SpeakText(Lang(done ? 60289 : 60120), 100);
+  SpeakText(Lang(done ? kStrPublicationArchived : kStrCopyOrMoveFailed), kPriorityNormal);
   if (done && move) RemoveIssueItem(item);
 }
 
@@ -173,7 +174,7 @@ void CRavikaView::OnAddFavourite(int) {
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const BoxAnswer answer =
-        RavikaMessageBox(Lang(60245, {name.toStdString()}), BoxKind::YesNoCancel, BoxIcon::Question, this);
+        RavikaMessageBox(Lang(kStrBookmarkExists, {name.toStdString()}), BoxKind::YesNoCancel, BoxIcon::Question, this);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return;
   }
@@ -181,13 +182,13 @@ void CRavikaView::OnAddFavourite(int) {
   record.SetType(RVBookmark::BookmarkType::LibraryItem);
   record.SetName(name.toStdU16String());
   record.SetSearchText(item->text(0).toStdU16String());
-  if (!store->Add(record) || !store->Save()) ShowError(60050);
+  if (!store->Add(record) || !store->Save()) ShowError(kStrBookmarkSaveFailed);
 }
 
 // ---- find
 
 bool CRavikaView::FindNext(const QString& text, bool matchCase) {
-  CLibraryProgressWindow progress(this, Lang(60079), Lang(60138));
+  CLibraryProgressWindow progress(this, Lang(kStrLibraryCaption), Lang(kStrSearching));
   const LibraryNode* hit = FindNextItem(Doc()->Tree(), NodeOf(currentItem()), text.toStdString(), matchCase);
   progress.Close();
   if (QTreeWidgetItem* item = ItemOf(hit)) {
@@ -196,7 +197,7 @@ bool CRavikaView::FindNext(const QString& text, bool matchCase) {
     SpeakCurrentItem();
     return true;
   }
-  ShowInfo(60163);
+  ShowInfo(kStrNotFound);
   return false;
 }
 
@@ -220,7 +221,7 @@ void CRavikaView::OnInformation(int) {
   const std::string text =
       LibraryInfoText(static_cast<int>(Doc()->PathCount()), PathOf(currentItem()), counts, versions);
   CTietoaDlg dlg(this);
-  dlg.SetCaption(LangQ(60079));
+  dlg.SetCaption(LangQ(kStrLibraryCaption));
   dlg.SetText(QString::fromStdString(text));
   Prompts().Exec(dlg);
   SpeakCurrentItem();
@@ -241,11 +242,11 @@ void CRavikaView::OnClearMarks(int) {
 
 void CRavikaView::OnAdvancedToc(int) {
   CRavikaReg reg;
-  reg.SetAdvancedTOC(!reg.GetAdvancedTOC(true));
+  reg.SetAdvancedTOC(!reg.GetAdvancedTOC(SettingReader::LibraryView));
   BuildTree();
 }
 
-void CRavikaView::OnUpdateAdvancedToc(CmdUI& ui) { ui.SetCheck(CRavikaReg().GetAdvancedTOC(true)); }
+void CRavikaView::OnUpdateAdvancedToc(CmdUI& ui) { ui.SetCheck(CRavikaReg().GetAdvancedTOC(SettingReader::LibraryView)); }
 
 void CRavikaView::OnChooseFont(int) {
   CRavikaReg reg;

@@ -8,7 +8,7 @@
 #include <QTimerEvent>
 
 #include "core/reading/font_settings.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 

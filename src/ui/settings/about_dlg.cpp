@@ -11,6 +11,7 @@
 #include "ui/app/app_services.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -28,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(101, parent) {
   int day = 0, month = 0, year = 0;
   BuildDate(day, month, year);
   const std::string version = AboutVersionText(day, month, year);
-  QString text210 = QString::fromStdString(FormatLangText(LangString(60185), {version}));
+  QString text210 = QString::fromStdString(FormatLangText(LangString(kStrVersion), {version}));
   if (text210.isEmpty()) text210 = QString::fromStdString(version);
   ControlAs<QLabel>(210)->setText(text210);
   if (ControlAs<QLabel>(229)->text().isEmpty()) ControlAs<QLabel>(229)->setText(QStringLiteral("Ravika"));
@@ -57,7 +58,7 @@ void CAboutDlg::timerEvent(QTimerEvent* event) {
   unsuppress_.stop();
   if (IAccessibilityHelper* helper = AccessHelper()) helper->UnsuppressWindow(this);
   StopSpeech(1);
-  SpeakQ(SpokenText(), 190);
+  SpeakQ(SpokenText(), kPriorityAnnouncement);
 }
 
 }  // namespace rv

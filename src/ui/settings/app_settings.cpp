@@ -12,6 +12,8 @@
 #include "core/shell/program_settings_items.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
+#include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -42,7 +44,7 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
     auto* item = new QTreeWidgetItem(group, QStringList(LangQ(it.itemString)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setData(0, Qt::UserRole, it.number);
-    const bool on = s && s->GetInt(it.section, it.key, it.def) != 0;
+    const bool on = GetSettingFlag(s, *it.key, SettingReader::SettingsDialog);
     item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
   }
   if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
@@ -52,7 +54,7 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
 
   // Languages by display name; the running module is remembered.
   if (s) modules_ = ListLangModules(s->GetProgramFolder());
-  if (modules_.empty()) ShowMessageId(60230);
+  if (modules_.empty()) ShowMessageId(kStrNoLangFiles);
   const std::string running = LangString(kLangDisplayNameStringId);
   int index = 0;
   for (const auto& [name, path] : modules_) {
@@ -66,15 +68,15 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
 void CAppSettings::OnItemChanged(QTreeWidgetItem* item) {
   if (!item || item != tree_->currentItem() || !tree_->hasFocus()) return;
   if (!(item->flags() & Qt::ItemIsUserCheckable)) return;
-  SpeakQ(item->checkState(0) == Qt::Checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), 190);
+  SpeakQ(item->checkState(0) == Qt::Checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), kPriorityAnnouncement);
 }
 
 void CAppSettings::OnExpandCollapse(bool expanded) {
   if (!tree_->currentItem()) {
-    SpeakQ(LangQ(60086), 190);
+    SpeakQ(LangQ(kStrEmpty), kPriorityAnnouncement);
     return;
   }
-  SpeakQ(LangQ(expanded ? 60082 : 60083), 190);
+  SpeakQ(LangQ(expanded ? kStrCollapsed : kStrExpanded), kPriorityAnnouncement);
 }
 
 void CAppSettings::accept() {
@@ -87,7 +89,7 @@ void CAppSettings::accept() {
         QTreeWidgetItem* item = group->child(i);
         const int number = item->data(0, Qt::UserRole).toInt();
         for (const ProgramSettingItem& it : kProgramSettingItems) {
-          if (it.number == number) s->WriteInt(it.section, it.key, item->checkState(0) == Qt::Checked ? 1 : 0);
+          if (it.number == number) PutSettingFlag(s, *it.key, item->checkState(0) == Qt::Checked);
         }
       }
     }
@@ -95,8 +97,8 @@ void CAppSettings::accept() {
     if (row >= 0 && row != runningIndex_) {
       auto it = modules_.begin();
       std::advance(it, row);
-      s->WriteString("Settings", "LangFile", &it->second);
-      ShowMessageId(60231);
+      PutSettingText(s, setting::kLangFile, it->second);
+      ShowMessageId(kStrLangChangesAtRestart);
     }
   }
   CRavikaDialog::accept();

@@ -12,6 +12,7 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/select_path.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
@@ -39,7 +40,7 @@ CHakupolutDlg::CHakupolutDlg(QWidget* parent) : CRavikaDialog(113, parent) {
   if (const auto module = CurrentLangModule()) {
     if (const LangAcceleratorTable* keys = module->Accelerators(354)) {
       for (const LangAccelerator& a : keys->entries) {
-        if (a.commandId != 3084) continue;
+        if (a.commandId != kCmdDeleteListEntry) continue;
         auto* shortcut = new QShortcut(AcceleratorSequence(a), list_, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, &CHakupolutDlg::OnRemove);
       }

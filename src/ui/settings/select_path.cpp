@@ -43,10 +43,10 @@ void CSelectPath::showEvent(QShowEvent* event) {
 }
 
 void CSelectPath::OnBrowse() {
-  const QString title = QString::fromStdString(LangString(60055));
+  const QString title = QString::fromStdString(LangString(kStrChooseFolder));
   if (title.isEmpty()) {
     LogLine("SelectPath: String not loaded!");
-    ShowMessageId(60081);
+    ShowMessageId(kStrLangTextMissing);
     return;
   }
   const QString chosen = Prompts().ExistingFolder(this, title, edit_->text());
@@ -56,17 +56,17 @@ void CSelectPath::OnBrowse() {
 void CSelectPath::accept() {
   const QString path = edit_->text();
   if (path.isEmpty()) {
-    ShowMessageId(60176);
+    ShowMessageId(kStrFolderNameMissing);
     return;
   }
   const QString previous = QDir::currentPath();
   if (!QDir::setCurrent(path)) {
-    if (AskYesNoCancel(60174) != BoxAnswer::Yes) {
+    if (AskYesNoCancel(kStrCreateFolder) != BoxAnswer::Yes) {
       QDir::setCurrent(previous);
       return;
     }
     if (!QDir().mkpath(path)) {
-      ShowMessageId(60175);
+      ShowMessageId(kStrFolderNotCreated);
       return;
     }
     QDir::setCurrent(path);

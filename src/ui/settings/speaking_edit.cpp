@@ -6,6 +6,7 @@
 #include "core/speech/char_names.h"
 #include "core/speech/speech_functions.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -20,19 +21,19 @@ void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
     const int caret = cursorPosition();
     QString spoken;
     if (caret <= 0) {
-      spoken = QString::fromStdString(LangString(60103));
+      spoken = QString::fromStdString(LangString(kStrTextStart));
     } else {
       spoken = QString::fromStdU16String(CharName(t.at(caret - 1).unicode()));
       if (caret < t.size()) spoken += QLatin1Char(' ') + QString::fromStdU16String(CharName(t.at(caret).unicode()));
     }
     StopSpeech(1);
-    SpeakQ(spoken, 190);
+    SpeakQ(spoken, kPriorityAnnouncement);
     return;
   }
   const QString typed = event->text();
   if (typed.size() == 1 && typed.at(0).unicode() > 27) {
     StopSpeech(1);
-    SpeakQ(QString::fromStdU16String(CharName(typed.at(0).unicode())), 190);
+    SpeakQ(QString::fromStdU16String(CharName(typed.at(0).unicode())), kPriorityAnnouncement);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/speech/synte.h"
 #include "ui/app/app_services.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 namespace {
@@ -81,8 +82,8 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
   }
   AnnounceLimiter& limit = isSpeed ? speedAnnounce_ : pitchAnnounce_;
   if (!limit.ShouldAnnounce(clock_.elapsed())) return;
-  const std::string text = FormatLangText(LangString(isSpeed ? 60221 : 60220), {std::to_string(value)});
-  SpeakQ(QString::fromStdString(text.empty() ? std::to_string(value) : text), 100);
+  const std::string text = FormatLangText(LangString(isSpeed ? kStrSpeedValue : kStrPitchValue), {std::to_string(value)});
+  SpeakQ(QString::fromStdString(text.empty() ? std::to_string(value) : text), kPriorityNormal);
 }
 
 void CSynthSettings::accept() {

@@ -9,6 +9,7 @@
 #include "core/base/text_convert.h"
 #include "core/speech/speech_functions.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -48,7 +49,7 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   box_->setFocus();
   const QString firstLine = box_->document()->firstBlock().text();
   StopSpeech(1);
-  SpeakQ(windowTitle() + QLatin1Char('\n') + firstLine, 190);
+  SpeakQ(windowTitle() + QLatin1Char('\n') + firstLine, kPriorityAnnouncement);
 }
 
 }  // namespace rv

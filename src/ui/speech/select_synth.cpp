@@ -8,6 +8,8 @@
 #include "core/speech/voice_lists.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -37,7 +39,7 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
   layout->addWidget(MakeOkCancel());
 
   const std::vector<std::string> lists[2] = {Sapi4Lister()(), Sapi5Lister()()};
-  const int titles[2] = {60325, 60326};
+  const int titles[2] = {kStrSpeechServiceVoices, kStrEspeakVoices};
   for (int k = 0; k < 2; ++k) {
     auto* top = new QTreeWidgetItem(tree_, QStringList(LangQ(titles[k])));
     top->setData(0, Qt::UserRole, k + 1);
@@ -47,31 +49,31 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
     }
   }
   emptyNoticeDue_ = lists[0].empty() && lists[1].empty();
-  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60082 : 60086), 190); });
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? 60083 : 60086), 190); });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? kStrCollapsed : kStrEmpty), kPriorityAnnouncement); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? kStrExpanded : kStrEmpty), kPriorityAnnouncement); });
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (emptyNoticeDue_) {
     emptyNoticeDue_ = false;
-    QTimer::singleShot(0, this, [this] { ShowMessageId(60164); });
+    QTimer::singleShot(0, this, [this] { ShowMessageId(kStrNoVoices); });
   }
 }
 
 void CSelectSynth::accept() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item) {
-    ShowMessageId(60323);
+    ShowMessageId(kStrChooseVoice);
     return;
   }
   if (!item->parent()) {
-    ShowMessageId(60324);
+    ShowMessageId(kStrChooseVoiceNotGroup);
     return;
   }
   const int kind = item->parent()->data(0, Qt::UserRole).toInt();
   if (kind != 1 && kind != 2) {
-    ShowMessageId(60043);
+    ShowMessageId(kStrInvalidChoice);
     return;
   }
   kind_ = kind;

@@ -50,8 +50,8 @@ CArkistoiDlg::CArkistoiDlg(QWidget* parent) : CRavikaDialog(112, parent) {
   target_ = LabelledEdit(form, this, LangDialogText(112, 207, QStringLiteral("&Tallennuspaikka")), 0);
   SetControlId(target_, 207);
   category_ = new QComboBox(this);
-  category_->addItem(LangQ(60052));
-  category_->addItem(LangQ(60053));
+  category_->addItem(LangQ(kStrNewspaperArchive));
+  category_->addItem(LangQ(kStrMagazineArchive));
   auto* categoryLabel = new QLabel(LangDialogText(112, 225, QStringLiteral("&Arkisto")), this);
   categoryLabel->setBuddy(category_);
   form->addRow(categoryLabel, category_);
@@ -97,7 +97,7 @@ bool CArkistoiDlg::InsideArchive(const QString& path) const {
 }
 
 void CArkistoiDlg::ChooseFile() {
-  std::vector<std::string> strings{LangString(60154)};
+  std::vector<std::string> strings{LangString(kStrFilterRvf)};
   QStringList filters;
   for (const FileFilter& f : ParseFilterList(JoinFilterStrings(strings))) {
     QString patterns = QString::fromStdString(f.patterns);
@@ -111,7 +111,7 @@ void CArkistoiDlg::ChooseFile() {
   if (Prompts().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString chosen = dialog.selectedFiles().first();
   if (!InsideArchive(chosen)) {
-    ShowMessageId(60347);
+    ShowMessageId(kStrFileNotInArchive);
     return;
   }
   target_->setText(chosen);
@@ -119,23 +119,23 @@ void CArkistoiDlg::ChooseFile() {
 
 void CArkistoiDlg::accept() {
   if (title_->text().isEmpty()) {
-    ShowMessageId(60021);
+    ShowMessageId(kStrIssueTitleMissing);
     title_->setFocus();
     return;
   }
   LastName() = name_->text();
   if (name_->text().isEmpty()) {
-    ShowMessageId(60020);
+    ShowMessageId(kStrPublicationNameMissing);
     name_->setFocus();
     return;
   }
   if (target_->text().size() <= 4) {
-    ShowMessageId(60345);
+    ShowMessageId(kStrSavePlaceMissing);
     target_->setFocus();
     return;
   }
   if (!InsideArchive(TargetPath())) {
-    ShowMessageId(60346);
+    ShowMessageId(kStrFolderNotInArchive);
     target_->setFocus();
     return;
   }

@@ -10,7 +10,7 @@
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/article_walk.h"
 #include "core/views/toc_texts.h"
@@ -21,6 +21,7 @@
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"
 #include "ui/views/publication_view.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -131,7 +132,7 @@ void CArticleView::InitArticleWindow(bool speak) {
   TextControl().SetSel(caret, caret);
   ensureCursorVisible();
   recent->ClearRestorePending();
-  if (speak) ReadingSpeech().SpeakPriority(kPlaceRestoredText, kPlaceRestoredPriority);
+  if (speak) ReadingSpeech().SpeakPriority(kPlaceRestoredText, kPriorityNotice);
 }
 
 CView* CArticleView::MotherView() const {
@@ -268,7 +269,7 @@ void CArticleView::ApplyBookmarkPosition(const RVBookmark::CBookmark& record) {
   TextControl().GetSel(s, e);
   const CharRange sentence = SentenceAround(s);
   const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kOrdinaryPriority);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kPriorityNormal);
 }
 
 CharRange CArticleView::SentenceAround(int position) {
@@ -340,7 +341,7 @@ void CArticleView::OnArticleTick() {
   if (!announcements_.empty()) {
     const std::u16string text = announcements_.front();
     announcements_.pop_front();
-    speech.SpeakPriority(text, kOrdinaryPriority);
+    speech.SpeakPriority(text, kPriorityNormal);
     RememberPosition();
     return;
   }
@@ -368,7 +369,7 @@ void CArticleView::OnActivateView(bool active) {
   CArticleDoc* doc = GetDocument();
   ReadingSpeech().StopSpeech();
   ReadingSpeech().SpeakPriority(kArticleHeaderPrefix + (doc ? doc->Title().toStdU16String() : std::u16string()),
-                                kOrdinaryPriority);
+                                kPriorityNormal);
 }
 
 void CArticleView::CloseWindow() {

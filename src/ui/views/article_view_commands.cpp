@@ -13,7 +13,7 @@
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
 #include "core/lang/lang_text.h"
-#include "core/reading/reading_strings.h"
+#include "core/lang/lang_ids.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/setting_handler.h"
@@ -29,32 +29,35 @@
 #include "ui/views/article_strings.h"
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
+#include "core/settings/setting_access.h"
+#include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 
 const CommandEntry<CArticleView> CArticleView::kCommands[] = {
-    {3052, 3052, &CArticleView::OnStartReading, nullptr},
-    {3073, 3073, &CArticleView::OnContinuousReading, nullptr},
-    {3042, 3042, &CArticleView::OnStopReading, nullptr},
-    {3072, 3072, &CArticleView::OnHelp, nullptr},
-    {57634, 57634, &CArticleView::OnCopy, nullptr},
-    {57642, 57642, &CArticleView::OnSelectAll, nullptr},
-    {57635, 57635, &CArticleView::OnEditCommand, nullptr},
-    {57637, 57637, &CArticleView::OnEditCommand, nullptr},
-    {57643, 57643, &CArticleView::OnEditCommand, nullptr},
-    {57636, 57636, &CArticleView::OnShowFind, nullptr},
-    {3035, 3035, &CArticleView::OnFindNext, nullptr},
-    {3069, 3069, &CArticleView::OnBmAdd, nullptr},
-    {3081, 3081, &CArticleView::OnAddLastPosition, nullptr},
-    {3082, 3082, &CArticleView::OnMove2LastPosition, nullptr},
-    {3007, 3007, &CArticleView::OnRemoveLastPosition, nullptr},
-    {3029, 3029, &CArticleView::OnArticleInfo, nullptr},
-    {3046, 3046, &CArticleView::OnArchive, &CArticleView::OnUpdateArchive},
-    {57603, 57603, &CArticleView::OnSaveAs, nullptr},
-    {3008, 3010, &CArticleView::OnReadingCommand, nullptr},
-    {3054, 3054, &CArticleView::OnReadingCommand, nullptr},
-    {3059, 3060, &CArticleView::OnReadingCommand, nullptr},
-    {3033, 3034, &CArticleView::OnFontSize, nullptr},
+    {kCmdStartReading, kCmdStartReading, &CArticleView::OnStartReading, nullptr},
+    {kCmdContinuousReading, kCmdContinuousReading, &CArticleView::OnContinuousReading, nullptr},
+    {kCmdStopReading, kCmdStopReading, &CArticleView::OnStopReading, nullptr},
+    {kCmdContextHelp, kCmdContextHelp, &CArticleView::OnHelp, nullptr},
+    {kCmdEditCopy, kCmdEditCopy, &CArticleView::OnCopy, nullptr},
+    {kCmdEditSelectAll, kCmdEditSelectAll, &CArticleView::OnSelectAll, nullptr},
+    {kCmdEditCut, kCmdEditCut, &CArticleView::OnEditCommand, nullptr},
+    {kCmdEditPaste, kCmdEditPaste, &CArticleView::OnEditCommand, nullptr},
+    {kCmdEditUndo, kCmdEditUndo, &CArticleView::OnEditCommand, nullptr},
+    {kCmdEditFind, kCmdEditFind, &CArticleView::OnShowFind, nullptr},
+    {kCmdFindNext, kCmdFindNext, &CArticleView::OnFindNext, nullptr},
+    {kCmdAddBookmark, kCmdAddBookmark, &CArticleView::OnBmAdd, nullptr},
+    {kCmdSaveLastPosition, kCmdSaveLastPosition, &CArticleView::OnAddLastPosition, nullptr},
+    {kCmdGoToLastPosition, kCmdGoToLastPosition, &CArticleView::OnMove2LastPosition, nullptr},
+    {kCmdRemoveLastPosition, kCmdRemoveLastPosition, &CArticleView::OnRemoveLastPosition, nullptr},
+    {kCmdInformation, kCmdInformation, &CArticleView::OnArticleInfo, nullptr},
+    {kCmdArchive, kCmdArchive, &CArticleView::OnArchive, &CArticleView::OnUpdateArchive},
+    {kCmdFileSave, kCmdFileSave, &CArticleView::OnSaveAs, nullptr},
+    {kCmdBlockStart, kCmdCopyBlock, &CArticleView::OnReadingCommand, nullptr},
+    {kCmdLibrary, kCmdLibrary, &CArticleView::OnReadingCommand, nullptr},
+    {kCmdWhereAmI, kCmdSpell, &CArticleView::OnReadingCommand, nullptr},
+    {kCmdLargerFont, kCmdSmallerFont, &CArticleView::OnFontSize, nullptr},
 };
 
 bool CArticleView::OnCmdMsg(int id, CmdUI* ui) {
@@ -79,7 +82,7 @@ void CArticleView::OnHelp(int) {
   TextControl().GetSel(s, e);
   const CharRange sentence = SentenceAround(s);
   const std::u16string text = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kOrdinaryPriority);
+  if (!text.empty()) ReadingSpeech().SpeakPriority(text, kPriorityNormal);
 }
 
 void CArticleView::OnCopy(int) {
@@ -94,9 +97,9 @@ void CArticleView::OnSelectAll(int) {
 
 void CArticleView::OnEditCommand(int id) {
   // Sent to the control as they are; its text is read-only, so only undo can change anything.
-  if (id == 57635) {
+  if (id == kCmdEditCut) {
     cut();
-  } else if (id == 57637) {
+  } else if (id == kCmdEditPaste) {
     paste();
   } else {
     undo();
@@ -105,18 +108,18 @@ void CArticleView::OnEditCommand(int id) {
 
 void CArticleView::OnReadingCommand(int id) {
   switch (id) {
-    case 3008: Reader().MarkBlockStart(); break;
-    case 3009: Reader().MarkBlockEnd(); break;
-    case 3010: Reader().CopyBlock(); break;
-    case 3054: GoToLibrary(); break;
-    case 3059: Reader().SpeakPosition(); break;
-    case 3060: Reader().SpellSelection(); break;
+    case kCmdBlockStart: Reader().MarkBlockStart(); break;
+    case kCmdBlockEnd: Reader().MarkBlockEnd(); break;
+    case kCmdCopyBlock: Reader().CopyBlock(); break;
+    case kCmdLibrary: GoToLibrary(); break;
+    case kCmdWhereAmI: Reader().SpeakPosition(); break;
+    case kCmdSpell: Reader().SpellSelection(); break;
     default: break;
   }
 }
 
 void CArticleView::OnFontSize(int id) {
-  Reader().ChangeFontSize(id == 3033);
+  Reader().ChangeFontSize(id == kCmdLargerFont);
   if (App()) {
     App()->BroadcastFontUpdate();
   } else {
@@ -157,7 +160,7 @@ int CArticleView::FindInText(const std::u16string& what, bool matchCase, int fro
   ensureCursorVisible();
   ReadingSpeech().StopSpeech();
   const std::u16string spoken = TextControl().GetTextRange(sentence.start, sentence.end);
-  if (!spoken.empty()) ReadingSpeech().SpeakPriority(spoken, kOrdinaryPriority);
+  if (!spoken.empty()) ReadingSpeech().SpeakPriority(spoken, kPriorityNormal);
   return start;
 }
 
@@ -189,7 +192,7 @@ void CArticleView::FindNext() {
     LogLine("CAV:OnEditFindNext, unable to get the document handle!");
     return;
   }
-  ReadingSpeech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kOrdinaryPriority);
+  ReadingSpeech().SpeakPriority(Utf8ToUtf16(LangText(kStrSearching)), kPriorityNormal);
   const int found = rv::FindInLaterArticles(*doc->Reader(), doc->ArticleNumber(), what, find->MatchCase());
   if (found <= 0) {
     SelectInToc(doc->ArticleNumber());
@@ -332,10 +335,10 @@ void CArticleView::OnArchive(int) {
   std::string error;
   if (!ph::ArchiveArticle(*doc->Reader(), *entry, dialog.TargetPath().toStdString(), dialog.Title().toStdString(),
                           dialog.Name().toStdString(), static_cast<std::uint16_t>(dialog.CategoryIndex() + 1), error)) {
-    ShowInfoText(LangQ(60234) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    ShowInfoText(LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
     return;
   }
-  ShowInfo(60233);
+  ShowInfo(kStrArticleArchived);
   if (auto* library = dynamic_cast<ILibraryRefresh*>(ArticleEnvironment().LibraryView())) library->RebuildLibraryTree();
 }
 
@@ -355,7 +358,7 @@ void CArticleView::OnSaveAs(int) {
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName(QStringLiteral("FileName"));
   label->setBuddy(edit);
-  std::string folder = Settings() ? Settings()->GetString("Path", "Documents", "") : std::string();
+  std::string folder = GetSettingText(Settings(), setting::kDocumentsFolder);
   if (folder.empty()) folder = HomeFolder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const QString title = doc ? doc->Title() : QString();

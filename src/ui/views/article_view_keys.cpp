@@ -7,6 +7,7 @@
 #include "core/reading/reading_state.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/views/article_view.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -54,7 +55,7 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
   if (mods == Qt::NoModifier) {
     switch (key) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: OnCmdMsg(3052, nullptr); return;
+      case Qt::Key_Enter: OnCmdMsg(kCmdStartReading, nullptr); return;
       case Qt::Key_Escape:
         StopAll();
         CloseWindow();
@@ -98,7 +99,7 @@ bool CArticleView::HandleNavigationKey(QKeyEvent* e) {
   if (mods == Qt::NoModifier) {
     switch (key) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: OnCmdMsg(3052, nullptr); return true;
+      case Qt::Key_Enter: OnCmdMsg(kCmdStartReading, nullptr); return true;
       case Qt::Key_Escape: return false;
       case Qt::Key_Left:
       case Qt::Key_Right:

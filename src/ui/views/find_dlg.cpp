@@ -14,6 +14,8 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/prompts.h"
 #include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 
@@ -68,16 +70,16 @@ QString CFindDlg::FocusText(QWidget* control) {
   if (!control) return QString();
   const QString name = control->objectName();
   if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    QString text = box->text().remove(QLatin1Char('&')) + QLatin1Char(' ') + LangQ(60167);
-    if (box->isChecked()) text += QLatin1Char(' ') + LangQ(60114);
+    QString text = box->text().remove(QLatin1Char('&')) + QLatin1Char(' ') + LangQ(kStrCheckBox);
+    if (box->isChecked()) text += QLatin1Char(' ') + LangQ(kStrChecked);
     return text;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     if (name != QLatin1String("ctrl1") && name != QLatin1String("ctrl2")) return QString();
-    return button->text().remove(QLatin1Char('&')) + LangQ(60096);
+    return button->text().remove(QLatin1Char('&')) + LangQ(kStrButton);
   }
   if (auto* edit = qobject_cast<QLineEdit*>(control); edit && name == QLatin1String("ctrl202")) {
-    return edit->text().section(QLatin1Char('\n'), 0, 0).left(128) + QLatin1Char(' ') + LangQ(60219);
+    return edit->text().section(QLatin1Char('\n'), 0, 0).left(128) + QLatin1Char(' ') + LangQ(kStrEditField);
   }
   return QString();
 }
@@ -85,7 +87,7 @@ QString CFindDlg::FocusText(QWidget* control) {
 bool CFindDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && isVisible()) {
     const QString text = FocusText(qobject_cast<QWidget*>(watched));
-    if (!text.isEmpty()) SpeakQ(text, 100);
+    if (!text.isEmpty()) SpeakQ(text, kPriorityNormal);
   }
   return CRavikaDialog::eventFilter(watched, event);
 }

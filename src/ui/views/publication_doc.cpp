@@ -11,6 +11,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/views/article_links.h"
 #include "ui/views/publication_view.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -39,7 +40,7 @@ CPublicationDoc* CPublicationDoc::FromReader(const ph::CVsaValReader* reader) {
 
 bool CPublicationDoc::OnOpenDocument(const std::string& path) {
   if (!FileExists(path)) {
-    ShowInfo(60041);
+    ShowInfo(kStrFileNotFound);
     LogLine("CAD:OnOpenDocument, the file %s was not found!", path.c_str());
     return false;
   }
@@ -75,8 +76,8 @@ bool CPublicationDoc::SaveTemp(int n, const std::string& title, const std::strin
     case SaveTempResult::Written:
     case SaveTempResult::AlreadyThere: return true;
     case SaveTempResult::NoFolder: ShowInfoText(QString::fromUtf8(kNoWorkbookFolderText)); return false;
-    case SaveTempResult::FolderFailed: ShowInfo(60044); return false;
-    case SaveTempResult::WriteFailed: ShowInfo(60170); return false;
+    case SaveTempResult::FolderFailed: ShowInfo(kStrFolderCreateFailed); return false;
+    case SaveTempResult::WriteFailed: ShowInfo(kStrFileWriteFailed); return false;
   }
   return false;
 }

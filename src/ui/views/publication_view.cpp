@@ -31,6 +31,8 @@
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/find_dlg.h"
 #include "ui/views/publication_doc.h"
+#include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
 
 namespace rv {
 namespace {
@@ -61,19 +63,19 @@ CView* OpenLibraryView() {
 }  // namespace
 
 const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
-    {3024, 3024, &CPublicationView::OnOpen, &CPublicationView::OnUpdateOpen},
-    {3073, 3073, &CPublicationView::OnContinuousFromHere, nullptr},
-    {3035, 3035, &CPublicationView::OnFindNext, nullptr},
-    {57636, 57636, &CPublicationView::OnFind, nullptr},
-    {3032, 3032, &CPublicationView::OnRefresh, nullptr},
-    {3059, 3059, &CPublicationView::OnWhereAmI, nullptr},
-    {3069, 3069, &CPublicationView::OnAddBookmark, nullptr},
-    {3081, 3081, &CPublicationView::OnSaveLastPosition, nullptr},
-    {3082, 3082, &CPublicationView::OnGoToLastPosition, nullptr},
-    {3007, 3007, &CPublicationView::OnRemoveLastPosition, nullptr},
-    {3046, 3046, &CPublicationView::OnArchive, nullptr},
-    {3029, 3029, &CPublicationView::OnInformation, nullptr},
-    {3054, 3054, &CPublicationView::OnLibrary, nullptr},
+    {kCmdOpenItem, kCmdOpenItem, &CPublicationView::OnOpen, &CPublicationView::OnUpdateOpen},
+    {kCmdContinuousReading, kCmdContinuousReading, &CPublicationView::OnContinuousFromHere, nullptr},
+    {kCmdFindNext, kCmdFindNext, &CPublicationView::OnFindNext, nullptr},
+    {kCmdEditFind, kCmdEditFind, &CPublicationView::OnFind, nullptr},
+    {kCmdRefresh, kCmdRefresh, &CPublicationView::OnRefresh, nullptr},
+    {kCmdWhereAmI, kCmdWhereAmI, &CPublicationView::OnWhereAmI, nullptr},
+    {kCmdAddBookmark, kCmdAddBookmark, &CPublicationView::OnAddBookmark, nullptr},
+    {kCmdSaveLastPosition, kCmdSaveLastPosition, &CPublicationView::OnSaveLastPosition, nullptr},
+    {kCmdGoToLastPosition, kCmdGoToLastPosition, &CPublicationView::OnGoToLastPosition, nullptr},
+    {kCmdRemoveLastPosition, kCmdRemoveLastPosition, &CPublicationView::OnRemoveLastPosition, nullptr},
+    {kCmdArchive, kCmdArchive, &CPublicationView::OnArchive, nullptr},
+    {kCmdInformation, kCmdInformation, &CPublicationView::OnInformation, nullptr},
+    {kCmdLibrary, kCmdLibrary, &CPublicationView::OnLibrary, nullptr},
 };
 
 CPublicationView::CPublicationView(CDocument* document, QWidget* parent) : CTreeViewEx(document, parent) {
@@ -112,12 +114,12 @@ void CPublicationView::OnInitialUpdate() {
 
 bool CPublicationView::Refresh() {
   CTempDlg* progress = App() ? App()->TempDlg() : nullptr;
-  const QString building = LangQ(60088);
+  const QString building = LangQ(kStrTocBuilding);
   if (progress) {
     progress->SetText(building);
     progress->ShowFor(this);
   }
-  SpeakText(building, 100);
+  SpeakText(building, kPriorityNormal);
 
   ForgetSpokenLevel();
   const bool wasQuiet = IsQuiet();
@@ -138,7 +140,7 @@ bool CPublicationView::Refresh() {
       result = tree_.Build(*reader, [&](int count) {
         if (!progress || clock.elapsed() < kProgressIntervalMs) return false;
         clock.restart();
-        progress->SetText(QString::fromStdString(LangText(60089, {std::to_string(count)})), true);
+        progress->SetText(QString::fromStdString(LangText(kStrTocArticlesAdded, {std::to_string(count)})), true);
         return progress->Poll();
       });
     }
@@ -159,12 +161,12 @@ bool CPublicationView::Refresh() {
   if (progress) progress->CloseWindow();
 
   if (threw) {
-    ShowInfo(60075);
+    ShowInfo(kStrTocBuildError);
     LogLine("CPV:OnRefresh TalletaVal caused exception! File %s", ControlPath().c_str());
     if (Frame()) QTimer::singleShot(0, Frame(), &QWidget::close);
     return false;
   }
-  if (result == TocTree::BuildResult::Failed) ShowInfo(60058);
+  if (result == TocTree::BuildResult::Failed) ShowInfo(kStrTocBuildFailed);
   if (doc && reader) doc->SetTitle(QString::fromStdString(reader->Identity().subtitle));
   return result != TocTree::BuildResult::Failed;
 }
@@ -179,7 +181,7 @@ void CPublicationView::RestorePlace() {
   if (place->placePosition == 0) {
     // Selecting is the restore itself: the list takes it as such and stores nothing.
     SelectQuietly(item);
-    SpeakText(QString::fromUtf8(kRestoredText), 191);
+    SpeakText(QString::fromUtf8(kRestoredText), kPriorityNotice);
     return;
   }
   // The article window restores the position and clears the pending restore itself.
@@ -247,7 +249,7 @@ void CPublicationView::OpenSelected(bool continueSearch) {
 void CPublicationView::OpenWorkbookArticle(int node) {
   const int n = tree_.Node(node).data;
   if (!Doc()->IsValidArticle(n)) {
-    ShowInfo(60043);
+    ShowInfo(kStrInvalidChoice);
     return;
   }
   std::string path;
@@ -275,9 +277,9 @@ bool CPublicationView::OpenArticle(int node, bool continueSearch) {
   request.value2 = reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(this));
   try {
     if (ArticleEnvironment().OpenArticleWnd(request)) return true;
-    ShowInfo(60162);
+    ShowInfo(kStrArticleOpenFailed);
   } catch (const std::exception&) {
-    ShowInfo(60162);
+    ShowInfo(kStrArticleOpenFailed);
     LogLine("CPV:OnSelectArticle, exception! Article %d File %s", n, ControlPath().c_str());
   }
   return false;
@@ -292,12 +294,12 @@ void CPublicationView::FindNext() {
   options.searchArticles = dlg.SearchArticles();
 
   CTempDlg* progress = App() ? App()->TempDlg() : nullptr;
-  const QString searching = LangQ(60138);
+  const QString searching = LangQ(kStrSearching);
   if (progress) {
     progress->SetText(searching);
     progress->ShowFor(this);
   }
-  SpeakText(searching, 149);
+  SpeakText(searching, kPriorityTocOpening);
   SetBusy(true);
   workbookHit_ = false;
   TocFindResult found;
@@ -321,7 +323,7 @@ void CPublicationView::FindNext() {
           if (!progress) return false;
           if (clock.elapsed() >= kProgressIntervalMs) {
             clock.restart();
-            progress->SetText(QString::fromStdString(LangText(60223, {std::to_string(n)})), true);
+            progress->SetText(QString::fromStdString(LangText(kStrSearchingArticle, {std::to_string(n)})), true);
           }
           return progress->Poll();
         });
@@ -344,7 +346,7 @@ void CPublicationView::FindNext() {
     }
     return;
   }
-  if (!found.cancelled) ShowInfo(60173);
+  if (!found.cancelled) ShowInfo(kStrNotFoundLater);
   setFocus();
   SpeakCurrentItem();
 }
@@ -352,7 +354,7 @@ void CPublicationView::FindNext() {
 bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
   using RVBookmark::BookmarkType;
   if (!record.IsValid()) {
-    ShowInfo(60029);
+    ShowInfo(kStrInvalidBookmark);
     return false;
   }
   try {
@@ -482,7 +484,7 @@ void CPublicationView::keyPressEvent(QKeyEvent* e) {
 
 void CPublicationView::OnTopLevelBack() {
   CPublicationDoc* doc = Doc();
-  if (!doc || doc->Title() == LangQ(60079)) return;
+  if (!doc || doc->Title() == LangQ(kStrLibraryCaption)) return;
   if (OpenLibraryView()) {
     if (Frame()) Frame()->close();
     return;
@@ -561,7 +563,7 @@ void CPublicationView::OnAddBookmark(int) {
   QTreeWidgetItem* item = currentItem();
   RVBookmark::CBookmarks* store = ArticleEnvironment().Bookmarks();
   if (!item || !store) {
-    SpeakText(LangQ(60218));
+    SpeakText(LangQ(kStrNothingSelected));
     return;
   }
   CBookmark record;
@@ -572,7 +574,7 @@ void CPublicationView::OnAddBookmark(int) {
     if (Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
-    const BoxAnswer answer = RavikaMessageBox(QString::fromStdString(LangText(60245, {name.toStdString()})),
+    const BoxAnswer answer = RavikaMessageBox(QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()})),
                                               BoxKind::YesNoCancel, BoxIcon::Question, this);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return;
@@ -584,14 +586,14 @@ void CPublicationView::OnAddBookmark(int) {
   store->Add(record);
   if (!store->Save()) {
     LogLine("cpv: Kirjanmerkkien tallennus ei onnistu.");
-    ShowInfo(60050);
+    ShowInfo(kStrBookmarkSaveFailed);
   }
 }
 
 void CPublicationView::OnSaveLastPosition(int) {
   QTreeWidgetItem* item = currentItem();
   if (!item) {
-    SpeakText(LangQ(60218));
+    SpeakText(LangQ(kStrNothingSelected));
     return;
   }
   RVBookmark::CBookmark record;
@@ -603,13 +605,13 @@ void CPublicationView::OnSaveLastPosition(int) {
   switch (SaveLastPosition(ControlPath(), record)) {
     case LastPositionStatus::Ok:
       StopSpeech();
-      SpeakText(LangQ(60025));
+      SpeakText(LangQ(kStrLastPositionSaved));
       break;
     case LastPositionStatus::OpenFailed:
-      ShowInfo(60060);
+      ShowInfo(kStrFileOpenFailed);
       break;
     default:
-      ShowInfo(60284);
+      ShowInfo(kStrLastPositionWriteFailed);
       break;
   }
 }
@@ -631,18 +633,18 @@ void CPublicationView::OnGoToLastPosition(int) {
 void CPublicationView::OnRemoveLastPosition(int) {
   const LastPositionStatus status = RemoveLastPosition(ControlPath());
   if (status == LastPositionStatus::Ok || status == LastPositionStatus::WriteFailed)
-    ShowInfo(status == LastPositionStatus::Ok ? 60260 : 60259);
+    ShowInfo(status == LastPositionStatus::Ok ? kStrLastPositionRemoved : kStrLastPositionNotRemoved);
   else
     TellLastPositionFailure(status);
 }
 
 void CPublicationView::TellLastPositionFailure(LastPositionStatus status) {
   if (status == LastPositionStatus::OpenFailed) {
-    ShowInfo(60060);
+    ShowInfo(kStrFileOpenFailed);
     return;
   }
   StopSpeech();
-  SpeakText(LangQ(60031));
+  SpeakText(LangQ(kStrNoLastPosition));
 }
 
 void CPublicationView::OnArchive(int) {
@@ -650,7 +652,7 @@ void CPublicationView::OnArchive(int) {
   const int n = ItemData(item);
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
   if (!item || !reader || !Doc()->IsValidArticle(n)) {
-    ShowInfo(60042);
+    ShowInfo(kStrChooseArticleToArchive);
     return;
   }
   const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
@@ -661,10 +663,10 @@ void CPublicationView::OnArchive(int) {
   const bool ok = ph::ArchiveArticle(*reader, *entry, dlg.TargetPath().toStdString(), dlg.Title().toStdString(),
                                      dlg.Name().toStdString(), static_cast<std::uint16_t>(dlg.CategoryIndex() + 1), error);
   if (!ok) {
-    ShowInfoText(LangQ(60234) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    ShowInfoText(LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
     return;
   }
-  ShowInfo(60233);
+  ShowInfo(kStrArticleArchived);
   if (auto* library = dynamic_cast<ILibraryRefresh*>(OpenLibraryView())) library->RebuildLibraryTree();
 }
 

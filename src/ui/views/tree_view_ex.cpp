@@ -15,6 +15,9 @@
 #include "ui/app/main_frame.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
+#include "core/speech/speech_priority.h"
+#include "core/shell/command_ids.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -30,11 +33,11 @@ bool NoModifier(const QKeyEvent* e) {
 }  // namespace
 
 const CommandEntry<CTreeViewEx> CTreeViewEx::kCommands[] = {
-    {3044, 3044, &CTreeViewEx::OnSpeakItem, nullptr},
-    {3060, 3060, &CTreeViewEx::OnSpeakSpell, nullptr},
-    {3033, 3034, &CTreeViewEx::OnFontStep, nullptr},
-    {3079, 3079, &CTreeViewEx::OnItemInfo, nullptr},
-    {3075, 3075, &CTreeViewEx::OnItemPosition, nullptr},
+    {kCmdSpeakItem, kCmdSpeakItem, &CTreeViewEx::OnSpeakItem, nullptr},
+    {kCmdSpell, kCmdSpell, &CTreeViewEx::OnSpeakSpell, nullptr},
+    {kCmdLargerFont, kCmdSmallerFont, &CTreeViewEx::OnFontStep, nullptr},
+    {kCmdItemInfo, kCmdItemInfo, &CTreeViewEx::OnItemInfo, nullptr},
+    {kCmdItemPosition, kCmdItemPosition, &CTreeViewEx::OnItemPosition, nullptr},
 };
 
 CTreeViewEx::CTreeViewEx(CDocument* document, QWidget* parent) : QTreeWidget(parent), CView(document) {
@@ -95,23 +98,23 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
   ShowStatusText();
   if (quiet_) return;
   if (!item) {
-    SpeakText(QString::fromStdString(LangText(60086)));
+    SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
   StopSpeech();
   scrollToItem(item);
   const std::u16string text = SelectionSpeech(Wide(item->text(0)), ItemLevel(item), IsBranch(item),
                                               item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
-  ReadingSpeech().SpeakPriority(text, 100);
+  ReadingSpeech().SpeakPriority(text, kPriorityNormal);
 }
 
 void CTreeViewEx::SpeakCurrentItem() {
   QTreeWidgetItem* item = currentItem();
   if (topLevelItemCount() == 0 || !item) {
-    SpeakText(QString::fromStdString(LangText(60086)));
+    SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
-  ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), 100);
+  ReadingSpeech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), kPriorityNormal);
 }
 
 void CTreeViewEx::RebuildFont() {
@@ -191,7 +194,7 @@ void CTreeViewEx::OnSpeakSpell(int) {
 
 void CTreeViewEx::OnFontStep(int id) {
   CRavikaReg reg;
-  const int size = id == 3033 ? CFontSizes::Larger(reg.GetFontSize()) : CFontSizes::Smaller(reg.GetFontSize());
+  const int size = id == kCmdLargerFont ? CFontSizes::Larger(reg.GetFontSize()) : CFontSizes::Smaller(reg.GetFontSize());
   reg.SetFontSize(size);
   if (App()) {
     App()->BroadcastFontUpdate();
@@ -199,7 +202,7 @@ void CTreeViewEx::OnFontStep(int id) {
     RebuildFont();
   }
   StopSpeech();
-  SpeakText(QString::fromStdString(LangText(60228, {std::to_string(size)})));
+  SpeakText(QString::fromStdString(LangText(kStrFontSize, {std::to_string(size)})));
 }
 
 namespace {
@@ -217,12 +220,12 @@ ItemRect RectOf(QTreeWidget* tree, QTreeWidgetItem* item) {
 
 void CTreeViewEx::OnItemInfo(int) {
   if (topLevelItemCount() == 0) {
-    SpeakText(QString::fromStdString(LangText(60086)));
+    SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
   QTreeWidgetItem* item = currentItem();
   if (!item) {
-    SpeakText(QString::fromStdString(LangText(60218)));
+    SpeakText(QString::fromStdString(LangText(kStrNothingSelected)));
     return;
   }
   const std::string text = ItemInfoText(item->text(0).toStdString(), IsBranch(item), item->isExpanded(),
@@ -236,7 +239,7 @@ void CTreeViewEx::OnItemInfo(int) {
 void CTreeViewEx::OnItemPosition(int) {
   QTreeWidgetItem* item = currentItem();
   if (!item) {
-    SpeakText(QString::fromStdString(LangText(60218)));
+    SpeakText(QString::fromStdString(LangText(kStrNothingSelected)));
     return;
   }
   SpeakText(QString::fromStdString(ItemPositionText(item->text(0).toStdString(), RectOf(this, item))));

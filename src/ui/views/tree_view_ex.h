@@ -23,6 +23,7 @@
 
 #include "ui/framework/doc_view.h"
 #include "ui/app/ravika_app.h"
+#include "core/speech/speech_priority.h"
 
 class QKeyEvent;
 
@@ -59,7 +60,7 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   // ---- speaking
   // The item and its state at priority 100; message 60086 for an empty tree or no selection.
   void SpeakCurrentItem();
-  void SpeakText(const QString& text, int priority = 100);
+  void SpeakText(const QString& text, int priority = kPriorityNormal);
   void StopSpeech();
   void ForgetSpokenLevel() { lastSpokenLevel_ = -1; }
   int LastSpokenLevel() const { return lastSpokenLevel_; }

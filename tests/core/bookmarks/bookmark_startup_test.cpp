@@ -6,6 +6,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/settings/temp_settings.h"
+#include "core/settings/setting_access.h"
 
 namespace RVBookmark {
 namespace {
@@ -15,11 +16,12 @@ using rv::test::WriteBytes;
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetValue(const std::string& key, const std::string& value) {
-    settings_.handler().WriteString("Bookmarks", key, &value);
+  void SetFile(const std::string& value) {
+    rv::PutSettingText(&settings_.handler(), rv::setting::kBookmarkFile, value);
   }
-  std::string Value(const std::string& key) {
-    return settings_.handler().GetString("Bookmarks", key, "<none>");
+  std::string File() {
+    const rv::SettingKey& key = rv::setting::kBookmarkFile;
+    return settings_.handler().GetString(key.section, key.key, "<none>");
   }
   rv::test::TempSettings settings_;
   rv::test::ScratchFolder dir_;
@@ -40,16 +42,16 @@ TEST_F(StartupTest, PathResolution) {
       {"/srv/kirjanmerkit.dat", "/srv/kirjanmerkit.dat"},
   };
   for (const Case& c : cases) {
-    if (c.value) SetValue("File", c.value);
+    if (c.value) SetFile(c.value);
     EXPECT_EQ(ResolveBookmarkFile(settings_.handler()), c.path);
   }
 }
 
 TEST_F(StartupTest, AValueWhoseFolderIsGoneIsCleared) {
-  SetValue("File", dir_ / "poistettu/bookmarks.dat");
+  SetFile(dir_ / "poistettu/bookmarks.dat");
   CBookmarks store;
   EXPECT_TRUE(LoadBookmarksAtStartup(store, settings_.handler(), oldIni_));
-  EXPECT_EQ(Value("File"), "");
+  EXPECT_EQ(File(), "");
   EXPECT_EQ(store.FilePath(), settings_.userFolder() + "bookmarks.dat");
   EXPECT_EQ(ReadBytes(store.FilePath()), std::string("RVB2\0", 5));
 }
@@ -78,7 +80,7 @@ TEST_F(StartupTest, LoadsThenSavesAtOnce) {
 }
 
 TEST_F(StartupTest, LoadingSwitchedOffLeavesTheStoreEmpty) {
-  settings_.handler().WriteInt("Bookmarks", "Load", 0);
+  rv::PutSetting(&settings_.handler(), rv::setting::kBookmarkLoad, 0);
   CBookmarks store;
   EXPECT_TRUE(LoadBookmarksAtStartup(store, settings_.handler(), oldIni_));
   EXPECT_EQ(store.Count(), 0);

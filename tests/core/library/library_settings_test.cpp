@@ -7,6 +7,7 @@
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/temp_settings.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -14,14 +15,14 @@ namespace {
 TEST(ReadLibraryBuildOptions, FromTheSettings) {
   test::TempSettings settings;
   CRavikaSettingHandler& h = settings.handler();
-  h.WriteInt("Path", "MaxCount", 3);
+  PutSetting(&h, setting::kSearchFolderMaxCount, 3);
   const std::string b = "/lehdet/b", a = "/lehdet/a";
-  h.WriteString("Path", "01", &b);
-  h.WriteString("Path", "03", &a);
+  PutSettingText(&h, setting::kSearchFolder.Numbered(1), b);
+  PutSettingText(&h, setting::kSearchFolder.Numbered(3), a);
   const std::string archive = "/arkisto";
-  h.WriteString("Path", "Archive", &archive);
-  h.WriteInt("Settings", "AdvancedTOC", 0);
-  h.WriteInt("Sort", "Ascend", 0);
+  PutSettingText(&h, setting::kArchiveFolder, archive);
+  PutSetting(&h, setting::kAdvancedTOC, 0);
+  PutSetting(&h, setting::kSortAscend, 0);
 
   auto module = std::make_shared<LangModule>();
   ASSERT_TRUE(module->Parse("FileVersion \"1.0\"\n[strings]\n60001 \"RV1.01\"\n60269 \"Säilö\"\n",

@@ -10,6 +10,7 @@
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_fakes.h"
 #include "core/settings/temp_settings.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(Commands, NextHeadingIsALineWithoutSmallLetters) {
   const CharRange before = Sel();
   EXPECT_FALSE(controller.FindNextHeading());
   EXPECT_EQ(Sel().start, before.start);
-  EXPECT_EQ(settings.handler().GetString("Settings", "rtf_header_to_find", ""),
+  EXPECT_EQ(GetSettingText(&settings.handler(), setting::kRtfHeaderToFind),
             "abcdefghijklmnoprrstuvwxyzöäå");
 }
 
@@ -260,9 +261,9 @@ TEST_F(Commands, ClearFormattingReplacesUndoablyAndPutsTheCaretAtTheStart) {
 
 TEST_F(Commands, MarginsAreLimitedAndCoverTheWholeText) {
   control.SetText(u"Eka\rToka\rKolmas");
-  settings.handler().WriteInt("Margins", "Article.Left", 9000);
-  settings.handler().WriteInt("Margins", "Article.Right", 720);
-  settings.handler().WriteInt("Margins", "Document.Left", 100);
+  PutSetting(&settings.handler(), setting::kMarginLeft.Named(setting::kArticleMargins), 9000);
+  PutSetting(&settings.handler(), setting::kMarginRight.Named(setting::kArticleMargins), 720);
+  PutSetting(&settings.handler(), setting::kMarginLeft.Named(setting::kDocumentMargins), 100);
   control.SetModify(true);
   control.SetSel(4, 5);
   ASSERT_TRUE(controller.ApplyMargins(MarginKind::Article));
@@ -296,9 +297,9 @@ TEST_F(Commands, FontSizeStepsFollowTheListAndStop) {
   for (const Case& c : {Case{14, true, 16}, Case{28, true, 36}, Case{72, true, 72},
                         Case{13, true, 14}, Case{14, false, 12}, Case{8, false, 8},
                         Case{50, false, 48}}) {
-    settings.handler().WriteInt("TOC Font", "FontSize", c.from);
+    PutSetting(&settings.handler(), setting::kFontSize, c.from);
     EXPECT_EQ(controller.ChangeFontSize(c.larger), c.to) << c.from;
-    EXPECT_EQ(settings.handler().GetInt("TOC Font", "FontSize", 0), c.to);
+    EXPECT_EQ(GetSettingOr(&settings.handler(), setting::kFontSize, 0), c.to);
   }
   EXPECT_EQ(speech.Last(), "[60228]");
 }
@@ -308,9 +309,9 @@ TEST_F(Commands, FontDescriptionFromSettings) {
   ASSERT_TRUE(FillLogFont(font));
   EXPECT_EQ(font.face, "Arial");
   EXPECT_EQ(font.pointSize, 14);
-  settings.handler().WriteString("TOC Font", "FontName", new std::string("Sans"));
-  settings.handler().WriteInt("TOC Font", "FontSize", 200);
-  settings.handler().WriteInt("TOC Font", "Bold", 1);
+  PutSettingText(&settings.handler(), setting::kFontName, "Sans");
+  PutSetting(&settings.handler(), setting::kFontSize, 200);
+  PutSetting(&settings.handler(), setting::kFontBold, 1);
   ASSERT_TRUE(FillLogFont(font, "ARIAL"));
   EXPECT_EQ(font.face, "ARIAL");
   EXPECT_EQ(font.pointSize, 72);

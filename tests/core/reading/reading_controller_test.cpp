@@ -10,6 +10,7 @@
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_fakes.h"
 #include "core/settings/temp_settings.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(Reading, StartNeedsAnEngineAndATimer) {
   EXPECT_FALSE(IsReadingActive());
   EXPECT_EQ(host.messages, std::vector<std::string>{"[60098]"});
   host.timerCanStart = true;
-  settings.handler().WriteInt("Settings", "TimerPeriod", 35);
+  PutSetting(&settings.handler(), setting::kTimerPeriod, 35);
   EXPECT_TRUE(controller.StartReading());
   EXPECT_EQ(host.timerPeriod, 35);
   EXPECT_TRUE(IsReadingActive());
@@ -191,7 +192,7 @@ TEST_F(Reading, InactiveViewPausesWhenMutedButKeepsReadingOtherwise) {
   EXPECT_TRUE(IsReadingActive());
   EXPECT_EQ(speech.said.size(), 1u);
 
-  settings.handler().WriteInt("Settings", "MuteWhenNotActive", 0);
+  PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
   host.timerRunning = true;
   controller.OnReadingTick();
   EXPECT_EQ(speech.Last(), "Kaksi. ");

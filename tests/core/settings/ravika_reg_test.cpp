@@ -29,90 +29,93 @@ TEST_F(RavikaRegTest, FixedDefaultsWhenTheFileIsEmpty) {
   EXPECT_EQ(reg_.GetRecentFileCount(), 10);
   EXPECT_EQ(reg_.GetBookmarkMaxCount(), 60);
   EXPECT_EQ(reg_.GetSearchFolderMaxCount(), 8);
-  EXPECT_EQ(reg_.GetPauseBetweenWords(), 500);
-  EXPECT_EQ(reg_.ArticleMargins().GetLeftMax(4320), 4320);
-  EXPECT_EQ(reg_.GetRtfHeaderToFind(), "abcdefghijklmnoprrstuvwxyzöäå");
-  EXPECT_EQ(reg_.GetFileBreakTag(), "<filebreak/>");
-  EXPECT_EQ(reg_.GetServer(), kDefaultServerHost);
-  EXPECT_EQ(reg_.GetFontName(), "Arial");
-  EXPECT_EQ(reg_.GetAllProcesses(), 1);
-  EXPECT_TRUE(reg_.GetToolBar());
-  EXPECT_FALSE(reg_.GetSpeakNotChecked());
+  EXPECT_EQ(reg_.GetInt(setting::kPauseBetweenWords), 500);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginLeftMax), 4320);
+  EXPECT_EQ(reg_.GetText(setting::kRtfHeaderToFind), "abcdefghijklmnoprrstuvwxyzöäå");
+  EXPECT_EQ(reg_.GetText(setting::kFileBreakTag), "<filebreak/>");
+  EXPECT_EQ(reg_.GetText(setting::kServer), kDefaultServerHost);
+  EXPECT_EQ(reg_.GetText(setting::kFontName), "Arial");
+  EXPECT_EQ(reg_.GetInt(setting::kAllProcesses), 1);
+  EXPECT_TRUE(reg_.GetFlag(setting::kToolBar));
+  EXPECT_FALSE(reg_.GetFlag(setting::kSpeakNotChecked));
   EXPECT_TRUE(reg_.GetMuteWhenNotActive());
-  EXPECT_FALSE(reg_.GetMuteWhenNotActive(false));
   EXPECT_EQ(reg_.GetHelpFolder(), "/opt/ravika/help/");
   EXPECT_EQ(FileText(), "");  // reading never writes
 }
 
 TEST_F(RavikaRegTest, FlagsAreWrittenAsZeroOrOneAndReadAsNonZero) {
-  ASSERT_TRUE(reg_.SetKeyboardEcho(false));
+  ASSERT_TRUE(reg_.SetFlag(setting::kKeyboardEcho, false));
   ASSERT_TRUE(reg_.SetSortAscend(true));
   EXPECT_EQ(FileText(), "[Settings]\nKeyboardEcho=0\n[Sort]\nAscend=1\n");
   SetFile("[Settings]\nKeyboardEcho=7\nToolBar=x\n");
-  EXPECT_TRUE(reg_.GetKeyboardEcho());
-  EXPECT_FALSE(reg_.GetToolBar());  // a value that is no number reads as 0
+  EXPECT_TRUE(reg_.GetFlag(setting::kKeyboardEcho));
+  EXPECT_FALSE(reg_.GetFlag(setting::kToolBar));  // a value that is no number reads as 0
 }
 
 TEST_F(RavikaRegTest, SpellRateZeroOrAbsentIsNinety) {
   EXPECT_EQ(reg_.GetSpellRate(), 90);
-  reg_.SetSpellRate(0);
+  reg_.SetInt(setting::kSpellRate, 0);
   EXPECT_EQ(reg_.GetSpellRate(), 90);
-  reg_.SetSpellRate(120);
+  reg_.SetInt(setting::kSpellRate, 120);
   EXPECT_EQ(reg_.GetSpellRate(), 120);
 }
 
 TEST_F(RavikaRegTest, SynthTypeNamesAndIndexes) {
   struct Case {
     const char* stored;  // null: absent
-    int defIndex;
+    SettingReader reader;
     int synthType;
     int sapiSynth;
   };
   const Case cases[] = {
-      {nullptr, kSynthMikropuhe, kSynthMikropuhe, kSynthMikropuhe},
-      {nullptr, kSynthSapi4, kSynthSapi4, kSynthSapi4},
-      {"SAPI5", kSynthSapi4, kSynthSapi5, kSynthSapi5},
-      {"sapi5", kSynthSapi4, kSynthMikropuhe, kSynthSapi4},  // names compare exactly
-      {"Loquendo", kSynthSapi5, kSynthMikropuhe, kSynthSapi5},
-      {"", kSynthSapi4, kSynthNone, kSynthNone},
+      {nullptr, SettingReader::StartUp, kSynthMikropuhe, kSynthSapi4},
+      {nullptr, SettingReader::General, kSynthSapi4, kSynthSapi4},
+      {"SAPI5", SettingReader::General, kSynthSapi5, kSynthSapi5},
+      {"sapi5", SettingReader::General, kSynthMikropuhe, kSynthSapi4},  // names compare exactly
+      {"Loquendo", SettingReader::StartUp, kSynthMikropuhe, kSynthSapi4},
+      {"", SettingReader::General, kSynthNone, kSynthNone},
   };
   for (const Case& c : cases) {
     SetFile(c.stored ? std::string("[Synthesizer]\nSynthType=") + c.stored + "\nSapiSynth=" +
                            c.stored + "\n"
                      : std::string());
     SCOPED_TRACE(c.stored ? c.stored : "(absent)");
-    EXPECT_EQ(reg_.GetSynthType(c.defIndex), c.synthType);
-    EXPECT_EQ(reg_.GetSapiSynth(c.defIndex), c.sapiSynth);
+    EXPECT_EQ(reg_.GetSynthType(c.reader), c.synthType);
+    EXPECT_EQ(reg_.GetSapiSynth(), c.sapiSynth);
   }
 }
 
 TEST_F(RavikaRegTest, SetSynthesizerKeepsTheLastSapiEngineForMikropuhe) {
   ASSERT_TRUE(reg_.SetSynthesizer(kSynthSapi5, "Finnish"));
   ASSERT_TRUE(reg_.SetSynthesizer(kSynthMikropuhe, "MikroPuhe - Petteri"));
-  EXPECT_EQ(reg_.GetSynthType(kSynthSapi4), kSynthMikropuhe);
+  EXPECT_EQ(reg_.GetSynthType(SettingReader::General), kSynthMikropuhe);
   EXPECT_EQ(reg_.GetSynthName(), "MikroPuhe - Petteri");
-  EXPECT_EQ(reg_.GetSapiSynth(kSynthSapi4), kSynthSapi5);
+  EXPECT_EQ(reg_.GetSapiSynth(), kSynthSapi5);
   EXPECT_EQ(reg_.GetSapiSynthName(), "Finnish");
 }
 
 TEST_F(RavikaRegTest, SpeedAndPitchBelongToTheCurrentVoice) {
-  reg_.SetSynthName("Finnish");
+  reg_.SetText(setting::kSynthName, "Finnish");
   reg_.SetSpeed(200);
   reg_.SetPitch(60);
-  reg_.SetSynthName("Other");
-  EXPECT_EQ(reg_.GetSpeed(0), 0);
+  reg_.SetText(setting::kSynthName, "Other");
+  EXPECT_EQ(reg_.GetSpeed(), 0);
   EXPECT_EQ(reg_.GetPitch(150), 150);
-  reg_.SetSynthName("FINNISH");  // section names match without regard to case
-  EXPECT_EQ(reg_.GetSpeed(0), 200);
+  reg_.SetText(setting::kSynthName, "FINNISH");  // section names match without regard to case
+  EXPECT_EQ(reg_.GetSpeed(), 200);
   EXPECT_EQ(reg_.GetPitch(150), 60);
+  reg_.SetText(setting::kSynthName, "");  // a nameless voice has no section of its own
+  EXPECT_FALSE(reg_.SetSpeed(100));
+  EXPECT_EQ(reg_.GetPitch(33), 33);
 }
 
-TEST_F(RavikaRegTest, MarginRecordsUseTheirOwnKeys) {
-  reg_.ArticleMargins().SetLeft(100);
-  reg_.DocumentMargins().SetRight(200);
+TEST_F(RavikaRegTest, MarginsOfEachKindUseTheirOwnKeys) {
+  reg_.SetInt(setting::kMarginLeft.Named(setting::kArticleMargins), 100);
+  reg_.SetInt(setting::kMarginRight.Named(setting::kDocumentMargins), 200);
   EXPECT_EQ(FileText(), "[Margins]\nArticle.Left=100\nDocument.Right=200\n");
-  EXPECT_EQ(reg_.ArticleMargins().GetRight(5), 5);
-  EXPECT_EQ(reg_.DocumentMargins().GetRight(0), 200);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginRight.Named(setting::kArticleMargins)), 0);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginLeft.Named(setting::kArticleMargins)), 100);
+  EXPECT_EQ(reg_.GetInt(setting::kMarginRight.Named(setting::kDocumentMargins)), 200);
 }
 
 TEST_F(RavikaRegTest, PathRules) {
@@ -133,15 +136,6 @@ TEST_F(RavikaRegTest, PathRules) {
       {"[Bookmarks]\nFile=/srv/k.dat\n", &CRavikaReg::GetBookmarkFile, "/srv/k.dat"},
       // An empty value would name the folder itself: the store's file name stands in.
       {"", &CRavikaReg::GetBookmarkFile, user + "bookmarks.dat"},
-      {"", &CRavikaReg::GetDocumentListFile, user + "Documents.dat"},
-      {"[Bookmarks]\nDocuments=abc\n", &CRavikaReg::GetDocumentListFile, user + "Documents.dat"},
-      {"[Bookmarks]\nDocuments=ääää\n", &CRavikaReg::GetDocumentListFile, user + "ääää"},
-      {"[Bookmarks]\nDocuments=/a/b\n", &CRavikaReg::GetDocumentListFile, "/a/b"},
-      {"[Nettilataus]\nSoundfile=ok.wav\n", &CRavikaReg::GetSoundFile, "/opt/ravika/ok.wav"},
-      {"[Nettilataus]\nSoundfilebad=/s/bad.wav\n", &CRavikaReg::GetBadSoundFile, "/s/bad.wav"},
-      {"[Settings]\nCharacterSet=merkit.cfg\n", &CRavikaReg::GetCharacterSet,
-       "/opt/ravika/merkit.cfg"},
-      {"", &CRavikaReg::GetCharacterSet, ""},
   };
   for (const Case& c : cases) {
     SetFile(c.file);
@@ -224,9 +218,9 @@ TEST_F(RavikaRegTest, RestoreDefaultsTouchesOnlyItsKeys) {
 }
 
 TEST_F(RavikaRegTest, ClearingKeysRemovesThem) {
-  reg_.SetBookmarkFile("/x/k.dat");
+  reg_.SetText(setting::kBookmarkFile, "/x/k.dat");
   reg_.SetDeleteUpdateExe("/tmp/setup.bin");
-  reg_.SetBookmarkFile("");
+  reg_.Remove(setting::kBookmarkFile);
   reg_.SetDeleteUpdateExe("");
   EXPECT_EQ(FileText(), "[Bookmarks]\n[Update]\n");
 }

@@ -101,7 +101,7 @@ TEST_F(SettingsSetupTest, UpgradeFixups) {
     ApplyUpgradeFixups(temp_.handler());
     const CRavikaReg reg(&temp_.handler());
     SCOPED_TRACE(c.server);
-    EXPECT_EQ(reg.GetServer(), c.expectedServer);
+    EXPECT_EQ(reg.GetText(setting::kServer), c.expectedServer);
     EXPECT_FALSE(FileExists(installer));
     EXPECT_EQ(reg.GetDeleteUpdateExe(), c.keyKept ? installer : "");
   }
@@ -146,11 +146,11 @@ TEST(ShippedDefaults, HoldTheLinuxDefaults) {
   test::TempSettings temp;
   temp.handler().SetSettingsFile(std::string(RAVIKA_DATA_DIR) + "RavikaOletus.ini");
   const CRavikaReg reg(&temp.handler());
-  EXPECT_EQ(reg.GetSynthType(kSynthMikropuhe), kSynthSapi5);
-  EXPECT_TRUE(reg.GetAutoLoad(false));
-  EXPECT_EQ(reg.GetBookmarkFileValue(), "bookmarks.dat");
-  EXPECT_EQ(reg.GetPassWord(), "");
-  EXPECT_EQ(reg.GetServer(), kDefaultServerHost);
+  EXPECT_EQ(reg.GetSynthType(SettingReader::StartUp), kSynthSapi5);
+  EXPECT_TRUE(reg.GetAutoLoad(SettingReader::StartUp));
+  EXPECT_EQ(reg.GetText(setting::kBookmarkFile), "bookmarks.dat");
+  EXPECT_EQ(reg.GetText(setting::kPassWord), "");
+  EXPECT_EQ(reg.GetText(setting::kServer), kDefaultServerHost);
   EXPECT_EQ(reg.GetArchiveFolder(), HomeFolder() + "/Ravika/Arkisto/");
   std::vector<std::string> folders;
   ASSERT_TRUE(reg.ReadSearchFolders(folders));

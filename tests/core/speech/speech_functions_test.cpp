@@ -10,6 +10,7 @@
 #include "core/speech/key_echo.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_test_support.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -37,7 +38,7 @@ class SpeechFunctionsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_texts.Parsed());
     SetNameTableFile(WriteTempFile("speech_functions_names.txt", kNames));
-    m_settings.WriteString("Synthesizer", "Name", &m_voice);
+    PutSettingText(&m_settings, setting::kSynthName, m_voice);
     CreateEngine(kSynteSapi5, 10, 30, 20);
     SetSpeechDispatcher(&m_handler);
   }
@@ -134,8 +135,8 @@ TEST_F(SpeechFunctionsTest, SpellTextSpellsEachWordBetweenPauses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.text));
-    if (c.speakWords) m_settings.WriteInt("Spelling", "SpeakWords", std::atoi(c.speakWords));
-    else m_settings.WriteString("Spelling", "SpeakWords", nullptr);
+    if (c.speakWords) PutSetting(&m_settings, setting::kSpeakWords, std::atoi(c.speakWords));
+    else RemoveSetting(&m_settings, setting::kSpeakWords);
     SpellText(c.text);
     const auto spoken = SpokenWhenIdle();
     ASSERT_FALSE(spoken.empty());
@@ -150,7 +151,7 @@ TEST_F(SpeechFunctionsTest, SpellTextSpeaksSlowerAndRestoresTheSpeed) {
     int expected;
   };
   for (const Case c : {Case{-1, 18}, Case{0, 18}, Case{50, 10}}) {
-    if (c.spellRate >= 0) m_settings.WriteInt("Spelling", "SpellRate", c.spellRate);
+    if (c.spellRate >= 0) PutSetting(&m_settings, setting::kSpellRate, c.spellRate);
     const std::size_t before = m_engine->SpeedsSet().size();
     SpellText(u"ab");
     SpokenWhenIdle();
@@ -163,11 +164,11 @@ TEST_F(SpeechFunctionsTest, SpellTextSpeaksSlowerAndRestoresTheSpeed) {
 
 TEST_F(SpeechFunctionsTest, SpeedCommandStoresAndAnnouncesTheNewSpeed) {
   SpeedCommand(true);
-  EXPECT_EQ(m_settings.GetInt(m_voice, "Speed", 0), 21);
+  EXPECT_EQ(GetSettingOr(&m_settings, setting::kVoiceSpeed.Named(m_voice), 0), 21);
   EXPECT_EQ(SpokenWhenIdle().back().text, u"Nopeus 21");
   SpeedCommand(false);
   SpeedCommand(false);
-  EXPECT_EQ(m_settings.GetInt(m_voice, "Speed", 0), 19);
+  EXPECT_EQ(GetSettingOr(&m_settings, setting::kVoiceSpeed.Named(m_voice), 0), 19);
   EXPECT_EQ(SpokenWhenIdle().back().text, u"Nopeus 19");
 }
 
@@ -191,10 +192,10 @@ TEST_F(SpeechFunctionsTest, RestoreSpeedAndPitchPerVoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CreateEngine(c.kind, c.min, c.max, c.def);
-    if (c.storedSpeed >= 0) m_settings.WriteInt(m_voice, "Speed", c.storedSpeed);
-    else m_settings.WriteString(m_voice, "Speed", nullptr);
-    if (c.storedPitch >= 0) m_settings.WriteInt(m_voice, "Pitch", c.storedPitch);
-    else m_settings.WriteString(m_voice, "Pitch", nullptr);
+    if (c.storedSpeed >= 0) PutSetting(&m_settings, setting::kVoiceSpeed.Named(m_voice), c.storedSpeed);
+    else RemoveSetting(&m_settings, setting::kVoiceSpeed.Named(m_voice));
+    if (c.storedPitch >= 0) PutSetting(&m_settings, setting::kVoicePitch.Named(m_voice), c.storedPitch);
+    else RemoveSetting(&m_settings, setting::kVoicePitch.Named(m_voice));
     m_handler.RestoreSpeedAndPitch();
     int value = 0;
     EXPECT_EQ(m_handler.SpeedGet(value), S_OK);

@@ -14,6 +14,7 @@
 #include "core/views/toc_tree.h"
 #include "core/views/tree_speech.h"
 #include "core/views/toc_fixture.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -213,7 +214,7 @@ TEST_F(Workbook, SaveTempWritesOnceAndRewritesAnEmptyCopy) {
   std::string path;
   ASSERT_EQ(SaveTemp(pub.Reader(), 2, "Kotimaa juna", "00000002.txt", path), SaveTempResult::Written);
   EXPECT_EQ(path, settings.root() + "/kirjat/Tehtavat/00000002.txt");
-  EXPECT_EQ(settings.handler().GetString("Title", "00000002.txt", ""), "Kotimaa juna");
+  EXPECT_EQ(GetSettingText(&settings.handler(), setting::kWorkbookTitle.Named("00000002.txt")), "Kotimaa juna");
   std::string text;
   ASSERT_TRUE(ReadWholeFile(path, text));
   EXPECT_NE(text.find("junayhteys"), std::string::npos);

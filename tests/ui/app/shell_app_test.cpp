@@ -30,6 +30,7 @@
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
 #include "shell_test_support.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   EXPECT_EQ(recent->second, QStringLiteral("(Viimeksi käytetyt)"));
   EXPECT_FALSE(app_->MainFrame()->CommandAction(57616)->isEnabled());
 
-  Settings()->WriteInt("Settings", "RecentFileCount", 20);
+  PutSetting(Settings(), setting::kRecentFileCount, 20);
   for (int i = 11; i >= 1; --i) {
     app_->RecentFiles().PublicationOpened(MakeFile("lehti" + std::to_string(i) + ".rvf"), i == 3 ? "" : "Lehti " + std::to_string(i));
   }
@@ -237,8 +238,8 @@ TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
   app_->MainFrame()->RouteCommand(3014);
   EXPECT_TRUE(app_->Synth().IsLoaded());
   EXPECT_TRUE(test::WasSpoken(log_, QString::fromStdString(LangString(60122)).toStdU16String()));
-  EXPECT_EQ(Settings()->GetString("Synthesizer", "SynthType", ""), "SAPI5");
-  EXPECT_FALSE(Settings()->GetString("Synthesizer", "Name", "").empty());
+  EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), "SAPI5");
+  EXPECT_FALSE(GetSettingText(Settings(), setting::kSynthName).empty());
   app_->MainFrame()->RouteCommand(3045);
   EXPECT_FALSE(app_->Synth().IsLoaded());
 }
@@ -246,9 +247,9 @@ TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
 TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
   // First start makes the settings file; the second one has AutoLoad set.
   ASSERT_TRUE(Start());
-  Settings()->WriteInt("Synthesizer", "AutoLoad", 1);
+  PutSetting(Settings(), setting::kAutoLoad, 1);
   const std::string sapi5 = "SAPI5";
-  Settings()->WriteString("Synthesizer", "SynthType", &sapi5);
+  PutSettingText(Settings(), setting::kSynthType, sapi5);
   app_.reset();
   log_->failInit = true;
   prompts_.boxes.clear();
@@ -256,7 +257,7 @@ TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
   int engineMessages = 0;
   for (const auto& b : prompts_.boxes) engineMessages += b.text == QString::fromStdString(LangString(60070));
   EXPECT_EQ(engineMessages, 1);
-  EXPECT_EQ(Settings()->GetInt("Synthesizer", "AutoLoad", 1), 0);
+  EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
   EXPECT_FALSE(app_->Synth().IsLoaded());
 }
 
@@ -265,7 +266,7 @@ TEST_F(ShellApp, ToolBarToggleWritesSettingAndFollowsCheckMark) {
   CMainFrame* frame = app_->MainFrame();
   EXPECT_TRUE(frame->QueryCommand(59392).checked);
   frame->RouteCommand(59392);
-  EXPECT_EQ(Settings()->GetInt("Settings", "ToolBar", 1), 0);
+  EXPECT_EQ(GetSettingOr(Settings(), setting::kToolBar, 1), 0);
   EXPECT_FALSE(frame->ToolBar()->isVisible());
   EXPECT_FALSE(frame->QueryCommand(59392).checked);
   frame->RouteCommand(59392);

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <filesystem>
 
+#include "core/base/atomic_file.h"
 #include "core/base/paths.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/setting_keys.h"
 #include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
@@ -65,6 +68,75 @@ TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue
     app.ExitInstance();
   }
   std::filesystem::remove_all(root);
+}
+
+// The main frame fills the screen at its first showing whatever MaximizeMotherWnd says; the
+// child frames read MaximizeChildWnd with their own default: 1 for the library, 0 for a
+// publication.
+TEST(LibraryStart, FramesShowMaximizedByTheirOwnDefaults) {
+  struct Case {
+    const char* name;
+    const char* maximizeChildWnd;  // null: absent
+    bool openSample;               // the sample named on the command line, no library
+    bool libraryMaximized;
+    bool publicationMaximized;
+  };
+  const Case cases[] = {
+      {"library, key absent", nullptr, false, true, false},
+      {"library, key 0", "0", false, false, false},
+      {"publication, key absent", nullptr, true, false, false},
+      {"publication, key 1", "1", true, false, true},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++run;
+    test::TestApp();
+    char pattern[] = "/tmp/ravika-frames-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    ::setenv("HOME", root.c_str(), 1);
+    ::setenv("RAVIKA_INSTANCE", ("frames-" + std::to_string(::getpid()) + "-" + std::to_string(run)).c_str(), 1);
+    // The shipped settings, told not to maximize the main window.
+    const std::string user = root + "/data/VSA/RavikaUni/";
+    ASSERT_TRUE(CreateFolders(user));
+    std::string shipped;
+    ASSERT_TRUE(ReadWholeFile(ProgramFolder() + "RavikaOletus.ini", shipped));
+    ASSERT_TRUE(WriteFileAtomically(user + "ravika.ini", shipped));
+    const std::string zero = "0";
+    const SettingKey& mother = setting::kMaximizeMotherWnd;
+    const SettingKey& child = setting::kMaximizeChildWnd;
+    ASSERT_TRUE(IniWriteString(user + "ravika.ini", mother.section, mother.key, &zero));
+    const std::string childValue = c.maximizeChildWnd ? c.maximizeChildWnd : "";
+    ASSERT_TRUE(IniWriteString(user + "ravika.ini", child.section, child.key,
+                               c.maximizeChildWnd ? &childValue : nullptr));
+    test::FakePrompts prompts;
+    auto log = std::make_shared<test::FakeEngine::Log>();
+    {
+      TemplateFactories templates;
+      templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
+      templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
+      CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
+      test::InstallFakeEngines(app.Synth(), log);
+      std::vector<std::string> args;
+      if (c.openSample) args.push_back(ProgramFolder() + "samples/RavikanSanomat.rvf");
+      ASSERT_TRUE(app.InitInstance(args));
+      EXPECT_TRUE(app.MainFrame()->isMaximized());
+      if (c.openSample) {
+        CDocTemplate* publications = app.Template(TemplateKind::Publication);
+        ASSERT_EQ(publications->Documents().size(), 1u);
+        CChildFrame* frame = publications->Documents().front()->FirstView()->Frame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->isMaximized(), c.publicationMaximized);
+      } else {
+        ASSERT_NE(app.LibraryView(), nullptr);
+        ASSERT_NE(app.LibraryView()->Frame(), nullptr);
+        EXPECT_EQ(app.LibraryView()->Frame()->isMaximized(), c.libraryMaximized);
+      }
+      app.ExitInstance();
+    }
+    std::filesystem::remove_all(root);
+  }
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(LibraryViewTest, AdvancedTocCommandSwitchesTheSettingAndRebuilds) {
   view_->OnCmdMsg(3065, &ui);
   EXPECT_TRUE(ui.hasCheck && ui.checked);
   view_->OnCmdMsg(3065, nullptr);
-  EXPECT_FALSE(CRavikaReg().GetAdvancedTOC(true));
+  EXPECT_FALSE(CRavikaReg().GetAdvancedTOC(SettingReader::LibraryView));
   EXPECT_EQ(Find("AAMU"), nullptr);
   EXPECT_NE(Find("Tiistai"), nullptr);
 }
@@ -445,7 +445,7 @@ TEST_F(LibraryViewTest, EditDataFileStartsTheProgramWithThePathAsItsOnlyArgument
   view_->OnCmdMsg(3071, nullptr);  // no program set: only a beep
   EXPECT_TRUE(started.empty());
 
-  CRavikaReg().SetEditVal("/usr/bin/muokkain; rm -rf ~");
+  CRavikaReg().SetText(setting::kEditVal, "/usr/bin/muokkain; rm -rf ~");
   view_->OnCmdMsg(3071, nullptr);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (QStringList{"/usr/bin/muokkain; rm -rf ~", QString::fromStdString(search_ + "/a2.rvf")}));

@@ -10,6 +10,7 @@
 #include "core/reading/reading_state.h"
 #include "core/settings/temp_settings.h"
 #include "ui/reading/rtf_view_ex.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -33,7 +34,7 @@ class TestView : public CRtfViewEx {
 class View : public ::testing::Test {
  protected:
   View() {
-    settings.handler().WriteInt("Settings", "MuteWhenNotActive", 0);
+    PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
     ExceptionList().Clear();
     view.resize(500, 300);
     view.show();
@@ -93,8 +94,8 @@ TEST_F(View, CaretKeysMoveFirstThenSpeak) {
 }
 
 TEST_F(View, FontComesFromTheSettingsWithoutMarkingTheTextModified) {
-  settings.handler().WriteInt("TOC Font", "FontSize", 20);
-  settings.handler().WriteInt("TOC Font", "Italic", 1);
+  PutSetting(&settings.handler(), setting::kFontSize, 20);
+  PutSetting(&settings.handler(), setting::kFontItalic, 1);
   view.SetReaderText(QStringLiteral("Teksti."));
   view.ApplyLayout();
   EXPECT_EQ(view.font().pointSize(), 20);

@@ -23,6 +23,8 @@
 #include "ui/settings/synth_settings.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/speech/select_synth.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -44,7 +46,7 @@ class SettingsDialogs : public ::testing::Test {
     SetSpeechDispatcher(nullptr);
     SetLangModule(previousLang_);
   }
-  int Int(const char* section, const char* key) { return settings_.handler().GetInt(section, key, -1); }
+  int Int(const SettingKey& key) { return GetSettingOr(&settings_.handler(), key, -1); }
 
   test::TempSettings settings_;
   test::FakePrompts prompts_;
@@ -82,18 +84,18 @@ TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
   EXPECT_EQ(group->data(0, Qt::CheckStateRole), QVariant());
 
   dlg.accept();
-  EXPECT_EQ(Int("Settings", "AdvancedTOC"), 1);
-  EXPECT_EQ(Int("Synthesizer", "AutoLoad"), 0);
-  EXPECT_EQ(Int("Article", "SwitchInterrupts"), 1);
-  EXPECT_EQ(Int("Settings", "MaximizeMotherWnd"), 1);
+  EXPECT_EQ(Int(setting::kAdvancedTOC), 1);
+  EXPECT_EQ(Int(setting::kAutoLoad), 0);
+  EXPECT_EQ(Int(setting::kSwitchInterrupts), 1);
+  EXPECT_EQ(Int(setting::kMaximizeMotherWnd), 1);
   // The language in use stays chosen: nothing stored, nothing shown.
-  EXPECT_EQ(settings_.handler().GetString("Settings", "LangFile", "x"), "x");
+  EXPECT_FALSE(IniReadString(settings_.settingsFile(), setting::kLangFile.section, setting::kLangFile.key));
   EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   CRavikaReg reg;
-  reg.SetSynthName("Testiääni");
+  reg.SetText(setting::kSynthName, "Testiääni");
   CSynthSettings dlg;
   dlg.show();
   QApplication::setActiveWindow(&dlg);
@@ -114,13 +116,13 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   dlg.reject();
   synth_.SpeedGet(engineSpeed);
   EXPECT_EQ(engineSpeed, 20);
-  EXPECT_EQ(reg.GetSpeed(0), 20);
+  EXPECT_EQ(reg.GetSpeed(), 20);
 
   CSynthSettings again;
   again.show();
   again.SpeedBar()->setValue(12);
   again.accept();
-  EXPECT_EQ(reg.GetSpeed(0), 12);
+  EXPECT_EQ(reg.GetSpeed(), 12);
 }
 
 TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
@@ -215,7 +217,7 @@ TEST_F(SettingsDialogs, AddBookmarkNeedsAName) {
 TEST_F(SettingsDialogs, DeletingTheOnlyBookmarkLeavesAnEmptyFile) {
   const std::string file = settings_.userFolder() + "bookmarks.dat";
   const std::string value = "bookmarks.dat";
-  settings_.handler().WriteString("Bookmarks", "File", &value);
+  PutSettingText(&settings_.handler(), setting::kBookmarkFile, value);
   RVBookmark::CBookmarks store;
   ASSERT_TRUE(store.Load(file, 60));
   RVBookmark::CBookmark bm;

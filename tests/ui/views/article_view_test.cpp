@@ -16,6 +16,7 @@
 #include "core/reading/reading_state.h"
 #include "core/settings/temp_settings.h"
 #include "core/views/article_last_position.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -30,7 +31,7 @@ class ArticleWindow : public ::testing::Test {
     auto module = std::make_shared<LangModule>();
     EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
     previousLang = SetLangModule(module);
-    settings.handler().WriteInt("Settings", "MuteWhenNotActive", 0);
+    PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
     SetReadingActive(false);
     SetContinuousMode(false);
   }
@@ -344,7 +345,7 @@ TEST_F(ArticleWindow, SpaceTogglesReadingAndCtrlAloneStopsIt) {
 }
 
 TEST_F(ArticleWindow, CaretNavigationModeMovesTheCaretAndSpeaksWhatItReached) {
-  settings.handler().WriteInt("Settings", "RVNavigation", 1);
+  PutSetting(&settings.handler(), setting::kRVNavigation, 1);
   const std::string path = dir.File("rivit.rvf");
   ph::test::Pack(ph::test::FlatSource({Article("Rivit", {"Eka rivi.\nToka rivi.\nKolmas."})}), path);
   CArticleView* view = env.OpenArticle(path, 1);

@@ -28,6 +28,7 @@
 #include "ui/views/publication_doc.h"
 #include "ui/views/publication_template.h"
 #include "ui/views/publication_view.h"
+#include "core/settings/setting_access.h"
 
 namespace rv {
 namespace {
@@ -280,7 +281,7 @@ TEST_F(TocView, FindNextByTitleAndInTexts) {
   ASSERT_FALSE(env.articles.empty());
   EXPECT_EQ(env.articles.back()->request.value1, 1);
   EXPECT_TRUE(v->TakeOpenFound());
-  EXPECT_EQ(settings.handler().GetInt("Settings", "SearchFromPublication", 0), 1);
+  EXPECT_EQ(GetSettingOr(&settings.handler(), setting::kSearchFromPublication, 0), 1);
 }
 
 TEST_F(TocView, BookmarksAndTheLastReadingPosition) {
