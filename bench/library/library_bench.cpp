@@ -1,6 +1,8 @@
 // Building the publication list of a folder of 1000 control files (the sample newspaper packed
 // under different names and dates), beside the floor: reading the same files' bytes as `cat`
-// would. Both run in one process, one after the other, and the ratio is printed at the end.
+// would. Both run in one process, one after the other, and the ratio is printed at the end
+// (goal: at most 2.0). The first build starts from an empty summary cache each time; a rebuild
+// with every summary cached is measured beside them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -74,7 +76,9 @@ void BM_BuildPublicationList(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    rv::PublicationSummaryCache empty;
     rv::CJulkaisuLuettelo list;
+    list.SetSummaryCache(&empty);
     list.Start({f.folder()}, nullptr);
     while (list.Step()) {
     }
@@ -89,6 +93,27 @@ void BM_BuildPublicationList(benchmark::State& state) {
                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildPublicationList)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildFromCache(benchmark::State& state) {
+  PublicationFolder& f = Folder();
+  if (!f.error().empty()) {
+    state.SkipWithError(f.error().c_str());
+    return;
+  }
+  rv::PublicationSummaryCache cache;
+  for (auto _ : state) {
+    rv::CJulkaisuLuettelo list;
+    list.SetSummaryCache(&cache);
+    list.Start({f.folder()}, nullptr);
+    while (list.Step()) {
+    }
+    benchmark::DoNotOptimize(list.Titles("LEHTI 00"));
+  }
+  state.counters["per_file"] = benchmark::Counter(static_cast<double>(kFileCount),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RebuildFromCache)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFileBytes(benchmark::State& state) {
   PublicationFolder& f = Folder();
@@ -127,11 +152,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto list = times_.find("BM_BuildPublicationList");
     const auto read = times_.find("BM_ReadFileBytes");
     if (list == times_.end() || read == times_.end() || read->second <= 0) return;
-    std::printf("\n%d control files: publication list %.3f ms, reading the bytes %.3f ms, "
-                "ratio %.1f\n",
+    std::printf("\n%d control files, first build (no cache): publication list %.3f ms, reading "
+                "the bytes %.3f ms, ratio %.2f (goal at most 2.0)\n",
                 kFileCount, list->second, read->second, list->second / read->second);
     std::printf("per file: publication list %.1f us, reading the bytes %.1f us\n",
                 list->second * 1000.0 / kFileCount, read->second * 1000.0 / kFileCount);
+    const auto cached = times_.find("BM_RebuildFromCache");
+    if (cached != times_.end()) {
+      std::printf("rebuild with every summary cached: %.3f ms, ratio %.2f\n", cached->second,
+                  cached->second / read->second);
+    }
   }
 
  private:

@@ -4,11 +4,12 @@
 //    position).
 //  - SentenceGap/<period>: the silence the reader adds between two sentences in continuous
 //    reading, from the engine's "ended" event to the next SpeakText, through the real
-//    dispatcher with a fake engine and the reading timer at <period> ms. The goal for the
-//    default period (10 ms) is under 15 ms; the 50 ms period of "restore defaults" is its peer.
+//    dispatcher with a fake engine and the reading timer at <period> ms. The end of a sentence
+//    posts a tick at once, so the gap should not depend on the period: the goal for the
+//    default period (10 ms) is a mean under 2 ms and a worst under 5 ms; the 50 ms period of
+//    "restore defaults" is its peer.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -30,8 +31,47 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The bench's user-interface thread: ticks of the reading timer on a fixed schedule, and the
+// ticks the end of a sentence posts, handled as soon as they come.
+class TickLoop {
+ public:
+  explicit TickLoop(std::chrono::milliseconds period) : period_(period), next_(Clock::now() + period) {}
+  void Post() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    posted_ = true;
+    wake_.notify_one();
+  }
+  void Quit() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+    wake_.notify_one();
+  }
+  // Waits for the next tick, posted or timed; false once told to quit.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!wake_.wait_until(lock, next_, [this] { return posted_ || quit_; })) {
+      next_ += period_;
+      return true;
+    }
+    posted_ = false;
+    return !quit_;
+  }
+
+ private:
+  std::chrono::milliseconds period_;
+  Clock::time_point next_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool posted_ = false;
+  bool quit_ = false;
+};
+
 class BenchHost : public IReadingHost {
  public:
+  explicit BenchHost(TickLoop* loop = nullptr) : loop_(loop) {}
+  void PostReadingTick() override {
+    if (loop_) loop_->Post();
+  }
   bool PostTextFinished(int, int) override {
     finished = true;
     return true;
@@ -49,6 +89,9 @@ class BenchHost : public IReadingHost {
   void BringFindDialogToFront() override {}
   bool finished = false;
   bool timer = false;
+
+ private:
+  TickLoop* loop_;
 };
 
 // Article text of about `bytes` UTF-16 units: ordinary Finnish newspaper sentences with
@@ -202,20 +245,16 @@ void SentenceGap(benchmark::State& state) {
   IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
 
   CMemoryTextControl control(MakeArticle(1 << 16));
-  BenchHost host;
+  TickLoop loop(period);
+  BenchHost host(&loop);
   CReadingController controller(control, host);
-  controller.StartReading();
 
-  // The reading timer: ticks on a fixed schedule on its own thread, like the view's timer on
-  // the user-interface thread; the controller is touched only there.
-  std::atomic<bool> stop{false};
-  std::thread timer([&] {
-    Clock::time_point next = Clock::now();
-    while (!stop) {
-      next += period;
-      std::this_thread::sleep_until(next);
-      controller.OnReadingTick();
-    }
+  // The controller is touched only on the loop's thread, like the view on the user-interface
+  // thread.
+  std::thread ui([&] {
+    controller.StartReading();
+    while (loop.Wait()) controller.OnReadingTick();
+    controller.StopReading();
   });
 
   double totalMs = 0;
@@ -233,15 +272,15 @@ void SentenceGap(benchmark::State& state) {
     worstMs = std::max(worstMs, ms);
     ++gaps;
   }
-  stop = true;
-  timer.join();
-  controller.StopReading();
+  loop.Quit();
+  ui.join();
   SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
   if (gaps > 0) {
     state.counters["gap_ms_mean"] = totalMs / gaps;
     state.counters["gap_ms_worst"] = worstMs;
-    state.counters["goal_ms"] = 15;
+    state.counters["goal_mean_ms"] = 2;
+    state.counters["goal_worst_ms"] = 5;
   }
 }
 BENCHMARK(SentenceGap)->Arg(10)->Arg(50)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Loading any bytes as a control file (with the rest of the input as its first data file) and
-// reading every article it lists; optionally archiving the first one and loading the copy.
+// reading every article it lists; optionally archiving the first one and loading the copy. A
+// full load and the library's quick check must refuse the same inputs and read the same title.
 // Input: one flag byte (bit 0 "-dos", bit 1 header only, bits 2 and 3 both set: archive), the control file's
 // length (32-bit), the control file, then the data file.
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/pubfile/control_scan.h"
 #include "core/pubfile/val_reader.h"
 
 namespace {
@@ -43,7 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ph::CVsaValReader reader;
   reader.SetDosMode(flags & 1);
-  if (!reader.Load(control, (flags & 2) != 0)) return 0;
+  const bool headerOnly = (flags & 2) != 0;
+  const bool loaded = reader.Load(control, headerOnly);
+  if (!headerOnly) {
+    ph::ControlFileFacts facts;
+    const bool scanned = ph::CControlFileScanner::ScanBytes(rest, controlSize, flags & 1, facts);
+    if (scanned != loaded) __builtin_trap();
+    if (loaded && (facts.header != reader.HeaderLine() ||
+                   facts.identity.name != reader.Identity().name ||
+                   facts.identity.subtitle != reader.Identity().subtitle ||
+                   facts.publicationTitle != reader.PublicationTitle())) {
+      __builtin_trap();
+    }
+  }
+  if (!loaded) return 0;
   const int count = reader.ArticleCount() < 512 ? reader.ArticleCount() : 512;
   for (int i = 0; i < count; ++i) {
     std::string text;

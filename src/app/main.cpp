@@ -14,6 +14,7 @@
 #include "core/log/crash_report.h"
 #include "core/base/paths.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/program_icon.h"
 #include "ui/app/ravika_app.h"
 
 namespace {
@@ -30,6 +31,7 @@ void OnTerminate(int) {
 // itself can no longer safely run a window.
 int ShowCrashBox(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  QApplication::setWindowIcon(rv::ProgramIcon());
   QMessageBox::critical(nullptr, QString::fromUtf8(rv::kCrashCaption),
                         QString::fromUtf8(rv::kCrashMessage));
   return 0;

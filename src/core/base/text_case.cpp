@@ -1,5 +1,7 @@
 #include "core/base/text_case.h"
 
+#include <algorithm>
+
 #include "core/base/text_convert.h"
 
 namespace rv {
@@ -50,7 +52,17 @@ std::u16string ToLower(std::u16string_view s) {
   return out;
 }
 
-std::string ToUpperUtf8(std::string_view s) { return Utf16ToUtf8(ToUpper(Utf8ToUtf16(s))); }
+std::string ToUpperUtf8(std::string_view s) {
+  // Plain ASCII, the common case of names and titles, needs no round trip through UTF-16.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(s);
+    for (char& c : out) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return out;
+  }
+  return Utf16ToUtf8(ToUpper(Utf8ToUtf16(s)));
+}
 std::string ToLowerUtf8(std::string_view s) { return Utf16ToUtf8(ToLower(Utf8ToUtf16(s))); }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "core/base/text_case.h"
@@ -24,6 +25,31 @@ void CPXFileFinder::Close() {
   searching_ = false;
 }
 
+namespace {
+
+// The upper-cased name as big-endian UTF-16 units: compared byte by byte it orders as the
+// upper-cased UTF-16 names do, at the cost of a memcmp.
+std::string SortKey(const std::string& name) {
+  std::string key;
+  key.reserve(name.size() * 2);
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    for (char c : name) {
+      key.push_back('\0');
+      key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    }
+    return key;
+  }
+  for (char16_t c : ToUpper(Utf8ToUtf16(name))) {
+    key.push_back(static_cast<char>(c >> 8));
+    key.push_back(static_cast<char>(c & 0xFF));
+  }
+  return key;
+}
+
+}  // namespace
+
 bool CPXFileFinder::First(const std::string& pattern) {
   Close();
   const size_t slash = pattern.rfind('/');
@@ -32,7 +58,8 @@ bool CPXFileFinder::First(const std::string& pattern) {
 
   DIR* dir = opendir(folder_.empty() ? "." : folder_.c_str());
   if (!dir) return false;
-  std::vector<std::pair<std::u16string, Item>> keyed;
+  std::vector<Item> found;
+  std::vector<std::string> keys;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (!MatchesFindPattern(name, namePattern)) continue;
@@ -45,14 +72,19 @@ bool CPXFileFinder::First(const std::string& pattern) {
       struct stat st;
       item.directory = stat((folder_ + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    keyed.emplace_back(ToUpper(Utf8ToUtf16(name)), std::move(item));
+    keys.push_back(SortKey(name));
+    found.push_back(std::move(item));
   }
   closedir(dir);
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+  // Sorting positions rather than the items keeps the names where they are.
+  std::vector<size_t> order(found.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = keys[a].compare(keys[b]);
+    return c != 0 ? c < 0 : found[a].name < found[b].name;
   });
-  items_.reserve(keyed.size());
-  for (auto& k : keyed) items_.push_back(std::move(k.second));
+  items_.reserve(found.size());
+  for (size_t i : order) items_.push_back(std::move(found[i]));
   searching_ = !items_.empty();
   return searching_;
 }

@@ -44,10 +44,10 @@ bool CJulkaisuLuettelo::Step(std::string* addedName) {
     Group();
     return false;
   }
-  PublicationSummary summary;
-  if (ReadPublicationSummary(files_[cursor_], summary)) {
-    names_.insert(summary.name);
-    if (addedName) *addedName = summary.name;
+  std::shared_ptr<const PublicationSummary> summary;
+  if (reader_.Read(files_[cursor_], summary)) {
+    names_.insert(summary->name);
+    if (addedName) *addedName = summary->name;
     summaries_.push_back(std::move(summary));
   }
   ++cursor_;
@@ -61,8 +61,8 @@ bool CJulkaisuLuettelo::Names(std::vector<std::string>& names) const {
 
 SummaryList CJulkaisuLuettelo::EntriesOfName(const std::string& name) const {
   SummaryList out;
-  for (const PublicationSummary& s : summaries_) {
-    if (s.name == name) out.push_back(&s);
+  for (const auto& s : summaries_) {
+    if (s->name == name) out.push_back(s.get());
   }
   return out;
 }
@@ -74,11 +74,9 @@ const TitleMap& CJulkaisuLuettelo::Titles(const std::string& name) const {
 }
 
 void CJulkaisuLuettelo::Group() {
+  // One pass in reading order gives every name's summaries of each title in reading order.
   groups_.clear();
-  for (const std::string& name : names_) {
-    TitleMap& titles = groups_[name];
-    for (const PublicationSummary* s : EntriesOfName(name)) titles[s->title].push_back(s);
-  }
+  for (const auto& s : summaries_) groups_[s->name][s->title].push_back(s.get());
   grouped_ = true;
 }
 

@@ -2,9 +2,9 @@
 // and groups the summaries by name and title for the library tree.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +55,10 @@ class CJulkaisuLuettelo {
   // Forgets the summaries, names and grouping.
   virtual void Clear();
 
+  // Where summaries are remembered between builds; by default the program's shared cache,
+  // null for none.
+  void SetSummaryCache(PublicationSummaryCache* cache) { reader_.SetCache(cache); }
+
   size_t FileCount() const { return files_.size(); }
   size_t SummaryCount() const { return summaries_.size(); }
   bool IsGrouped() const { return grouped_; }
@@ -66,9 +70,11 @@ class CJulkaisuLuettelo {
   void Group();
 
   FileFinderFactory finders_;
+  CPublicationSummaryReader reader_;
   std::vector<std::string> files_;
   size_t cursor_ = 0;
-  std::deque<PublicationSummary> summaries_;  // deque: pointers into it stay valid while it grows
+  // Shared with the summary cache; the summaries never change once read.
+  std::vector<std::shared_ptr<const PublicationSummary>> summaries_;
   std::set<std::string> names_;
   std::map<std::string, TitleMap> groups_;
   bool grouped_ = false;

@@ -408,12 +408,14 @@ std::string CVsaValReader::PublicationTitle() const {
   return main != nullptr ? main->title : identity_.subtitle;
 }
 
-HeaderClass CVsaValReader::ClassifyHeader() const {
+HeaderClass CVsaValReader::ClassifyHeader() const { return ClassifyHeaderLine(header_); }
+
+HeaderClass ClassifyHeaderLine(const std::string& header) {
   HeaderClass c;
-  if (header_.find("Ravikaohjelman ohjaintiedosto") != std::string::npos) return c;
-  c.isDocument = header_.find("Ravikaohjelman dokumentti") != std::string::npos;
-  c.isArchived = header_.find("Windows Ravika") != std::string::npos ||
-                 header_.find("Arkistoitu artikkeli") != std::string::npos;
+  if (header.find("Ravikaohjelman ohjaintiedosto") != std::string::npos) return c;
+  c.isDocument = header.find("Ravikaohjelman dokumentti") != std::string::npos;
+  c.isArchived = header.find("Windows Ravika") != std::string::npos ||
+                 header.find("Arkistoitu artikkeli") != std::string::npos;
   return c;
 }
 

@@ -168,6 +168,9 @@ class CVsaValReader {
   std::string error_;
 };
 
+// isDocument and isArchived from a header line (CVsaValReader::ClassifyHeader).
+HeaderClass ClassifyHeaderLine(const std::string& header);
+
 // Data-file path of a control file: the path without its extension, "." and n in at least
 // three digits. False when the file name has no ".".
 bool MuodostaValNimi(const std::string& path, unsigned n, std::string& out);

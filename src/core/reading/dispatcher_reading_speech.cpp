@@ -4,6 +4,10 @@
 #include "core/speech/speech_functions.h"
 
 namespace rv {
+namespace {
+// The notify message of a reading sentence; nothing else is asked for with this target.
+constexpr std::uint32_t kSentenceEndMessage = 1;
+}  // namespace
 
 bool CDispatcherReadingSpeech::IsSynthLoaded() { return rv::IsSynthLoaded(); }
 
@@ -13,6 +17,25 @@ void CDispatcherReadingSpeech::StopSpeech() { rv::StopSpeech(0); }
 
 void CDispatcherReadingSpeech::SpeakString(const std::u16string& text, bool spell) {
   rv::SpeakString(std::u16string_view(text), spell);
+}
+
+void CDispatcherReadingSpeech::SpeakSentence(const std::u16string& text,
+                                             std::weak_ptr<ISentenceEnded> ended) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ended_ = std::move(ended);
+  }
+  rv::SpeakString(std::u16string_view(text), false, this, kSentenceEndMessage);
+}
+
+void CDispatcherReadingSpeech::PostNotify(std::uint32_t message, int wParam) {
+  if (message != kSentenceEndMessage || wParam != 0) return;
+  std::shared_ptr<ISentenceEnded> ended;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ended = ended_.lock();
+  }
+  if (ended) ended->SentenceEnded();
 }
 
 void CDispatcherReadingSpeech::SpeakPriority(const std::u16string& text, int priority) {

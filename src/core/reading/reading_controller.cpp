@@ -2,6 +2,7 @@
 #include "core/reading/reading_controller.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/log/log.h"
 #include "core/base/text_convert.h"
@@ -27,8 +28,29 @@ bool IsBlank(std::u16string_view text) {
 
 }  // namespace
 
+// The end of a sentence arrives on the speech worker's thread; the host posts the tick to its
+// own thread. The lock keeps a tick from being posted to a host whose controller is gone.
+class CSentenceEndTick : public ISentenceEnded {
+ public:
+  explicit CSentenceEndTick(IReadingHost& host) : host_(&host) {}
+  void SentenceEnded() override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (host_) host_->PostReadingTick();
+  }
+  void Detach() {
+    std::lock_guard<std::mutex> guard(lock_);
+    host_ = nullptr;
+  }
+
+ private:
+  std::mutex lock_;
+  IReadingHost* host_;
+};
+
 CReadingController::CReadingController(ITextControl& control, IReadingHost& host)
-    : control_(control), host_(host) {}
+    : control_(control), host_(host), endTick_(std::make_shared<CSentenceEndTick>(host)) {}
+
+CReadingController::~CReadingController() { endTick_->Detach(); }
 
 int CReadingController::Clamp(int pos) {
   const int n = control_.GetTextLength();
@@ -138,16 +160,18 @@ bool CReadingController::HighlightAndSpeak(CharRange range) {
   IReadingSpeech& speech = ReadingSpeech();
   if (!speech.IsSynthLoaded()) return false;
   const std::u16string text = control_.GetSelText();
-  if (!IsBlank(text)) {
+  if (IsBlank(text)) {
+    // Nothing is spoken, so no end will come: the next tick may follow at once.
+    host_.PostReadingTick();
+  } else {
     int start = 0, end = 0;
     control_.GetSel(start, end);
     spokenSentence_ = text;
     spokenSentenceStart_ = start;
-    speech.SpeakString(text, false);
+    speech.SpeakSentence(text, endTick_);
   }
   return true;
 }
-
 bool CReadingController::SpokenWordRange(const std::u16string& written, int start, int end,
                                          CharRange& word) const {
   if (spokenSentenceStart_ < 0 || written != spokenSentence_) return false;

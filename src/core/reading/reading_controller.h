@@ -17,6 +17,7 @@
 //   - overrides IReadingHost::OnSentenceSelected() to remember the reading position.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/reading/reading_keys.h"
@@ -25,6 +26,7 @@ namespace rv {
 
 class IReadingHost;
 class ITextControl;
+class CSentenceEndTick;
 
 // A character range, end exclusive; -1 as end means the end of the text.
 struct CharRange {
@@ -51,7 +53,9 @@ class CReadingController {
   static constexpr int kDefaultTimerPeriodMs = 10;
 
   CReadingController(ITextControl& control, IReadingHost& host);
-  virtual ~CReadingController() = default;
+  virtual ~CReadingController();
+  CReadingController(const CReadingController&) = delete;
+  CReadingController& operator=(const CReadingController&) = delete;
 
   ITextControl& Control() { return control_; }
 
@@ -146,6 +150,9 @@ class CReadingController {
 
   ITextControl& control_;
   IReadingHost& host_;
+  // Turns the end of a spoken sentence into an immediate tick; detached on destruction so
+  // that a late end reaches no host.
+  std::shared_ptr<CSentenceEndTick> endTick_;
   CharRange savedSelection_;
   int blockStart_ = -1;
   int blockEnd_ = -1;

@@ -21,6 +21,10 @@ class IReadingHost {
 
   // The reading timer (id 99).
   virtual bool StartReadingTimer(int periodMs) = 0;
+  // Posts one tick of the reading timer to the view itself, to be handled at once while the
+  // timer runs. Called from the speech worker's thread when a sentence has been spoken to its
+  // end, so that the next sentence is handed over without waiting for the timer.
+  virtual void PostReadingTick() {}
   virtual bool IsReadingTimerRunning() = 0;
   virtual void KillReadingTimer() = 0;
   // Whether this view is the active view of the program.

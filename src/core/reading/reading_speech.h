@@ -3,9 +3,18 @@
 // that records what would have been said and answers "still speaking" as they choose.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace rv {
+
+// Told, on the speech worker's thread, that a sentence handed over by SpeakSentence has been
+// spoken to its end (not when it was cut off).
+class ISentenceEnded {
+ public:
+  virtual ~ISentenceEnded() = default;
+  virtual void SentenceEnded() = 0;
+};
 
 class IReadingSpeech {
  public:
@@ -18,6 +27,12 @@ class IReadingSpeech {
   // The global SpeakString: priority 100; a single character is spoken by its name; `spell`
   // spells short texts and repeated characters.
   virtual void SpeakString(const std::u16string& text, bool spell) = 0;
+  // One sentence of reading, spoken as SpeakString(text, false). When it has been spoken to
+  // its end, `ended` is told if it still exists; speech that cannot report ends never tells.
+  virtual void SpeakSentence(const std::u16string& text, std::weak_ptr<ISentenceEnded> ended) {
+    (void)ended;
+    SpeakString(text, false);
+  }
   // Plain text at `priority` (191 for the end of continuous reading, 100 for answers).
   virtual void SpeakPriority(const std::u16string& text, int priority) = 0;
   // Spells a text character by character.

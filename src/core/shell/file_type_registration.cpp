@@ -10,6 +10,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
+#include "core/shell/program_icon_files.h"
 
 extern char** environ;
 
@@ -37,7 +38,7 @@ std::string DesktopText(const std::string& executable) {
          "Name=Ravika\n"
          "Comment=Ravika.Julkaisu\n"
          "Exec=" + DesktopExecLine(executable) + "\n" +
-         "Icon=" + executable + "\n" +
+         "Icon=" + ProgramIconPath(FolderOf(executable), 256) + "\n" +
          "MimeType=" + kRvfMimeType + ";\n" +
          "NoDisplay=true\n"
          "Terminal=false\n";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/lang/lang_ids.h"
+#include "core/shell/program_version.h"
 
 namespace rv {
 
@@ -17,7 +18,7 @@ enum class BoxButtons { Ok, OkCancel, YesNoCancel, YesNo, RetryCancel };
 // kinds without a hint of their own.
 std::string SpokenBoxText(const std::string& message, BoxButtons buttons, const std::string& otherHint);
 
-inline constexpr const char* kProgramVersion = "2.00";
+inline constexpr const char* kProgramVersion = RAVIKA_PROGRAM_VERSION;
 // "2.00, käännetty d.m.yyyy" for the given build date.
 std::string AboutVersionText(int day, int month, int year);
 // The date the program was compiled (from __DATE__), as day, month, year.

@@ -28,8 +28,9 @@ constexpr std::u16string_view kSpellLetters =
     u"abcdefghijklmnopqrstuvxyzåäöABCDEFGHIJKLMNOPQRSTUVXYZåÄÖÅ";
 constexpr std::u16string_view kSpellPunctuation = u",. :;-_?=!\"#%&/(){}[]+\t\r\n";
 
-bool SpeakPlain(CSynteHandler* d, const std::u16string& text) {
-  return d->Speak(text, kPriorityNormal, false, nullptr, 0);
+bool SpeakPlain(CSynteHandler* d, const std::u16string& text,
+                ISpeechNotifyTarget* notify = nullptr, std::uint32_t message = 0) {
+  return d->Speak(text, kPriorityNormal, false, notify, message);
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ void SetSpeechDispatcher(CSynteHandler* dispatcher) { g_dispatcher = dispatcher;
 
 CSynteHandler* SpeechDispatcher() { return g_dispatcher.load(); }
 
-int SpeakString(std::u16string_view text, bool spell) {
+int SpeakString(std::u16string_view text, bool spell, ISpeechNotifyTarget* notify,
+                std::uint32_t message) {
   CSynteHandler* d = Loaded();
   if (!d || !d->IsEnabled() || text.empty()) return 0;
   try {
@@ -47,7 +49,7 @@ int SpeakString(std::u16string_view text, bool spell) {
     if (spell && text.size() > 3 && allSame) {
       const std::string msg = FormatLangText(
           LangString(kStrRepeated), {std::to_string(text.size()), Utf16ToUtf8(CharName(first))});
-      return SpeakPlain(d, Utf8ToUtf16(msg)) ? 1 : 0;
+      return SpeakPlain(d, Utf8ToUtf16(msg), notify, message) ? 1 : 0;
     }
     if (spell && text.size() <= 3 && text.find_first_of(kSpellLetters) == std::u16string_view::npos &&
         text.find_first_of(kSpellPunctuation) == std::u16string_view::npos) {
@@ -56,10 +58,10 @@ int SpeakString(std::u16string_view text, bool spell) {
         names += CharName(c);
         names += u'\n';
       }
-      return SpeakPlain(d, names) ? 1 : 0;
+      return SpeakPlain(d, names, notify, message) ? 1 : 0;
     }
-    if (!spell && text.size() == 1) return SpeakPlain(d, CharName(first)) ? 1 : 0;
-    return SpeakPlain(d, std::u16string(text)) ? 1 : 0;
+    if (!spell && text.size() == 1) return SpeakPlain(d, CharName(first), notify, message) ? 1 : 0;
+    return SpeakPlain(d, std::u16string(text), notify, message) ? 1 : 0;
   } catch (...) {
     LogLine("GL:SpeakString exception: Text %d GLE %ld", static_cast<int>(text.size()),
             static_cast<long>(errno));

@@ -31,8 +31,10 @@ void SetSpeechDispatcher(CSynteHandler* dispatcher);
 CSynteHandler* SpeechDispatcher();
 
 // Speaks a text at priority 100; with `spell`, short runs of symbols are spelled by name (see
-// the rules in the implementation). Returns 1 when something was handed over.
-int SpeakString(std::u16string_view text, bool spell = false);
+// the rules in the implementation). Returns 1 when something was handed over. A `notify`
+// target gets `message` when the utterance ends (wParam 0 spoken to the end, 1 cut off).
+int SpeakString(std::u16string_view text, bool spell = false, ISpeechNotifyTarget* notify = nullptr,
+                std::uint32_t message = 0);
 int SpeakString(std::string_view utf8, bool spell = false);
 // The language module's string `id`, without spelling.
 int SpeakResourceString(int id);

@@ -32,6 +32,7 @@
 #include "ui/framework/lang_qt.h"
 #include "ui/app/app_view_environment.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/program_icon.h"
 #include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
@@ -93,6 +94,8 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
   exitCode_ = 1;
   rawCommandLine_ = JoinArguments(args);
   commandLine_ = ParseCommandLine(rawCommandLine_);
+  // Every window of the run, the first message box included, shows the program's own icon.
+  QApplication::setWindowIcon(ProgramIcon());
 
   if (RunFileTypeRegistration()) return false;
   if (commandLine_.dos) ph::CVsaValReader::SetDefaultDosMode(true);

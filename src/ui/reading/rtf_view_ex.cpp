@@ -150,6 +150,18 @@ bool CRtfViewEx::StartReadingTimer(int periodMs) {
   return readingTimer_.isActive();
 }
 
+void CRtfViewEx::PostReadingTick() {
+  // Called from the speech worker's thread: the tick runs on this view's thread, and only
+  // while reading still runs there.
+  QPointer<CRtfViewEx> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self && self->IsReadingTimerRunning()) self->ReadingTick();
+      },
+      Qt::QueuedConnection);
+}
+
 bool CRtfViewEx::IsReadingTimerRunning() { return readingTimer_.isActive(); }
 
 void CRtfViewEx::KillReadingTimer() {
@@ -169,7 +181,7 @@ void CRtfViewEx::OnTextFinished(int wParam, int) {
 
 void CRtfViewEx::timerEvent(QTimerEvent* event) {
   if (event->timerId() == readingTimer_.timerId()) {
-    reader_.OnReadingTick();
+    ReadingTick();
     return;
   }
   QTextEdit::timerEvent(event);

@@ -63,6 +63,7 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
   // IReadingHost
   bool PostTextFinished(int wParam, int lParam) override;
   bool StartReadingTimer(int periodMs) override;
+  void PostReadingTick() override;
   bool IsReadingTimerRunning() override;
   void KillReadingTimer() override;
   bool IsActiveView() override;
@@ -72,6 +73,8 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
   // The end-of-text message. Here: reading stops and, with wParam 1, string 60100 is spoken.
   virtual void OnTextFinished(int wParam, int lParam);
   virtual MarginKind LayoutKind() const { return MarginKind::Document; }
+  // One tick of the reading timer, also run at once when a sentence has been spoken.
+  virtual void ReadingTick() { reader_.OnReadingTick(); }
 
   void timerEvent(QTimerEvent* event) override;
 

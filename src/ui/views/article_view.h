@@ -87,6 +87,7 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnTextFinished(int wParam, int lParam) override;
   MarginKind LayoutKind() const override { return MarginKind::Article; }
   void timerEvent(QTimerEvent* event) override;
+  void ReadingTick() override { OnArticleTick(); }
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

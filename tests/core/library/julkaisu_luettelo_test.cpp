@@ -1,7 +1,10 @@
 #include "core/library/julkaisu_luettelo.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "core/library/julkaisu_luettelo_cb.h"
@@ -52,6 +55,52 @@ TEST(CJulkaisuLuettelo, StartTakesControlFilesOnly) {
   EXPECT_EQ(observer.found, expected);
   EXPECT_EQ(list.FileCount(), 3u);
   EXPECT_EQ(list.SummaryCount(), 0u);  // nothing is read before the first step
+}
+
+// Sets the file's modification time to `ns` nanoseconds after the epoch.
+void SetModified(const std::string& path, int64_t ns) {
+  const timespec times[2] = {{ns / 1000000000, ns % 1000000000}, {ns / 1000000000, ns % 1000000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> BuildSubtitles(PublicationSummaryCache& cache, const std::string& folder) {
+  CJulkaisuLuettelo list;
+  list.SetSummaryCache(&cache);
+  list.Start({folder}, nullptr);
+  ReadAll(list);
+  return Subtitles(list.EntriesOfName("LEHTI"));
+}
+
+TEST(CJulkaisuLuettelo, RebuildReadsOnlyFilesWhoseSizeOrTimeChanged) {
+  test::TempFolder tmp;
+  const std::string a = tmp.Path("a.rvf");
+  const std::string b = tmp.Path("b.rvf");
+  ASSERT_TRUE(test::PackIssue(a, {"Lehti", "Numero 1"}));
+  ASSERT_TRUE(test::PackIssue(b, {"Lehti", "Numero 2"}));
+  test::WriteText(tmp.Path("c.rvf"), "ei julkaisu");
+  const int64_t t = 1700000000123456789;
+  for (const std::string& p : {a, b, tmp.Path("c.rvf")}) SetModified(p, t);
+
+  PublicationSummaryCache cache;
+  EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 1", "Numero 2"}));
+  EXPECT_EQ(cache.Size(), 3u);  // the damaged file is remembered too
+
+  // Same size, same time to the nanosecond: the summary comes from the cache.
+  ASSERT_TRUE(test::PackIssue(a, {"Lehti", "Numero 9"}));
+  SetModified(a, t);
+  EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 1", "Numero 2"}));
+  // One nanosecond later: read again.
+  SetModified(a, t + 1);
+  EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 9", "Numero 2"}));
+  // Another size at the same time: read again; a repaired file is read as soon as it changes.
+  ASSERT_TRUE(test::PackIssue(b, {"Lehti", "Numero 200"}));
+  SetModified(b, t);
+  ASSERT_TRUE(test::PackIssue(tmp.Path("c.rvf"), {"Lehti", "Numero 3"}));
+  EXPECT_EQ(BuildSubtitles(cache, tmp.root()),
+            (std::vector<std::string>{"Numero 9", "Numero 200", "Numero 3"}));
+  // A file gone is not found in the folder, and its summary is not shown.
+  ASSERT_EQ(std::remove(a.c_str()), 0);
+  EXPECT_EQ(BuildSubtitles(cache, tmp.root()), (std::vector<std::string>{"Numero 200", "Numero 3"}));
 }
 
 TEST(CJulkaisuLuettelo, SummaryComesFromTheControlFile) {

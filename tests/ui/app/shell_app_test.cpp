@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -503,6 +505,31 @@ TEST_F(ShellApp, NamesFileErrorsAreShownInAMessageBox) {
   const QString& box = prompts_.boxes[0].text;
   EXPECT_TRUE(box.startsWith(QString::fromStdString("Merkistötiedostossa " + names + " on virheitä:\n\n")));
   EXPECT_TRUE(box.contains(QStringLiteral("huono rivi 2 ohitettu"))) << box.toStdString();
+}
+
+TEST_F(ShellApp, EveryWindowShowsTheProgramsOwnIcon) {
+  TemplateFactories templates;
+  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [] {
+    return std::make_unique<CMultiDocTemplateTxt>(155, FrameKind::Article, [] { return new TestDoc; },
+                                                  [](CDocument* d) -> CView* { return new TestView(d); });
+  };
+  ASSERT_TRUE(Start({MakeFile("muistio.txt", "hei")}, std::move(templates)));
+  const QIcon icon = QApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+  CMainFrame* frame = app_->MainFrame();
+  ASSERT_EQ(frame->ChildFrames().size(), 1);
+  QDialog dialog(frame);
+  for (QWidget* w : {static_cast<QWidget*>(frame), static_cast<QWidget*>(frame->ChildFrames()[0]),
+                     static_cast<QWidget*>(&dialog)}) {
+    EXPECT_EQ(w->windowIcon().cacheKey(), icon.cacheKey()) << w->metaObject()->className();
+  }
+  // The file type's desktop entry points at the same picture.
+  std::string entry;
+  ASSERT_TRUE(ReadWholeFile(root_ + "/data/applications/ravika-julkaisu.desktop", entry));
+  EXPECT_NE(entry.find("\nIcon=" + ProgramFolder() + "icons/fi.ravika.Ravika-256.png\n"), std::string::npos)
+      << entry;
 }
 
 TEST_F(ShellApp, UserGuideMissingNamesItsPlace) {
