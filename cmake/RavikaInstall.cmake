@@ -21,6 +21,7 @@ endforeach()
 
 # Desktop integration.
 set(desktop ${CMAKE_SOURCE_DIR}/desktop)
+set(RAVIKA_VERSION "${PROJECT_VERSION}")
 configure_file(${desktop}/${RAVIKA_APP_ID}.metainfo.xml
                ${CMAKE_BINARY_DIR}/desktop/${RAVIKA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${desktop}/${RAVIKA_APP_ID}.desktop DESTINATION share/applications)

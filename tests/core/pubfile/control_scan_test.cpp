@@ -6,7 +6,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/pubfile/control_scan.h"
-#include "core/pubfile/pub_fixture.h"
+#include "support/publication_builder.h"
 #include "core/pubfile/val_reader.h"
 
 namespace ph {

@@ -16,7 +16,7 @@ using test::WriteBytes;
 class DocumentPositionCommands : public ::testing::Test {
  protected:
   void SetUp() override { WriteBytes(document_, "Kirje\r\n"); }
-  test::ScratchFolder dir_;
+  test::TempFolder dir_;
   std::string file_ = dir_ / "Documents.dat";
   std::string document_ = dir_ / "kirje.txt";
 };

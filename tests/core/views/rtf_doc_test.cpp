@@ -6,7 +6,7 @@
 #include "core/bookmarks/bookmark_test_util.h"
 #include "core/rtf/rtf_reader.h"
 #include "core/settings/ravika_reg.h"
-#include "core/settings/temp_settings.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {
@@ -69,7 +69,7 @@ TEST(RtfDocNames, RtfByNameWithoutRegardToCase) {
 
 class RtfDocTest : public ::testing::Test {
  protected:
-  test::ScratchFolder dir_;
+  test::TempFolder dir_;
 };
 
 TEST_F(RtfDocTest, UpperCaseRtfNameIsReadAsRtfAndTxtAsText) {

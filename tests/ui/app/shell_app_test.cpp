@@ -509,7 +509,7 @@ TEST_F(ShellApp, NamesFileErrorsAreShownInAMessageBox) {
 
 TEST_F(ShellApp, EveryWindowShowsTheProgramsOwnIcon) {
   TemplateFactories templates;
-  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [] {
+  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [](IViewEnvironment&) {
     return std::make_unique<CMultiDocTemplateTxt>(155, FrameKind::Article, [] { return new TestDoc; },
                                                   [](CDocument* d) -> CView* { return new TestView(d); });
   };
