@@ -110,6 +110,12 @@ void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
   env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
+void CTreeViewEx::OnActivateView(bool active) {
+  if (!active || ++activations_ <= 1 || !env_.Speech().IsSynthLoaded()) return;
+  StopSpeech();
+  SpeakCurrentItem();
+}
+
 void CTreeViewEx::SpeakCurrentItem() {
   QTreeWidgetItem* item = currentItem();
   if (topLevelItemCount() == 0 || !item) {

@@ -36,6 +36,9 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   ~CTreeViewEx() override;
 
   QWidget* Widget() override { return this; }
+  // Coming back to the window (a closed article, Ctrl+Tab) speaks the selected item, so the
+  // user knows where the keys now act; the first activation comes with the opening's own speech.
+  void OnActivateView(bool active) override;
   // What the view reaches of the program.
   IViewEnvironment& Env() const { return env_; }
 
@@ -94,6 +97,7 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   void ShowStatusText();
 
  private:
+  int activations_ = 0;
   IViewEnvironment& env_;
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;

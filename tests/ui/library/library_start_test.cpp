@@ -111,6 +111,10 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     ASSERT_NE(article, toc);
     ASSERT_NE(dynamic_cast<CArticleView*>(article->View()), nullptr);
 
+    {
+      std::lock_guard<std::mutex> g(log->lock);
+      log->spoken.clear();
+    }
     QTest::keyClick(article->View()->Widget(), Qt::Key_Escape);
     // The closed frame goes with the next pass of the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -118,6 +122,15 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     EXPECT_EQ(frame->ActiveChild(), toc);
     EXPECT_EQ(toc->isMaximized(), tocMaximized);
     EXPECT_EQ(library->isMaximized(), libraryMaximized);
+    // Back in the table of contents, the user hears where the keys now act.
+    const std::u16string item = tree->topLevelItem(0)->text(0).toStdU16String();
+    EXPECT_TRUE(test::WaitFor([&] {
+      std::lock_guard<std::mutex> g(log->lock);
+      for (const std::u16string& s : log->spoken) {
+        if (s.find(item) != std::u16string::npos) return true;
+      }
+      return false;
+    }));
     app.ExitInstance();
   }
   std::filesystem::remove_all(root);
