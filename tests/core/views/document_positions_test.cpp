@@ -1,6 +1,7 @@
 #include "core/views/document_positions.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "core/base/paths.h"
@@ -74,7 +75,7 @@ TEST_F(PositionsTest, LookupsUseTheCanonicalPath) {
   EXPECT_TRUE(db.Find(dir_.root() + "/alikansio/../Kirje.txt", pos));
   EXPECT_EQ(pos, 8);
   EXPECT_FALSE(db.Find(dir_ / "kirje.txt", pos));  // another file on Linux
-  const std::string cwd = ::getcwd(nullptr, 0);
+  const std::string cwd = std::filesystem::current_path().string();
   ASSERT_EQ(::chdir(dir_.root().c_str()), 0);
   EXPECT_TRUE(db.Find("Kirje.txt", pos));
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
