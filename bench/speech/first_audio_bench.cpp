@@ -53,16 +53,16 @@ test::PrivateSoundServers& Servers() {
 class MonitorWatch {
  public:
   MonitorWatch() {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = 22050;
-    spec.channels = 1;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = 22050;
+    sampleFormat.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = spec.rate / 200 * 2;  // 5 ms
+    attr.fragsize = sampleFormat.rate / 200 * 2;  // 5 ms
     int error = 0;
     m_stream = pa_simple_new(nullptr, "first-audio-bench", PA_STREAM_RECORD, "t.monitor", "watch",
-                             &spec, nullptr, &attr, &error);
+                             &sampleFormat, nullptr, &attr, &error);
     if (m_stream) m_thread = std::thread([this] { Run(); });
   }
   ~MonitorWatch() {
