@@ -238,7 +238,8 @@ bool CurlRequest::Step() {
 bool CurlRequest::WaitHeaders() {
   while (!m_headersDone && Step()) {
   }
-  return m_error == 0;
+  // A failure after the headers belongs to the body: Read reports it after the bytes that came.
+  return m_headersDone || m_error == 0;
 }
 
 bool CurlRequest::WaitDone() {

@@ -63,7 +63,8 @@ class CurlRequest {
 
   // Prepares the request; false when the URL or an option is refused (Error() says why).
   bool Start(const std::string& url, const CurlRequestOptions& options);
-  // Runs until the answer's headers are in (or the transfer ended); false on a failure.
+  // Runs until the answer's headers are in (or the transfer ended); false on a failure before
+  // the headers were complete.
   bool WaitHeaders();
   // Runs to the end; false on a failure.
   bool WaitDone();
