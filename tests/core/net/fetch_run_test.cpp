@@ -10,8 +10,11 @@
 #include <optional>
 
 #include "core/base/paths.h"
+#include "core/log/log.h"
+#include "core/settings/setting_access.h"
 #include "support/net_test_servers.h"
 #include "support/temp_folder.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {
@@ -276,6 +279,40 @@ TEST_F(FetchRun, ServerDateSetsTheClockOnlyWhenAsked) {
   EXPECT_EQ(refused.results.find("Kellonaika"), std::string::npos);
 }
 
+TEST(ReadFetchRunOptions, FromTheSettings) {
+  test::TempSettings settings;
+  CRavikaSettingHandler& h = settings.handler();
+  test::TempFolder folders;
+  const std::string second = folders.Folder("toka");
+  PutSettingText(&h, setting::kSearchFolder.Numbered(1), folders / "eka");
+  PutSettingText(&h, setting::kSearchFolder.Numbered(2), second);
+  PutSettingText(&h, setting::kServer, "palvelin.example:8443");
+  PutSettingText(&h, setting::kCAFile, "/etc/oma-ca.pem");
+  PutSetting(&h, setting::kNetTimeOut, 2500);
+  PutSettingText(&h, setting::kBadSoundFile, "huono.wav");
+  PutSetting(&h, setting::kNoReplace, 1);
+
+  FetchRunOptions options;
+  std::string message;
+  ASSERT_TRUE(ReadFetchRunOptions(options, message));
+  EXPECT_EQ(options.server, "palvelin.example:8443");
+  EXPECT_EQ(options.caFile, "/etc/oma-ca.pem");
+  EXPECT_EQ(options.timeoutMs, 2500);
+  EXPECT_TRUE(options.noReplace);
+  EXPECT_TRUE(options.autoLogin);  // an absent key logs in when fetching
+  EXPECT_EQ(options.soundFileBad, h.GetProgramFolder() + "huono.wav");
+  // The first folder that exists is the destination.
+  EXPECT_EQ(options.destinationFolder, second + "/");
+  EXPECT_FALSE(FolderExists(folders / "eka"));
+  EXPECT_EQ(options.searchFolders, (std::vector<std::string>{folders / "eka/", second + "/"}));
+
+  // While none exists, the first one is made.
+  PutSettingText(&h, setting::kSearchFolder.Numbered(2), "");
+  ASSERT_TRUE(ReadFetchRunOptions(options, message));
+  EXPECT_EQ(options.destinationFolder, folders / "eka/");
+  EXPECT_TRUE(FolderExists(folders / "eka"));
+}
+
 TEST(ServerDate, OnlyTheStrictFormAfter2002IsAccepted) {
   struct Case {
     const char* header;
@@ -335,6 +372,24 @@ TEST_F(FetchRunLogin, TheLoginDialogOrTheStoredLoginOpensTheServer) {
   options.password = "salainen";
   EXPECT_EQ(FetchSelected({"a.rvf"}, options, h).saved, 1);
   EXPECT_EQ(h.loginAsked, 0);
+}
+
+TEST_F(FetchRunLogin, ThePasswordNeverReachesTheLogOrTheResults) {
+  const std::string log = work / "ravika.log";
+  const std::string previous = LogFilePath();
+  SetLogFilePath(log);
+  options.user = "lukija";
+  options.password = "salainen";
+  const FetchRunResult good = FetchSelected({"a.rvf", "missing.rvf"}, options, host);
+  options.password = "salainen-väärä";
+  host.login = {{"lukija", "salainen-väärä"}};
+  const FetchRunResult bad = FetchSelected({"a.rvf"}, options, host);
+  SetLogFilePath(previous);
+  std::string logged;
+  ReadWholeFile(log, logged);
+  for (const std::string& text : {logged, good.results, bad.results}) {
+    EXPECT_EQ(text.find("salainen"), std::string::npos) << text;
+  }
 }
 
 TEST_F(FetchRunLogin, WrongLoginIsAskedAgainAndTheLoopEnds) {
