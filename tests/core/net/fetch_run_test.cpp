@@ -179,6 +179,15 @@ TEST_F(FetchRun, PatternIsAskedCutAfterItsAsteriskAndOnlySafeRvfWordsAreFetched)
   EXPECT_EQ(Asked("/cgi-bin/etsinimella.cgi?.hidden.rvf", before), 0);
 }
 
+TEST_F(FetchRun, PatternTheServerDoesNotKnow) {
+  const FetchRunResult run = FetchSelected({"gone*", "a.rvf"}, options, host);
+  EXPECT_EQ(run.saved, 1);
+  EXPECT_EQ(run.results.rfind("Jokeria gone* ei löydetty.\nTiedosto a.rvf on tallennettu!\n", 0), 0u)
+      << run.results;
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("HTTP/1.1 404 ", 0), 0u) << host.messages[0];
+}
+
 TEST_F(FetchRun, AliasToAFileInTheSecondSearchFolder) {
   struct Case {
     bool noReplace;
@@ -335,6 +344,33 @@ TEST(ServerDate, OnlyTheStrictFormAfter2002IsAccepted) {
     if (c.ok) {
       EXPECT_EQ(seconds, 1321344751);
     }
+  }
+}
+
+TEST(FetchRunAccessCheck, AnswersOtherThanOkEndTheRunWithTheirText) {
+  test::TempFolder dir;
+  test::TestCa ca(dir);
+  ASSERT_TRUE(ca.ok());
+  struct Case {
+    int status;
+    std::string text;
+  };
+  for (const Case& c : {Case{404, "Scriptiä ei löydetty!"},
+                        Case{500, "Palvelimelta saatiin odottamaton vastaus! 500"}}) {
+    SCOPED_TRACE(c.status);
+    test::FetchTestServer server(dir, ca, R"({"check_status": )" + std::to_string(c.status) + "}",
+                                 "check" + std::to_string(c.status));
+    ASSERT_NE(server.port(), 0);
+    FetchRunOptions options;
+    options.server = server.Server();
+    options.caFile = ca.caFile();
+    options.destinationFolder = dir.Path();
+    ScriptedHost host;
+    const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
+    EXPECT_FALSE(run.pastAccessCheck);
+    EXPECT_EQ(run.results, "Palvelimelle kirjautuminen epäonnistui, virhe: " + c.text);
+    EXPECT_EQ(host.messages, std::vector<std::string>{run.results});
+    EXPECT_EQ(host.progressShown, 0);
   }
 }
 
