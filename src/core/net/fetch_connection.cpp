@@ -11,6 +11,7 @@
 #include "core/net/fetch_texts.h"
 #include "core/net/inet_errors.h"
 #include "core/net/net_names.h"
+#include "core/net/time_inet.h"
 
 namespace rv {
 
@@ -19,8 +20,6 @@ namespace {
 constexpr std::size_t kMaxServerHost = 255;
 constexpr std::size_t kMaxFolder = 259;
 constexpr std::size_t kMaxObjectPath = 255;
-// How many logins one request asks for before it gives up.
-constexpr int kMaxLogins = 5;
 
 std::string Number(unsigned long n) { return std::to_string(n); }
 
@@ -126,7 +125,7 @@ bool CFetchConnection::Get(const std::string& objectPath, FetchRequestKind kind,
     if (!DiscardBody()) return false;
     std::string user = m_user;
     std::string password = m_password;
-    if (login >= kMaxLogins || !m_loginPrompt || !m_loginPrompt(user, password)) {
+    if (login >= kMaxLoginAttempts || !m_loginPrompt || !m_loginPrompt(user, password)) {
       Blank(password);
       m_error += FetchText(fetch_text::kCancelled);
       return false;

@@ -44,9 +44,7 @@ inline constexpr int kServerLoginFailed = 30140;  // "Palvelimelle kirjautuminen
 inline constexpr int kPublicationOf = 30141;      // "Julkaisu %1/%2"
 inline constexpr int kBadContentType = 30146;     // "Virheellinen sisältötyyppi %1"
 inline constexpr int kPatternNotFound = 30147;    // "Jokeria %1 ei löydetty."
-inline constexpr int kTempCreateFailed = 30148;
 inline constexpr int kTempReadFailedNet = 30149;
-inline constexpr int kTempReadFailed = 30150;
 inline constexpr int kNothingSelected = 30156;
 }  // namespace fetch_text
 
