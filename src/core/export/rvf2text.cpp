@@ -1,6 +1,7 @@
 #include "core/export/rvf2text.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "core/base/paths.h"
@@ -65,6 +66,11 @@ bool CRvf2Text::OpenPublication(const std::string& controlPath) {
 
 bool CRvf2Text::OpenOutput(const std::string& outputPath) {
   outputPath_ = outputPath;
+  std::error_code ec;
+  if (std::filesystem::equivalent(controlPath_, outputPath, ec)) {
+    LogLine("CRvf2Text: %s is the publication itself", outputPath.c_str());
+    return false;
+  }
   output_ = std::make_unique<AtomicFileWriter>(outputPath);
   if (output_->Open()) return true;
   LogLine("CRvf2Text: %s", output_->LastError().c_str());
@@ -114,7 +120,9 @@ bool CRvf2Text::Close() {
   return ok;
 }
 
-bool ExportText(const std::string& controlPath, const std::string& outputPath, ITextExportUi& ui) {
+bool ExportText(const std::string& controlPath, const std::string& outputPath, ITextExportUi& ui,
+                bool* fileWritten) {
+  if (fileWritten) *fileWritten = false;
   CRvf2Text exporter;
   if (!exporter.OpenErrorLog()) {
     ui.ShowMessage(LangText(kStrErrorLogFailed));
@@ -139,6 +147,7 @@ bool ExportText(const std::string& controlPath, const std::string& outputPath, I
   }
   written = exporter.Close() && written;
   ui.CloseProgress();
+  if (fileWritten) *fileWritten = written;
   if (!written) {
     ui.ShowMessage(LangText(kStrExportFileFailed));
     return false;

@@ -40,7 +40,8 @@ class CRvf2Text {
   bool OpenErrorLog();
   bool OpenPublication(const std::string& controlPath);
   // The output goes to a temporary file beside `outputPath` until Close renames it there, so
-  // a failed write never leaves a half-written file nor spoils an older one.
+  // a failed write never leaves a half-written file nor spoils an older one. The publication's
+  // own control file is never taken as the output.
   bool OpenOutput(const std::string& outputPath);
   bool WriteHeader();
   // Article `index` (0-based). An article whose text cannot be read is counted and logged;
@@ -71,7 +72,9 @@ class CRvf2Text {
 };
 
 // The whole export with its progress, cancel after an article, and messages. False when
-// articles were left out or the export failed.
-bool ExportText(const std::string& controlPath, const std::string& outputPath, ITextExportUi& ui);
+// articles were left out or the export failed; `fileWritten` tells whether the output file
+// was put in place (also when articles were left out or the user cancelled).
+bool ExportText(const std::string& controlPath, const std::string& outputPath, ITextExportUi& ui,
+                bool* fileWritten = nullptr);
 
 }  // namespace rv

@@ -104,7 +104,9 @@ TEST_F(TextExport, UnreadableArticleIsLeftOutAndListedInTheErrorLog) {
 TEST_F(TextExport, CancelAfterTheSecondArticleKeepsTwoBlocks) {
   PackThree();
   ui_.cancelAtPoll = 2;
-  EXPECT_TRUE(ExportText(control_, out_, ui_));
+  bool written = false;
+  EXPECT_TRUE(ExportText(control_, out_, ui_, &written));
+  EXPECT_TRUE(written);
   EXPECT_EQ(Output(),
             "Testilehti\nTestilehti 1.2.2026\n***\n\n"
             "1. Pääkirjoitus\n***\n\nLukeminen kuuluu kaikille.\n"
@@ -129,18 +131,25 @@ TEST_F(TextExport, OpenFailuresShowTheirMessageAndWriteNothing) {
        "Julkaisua ei voi avata vientiä varten. Tiedosto voi olla vioittunut."},
       {"no output folder", "", control_, folder_.File("ei-ole/lehti.txt"),
        "Vientitiedostoa ei voi luoda. Tarkista kansio ja levytila."},
+      {"the publication itself", "", control_, control_,
+       "Vientitiedostoa ei voi luoda. Tarkista kansio ja levytila."},
   };
+  const std::string controlBytes = ph::test::ReadAll(control_);
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string savedTmp = oldTmp ? oldTmp : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingUi ui;
+    const bool outExisted = FileExists(c.out);
     if (!c.tmpdir.empty()) ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
-    EXPECT_FALSE(ExportText(c.control, c.out, ui));
+    bool written = true;
+    EXPECT_FALSE(ExportText(c.control, c.out, ui, &written));
+    EXPECT_FALSE(written);
     if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
     EXPECT_TRUE(ui.errorLogs.empty());
-    EXPECT_FALSE(FileExists(c.out));
+    EXPECT_EQ(FileExists(c.out), outExisted);
+    EXPECT_EQ(ph::test::ReadAll(control_), controlBytes);
   }
 }
 
