@@ -109,6 +109,8 @@ void CRavikaView::OnExportText(int) {
   QTreeWidgetItem* item = currentItem();
   if (!IsPublicationItem(item)) return;
   RunTextExportCommand(this, Env(), PathOf(item));
+  // Back in the tree after the boxes: the user hears where the keys now act.
+  SpeakCurrentItem();
 }
 
 }  // namespace rv
