@@ -49,6 +49,8 @@ class TextExportCommand : public ::testing::Test {
       filters_ = files->nameFilters();
       suffix_ = files->defaultSuffix();
       if (answer_.empty()) return int(QDialog::Rejected);
+      // The user picks the file type in the dialog's list.
+      if (filterIndex_ >= 0) emit files->filterSelected(filters_[filterIndex_]);
       files->selectFile(QString::fromStdString(answer_));
       return int(QDialog::Accepted);
     };
@@ -81,6 +83,7 @@ class TextExportCommand : public ::testing::Test {
   ProgressEnvironment env_;
   std::string search_;
   std::string answer_;
+  int filterIndex_ = -1;
   QStringList filters_;
   QString suffix_;
   std::unique_ptr<CRavikaDoc> doc_;
@@ -110,6 +113,25 @@ TEST_F(TextExportCommand, RtfFileReadsBackAsTheText) {
   ASSERT_TRUE(read.isRtf);
   EXPECT_EQ(Utf16ToUtf8(rtf::PlainText(read.document)), kText);
   EXPECT_EQ(prompts_.boxes, (std::vector<std::string>{"Tiedosto tallennettu."}));
+}
+
+TEST_F(TextExportCommand, NameWithoutExtensionTakesTheChosenFileType) {
+  struct Case {
+    int filter;
+    const char* written;
+    bool rtf;
+  };
+  for (const Case& c : {Case{-1, "vienti.rtf", true}, Case{0, "vienti.rtf", true}, Case{1, "vienti.txt", false}}) {
+    SCOPED_TRACE(c.written);
+    answer_ = folder_.File("vienti");
+    filterIndex_ = c.filter;
+    ExportWithKey();
+    const std::string bytes = ph::test::ReadAll(folder_.File(c.written));
+    EXPECT_EQ(bytes.rfind("{\\rtf1", 0) == 0, c.rtf);
+    EXPECT_NE(bytes.find("Testilehti"), std::string::npos);
+    std::remove(folder_.File(c.written).c_str());
+    EXPECT_FALSE(FileExists(answer_));
+  }
 }
 
 TEST_F(TextExportCommand, UnreadableArticleIsShownInTheInformationDialog) {
