@@ -378,7 +378,6 @@ void CRavikaApp::DoCleanup() {
   synth_.Release();
   synth_.SetBusy(false);
   if (helper_) helper_->StopIt();
-  SetAccessHelper(nullptr);
   helper_.reset();
   helperStarted_ = false;
   tempDlg_.reset();
