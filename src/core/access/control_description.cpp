@@ -127,9 +127,10 @@ std::u16string FocusAnnouncement(const FocusEvent& e, const TreeTextOptions& o, 
     case ControlKind::ToolbarButton: return c.name + AccessString(kAccToolbarButton);
     default: break;
   }
-  if (c.name.empty()) return {};
   std::u16string name = c.name;
-  if (c.kind == ControlKind::ComboBox) name += u" " + ComboDescription(c, false);
+  // A combo box without a label still says its selection.
+  if (c.kind == ControlKind::ComboBox) name += (name.empty() ? u"" : u" ") + ComboDescription(c, false);
+  if (name.empty()) return {};
   if (c.kind == ControlKind::ListBox && c.hasSelection) name += u" " + c.selectionText;
   std::u16string level;
   if (c.kind == ControlKind::TreeView && o.speakLevel && c.tree.present && c.tree.level != lastLevel) {

@@ -130,6 +130,13 @@ void DescribeCurrentItem(QAbstractItemView* view, ControlInfo& c) {
   c.state.collapsed = t.hasChildren && !t.expanded;
 }
 
+QString BuddyText(const QWidget* w) {
+  for (const QLabel* label : w->window()->findChildren<QLabel*>()) {
+    if (label->buddy() == w) return label->text().remove(QLatin1Char('&'));
+  }
+  return QString();
+}
+
 }  // namespace
 
 ControlKind WidgetKind(const QWidget* w) {
@@ -184,6 +191,8 @@ ControlInfo DescribeWidget(QWidget* w) {
     if (auto* box = qobject_cast<QCheckBox*>(w)) c.indeterminate = box->checkState() == Qt::PartiallyChecked;
     if (qobject_cast<QRadioButton*>(w)) c.role = AccRole::RadioButton;
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    // Qt names a combo box by its selection; its name is its own or its label's.
+    c.name = Wide(combo->accessibleName().isEmpty() ? BuddyText(combo) : combo->accessibleName());
     c.hasSelection = combo->currentIndex() >= 0;
     c.selectionText = Wide(combo->currentText());
     c.text = c.selectionText;

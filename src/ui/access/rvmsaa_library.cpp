@@ -1,5 +1,6 @@
 #include "ui/access/rvmsaa_library.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 #include "core/access/access_strings.h"
@@ -201,8 +204,12 @@ void CRVMSAALibrary::SuppressWindow(QWidget* window, unsigned mask) {
   suppressed_.Suppress(IdOf(window), mask);
   // A window that goes away takes its entry with it, so a later window at the same address
   // is not kept quiet by mistake.
-  connect(window, &QObject::destroyed, this, [this, id = IdOf(window)] { suppressed_.Unsuppress(id); },
-          Qt::UniqueConnection);
+  connect(window, &QObject::destroyed, this, &CRVMSAALibrary::OnWindowDestroyed, Qt::UniqueConnection);
+}
+
+void CRVMSAALibrary::OnWindowDestroyed(QObject* window) {
+  // QObject is a widget's first base: the addresses agree.
+  suppressed_.Unsuppress(reinterpret_cast<WindowId>(window));
 }
 
 void CRVMSAALibrary::UnsuppressWindow(QWidget* window) { suppressed_.Unsuppress(IdOf(window)); }
@@ -237,13 +244,23 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
   auto* w = static_cast<QWidget*>(watched);
   switch (event->type()) {
     case QEvent::FocusIn:
+      // The focus coming back as a popup closes is told by the end of the menus.
+      if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) focusFromPopup_ = true;
       if (auto* bar = qobject_cast<QMenuBar*>(w); bar && !menuBarOpen_) {
         // The menu bar takes the focus when the keyboard opens it; its first item follows.
         menuBarOpen_ = true;
         popupEndPending_ = false;
         current_ = bar;
         WatchWidget(bar);
-        if (!IsSuppressed(bar, kSuppressWinEvents)) SpeakString(kAccMenu, kPriorityNotice);
+        if (!IsSuppressed(bar, kSuppressWinEvents)) {
+          SpeakString(kAccMenu, kPriorityNotice);
+          // The bar marks its first item before it takes the focus.
+          if (QAction* first = bar->activeAction()) {
+            lastHovered_ = first;
+            int noLevel = -1;
+            Speak(FocusAnnouncement({DescribeMenuItem(first, true), true}, treeOptions_, noLevel), kPriorityAnnouncement);
+          }
+        }
       }
       break;
     case QEvent::Show:
@@ -287,8 +304,13 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
       return true;
     }
   }
+  lastHovered_ = nullptr;
   const HelperKeyPress press = PressOf(key);
-  if (press.alt || !throttle_.Examine(Now())) return false;
+  if (press.alt) return false;
+  // The rate guards against a held key; modifiers pressed on the way to a combination are not
+  // counted, or Ctrl+Shift+Space would go by unexamined.
+  const bool modifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
+  if (!modifier && !throttle_.Examine(Now())) return false;
   switch (ClassifyHelperKey(press)) {
     case HelperKeyAction::SpeakFocus: SpeakFocus(); return true;
     case HelperKeyAction::ReadWindow: ReadWindow(); return true;
@@ -300,12 +322,13 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
 }
 
 void CRVMSAALibrary::OpenMenuBar(QMenuBar* bar) {
-  // F10 does what Alt does: the menu bar sees Alt pressed and released alone.
-  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : bar->window();
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(focus, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(focus, &release);
+  // F10 opens the first menu of the bar; the menu says its name and the arrows go on from it.
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible() && action->isEnabled()) {
+      bar->setActiveAction(action);
+      return;
+    }
+  }
 }
 
 void CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
@@ -349,11 +372,15 @@ void CRVMSAALibrary::WatchWidget(QWidget* w) {
 
 void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   if (paused_ || !now || qobject_cast<QMenuBar*>(now)) return;
+  // Inside an open menu the items speak as they are reached.
+  if (qobject_cast<QMenu*>(now) || qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
   if (menuBarOpen_ && qobject_cast<QMenuBar*>(old)) {
+    focusFromPopup_ = false;
     MenuEnd();
     return;
   }
-  if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+  // A menu just closed: the end of the menus says where the focus is.
+  if (std::exchange(focusFromPopup_, false) || popupEndPending_) return;
   WatchWidget(now);
   const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
   // A window that speaks for itself is described only when the focus comes back to it from
@@ -410,6 +437,10 @@ void CRVMSAALibrary::OnMenuHovered(QAction* action) {
   // The mouse passing over the menu bar is no news while the menus are closed.
   if (inBar && !menuBarOpen_ && !QApplication::activePopupWidget()) return;
   if (!source || IsSuppressed(source, kSuppressWinEvents)) return;
+  // A menu opened at its first item reports it twice; the bar marking the item whose menu
+  // just closed is told by the end of the menus.
+  if (action == lastHovered_ || popupEndPending_) return;
+  lastHovered_ = action;
   current_ = source;
   const ControlInfo c = DescribeMenuItem(action, inBar);
   int noLevel = -1;

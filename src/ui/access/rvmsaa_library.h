@@ -2,7 +2,7 @@
 // through an application event filter and Qt's signals (focus changes, item moves in lists and
 // trees, menus opening and closing, dialogs shown and closed, check boxes, values), describes
 // what changed and speaks it through the speech dispatcher. Its keys: Ctrl+Shift+Space speaks
-// the focus, Ctrl+F2 reads the window, Ctrl alone stops speech, F10 opens the menu bar.
+// the focus, Ctrl+F2 reads the window, Ctrl alone stops speech, F10 opens the first menu of the menu bar.
 //
 // Windows that speak for themselves (the trees of the table of contents and the library, the
 // reading views) keep their own voice for moves and keys; the helper speaks for them only when
@@ -87,6 +87,7 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   void MenuEnd();
   void OnDialogShown(QWidget* dialog);
   void WatchWidget(QWidget* w);
+  void OnWindowDestroyed(QObject* window);
   // The where-am-I text of the focus at `priority`.
   void SpeakFocusAt(int priority);
 
@@ -102,6 +103,8 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool menuBarOpen_ = false;
   bool popupOpen_ = false;
   bool popupEndPending_ = false;
+  bool focusFromPopup_ = false;
+  QPointer<QAction> lastHovered_;
   int lastTreeLevel_ = -1;
   SuppressionList suppressed_;
   int messageBoxes_ = 0;

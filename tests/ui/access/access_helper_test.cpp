@@ -9,8 +9,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/settings/setting_access.h"
-#include "core/settings/setting_keys.h"
 #include "core/speech/speech_priority.h"
 #include "access_test_support.h"
 #include "ui/framework/doc_view.h"
@@ -71,7 +69,7 @@ TEST_F(AccessHelperTest, ADialogSaysItsNameAndThenTheFocusedControl) {
   // Closing the dialog stops speech.
   d.hide();
   Settle();
-  EXPECT_EQ(Take(), std::vector<Said>{{kStopped, u""}});
+  EXPECT_EQ(Take(), One(kStopped, u""));
 }
 
 TEST_F(AccessHelperTest, CheckBoxComboAndTreeAsTheUserMoves) {
@@ -81,29 +79,30 @@ TEST_F(AccessHelperTest, CheckBoxComboAndTreeAsTheUserMoves) {
   Take();
 
   Key(Qt::Key_Tab);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Muista valintaruutu  ei valittu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Muista valintaruutu  ei valittu "));
   Key(Qt::Key_Space);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" Valittu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" Valittu "));
   Key(Qt::Key_Space);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" ei valittu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" ei valittu "));
 
   Key(Qt::Key_Tab);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Suomi  yhdistelmäruutu"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Suomi  yhdistelmäruutu"));
   Key(Qt::Key_Down);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityNormal, u"Ruotsi"}});
+  EXPECT_EQ(Take(), One(kPriorityNormal, u"Ruotsi"));
 
   // The level is said when it changes, and only then.
+  QTest::qWait(110);
   d.tree->setFocus();
   Settle();
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" taso 1   Uutiset   suljettu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" taso 1   Uutiset   suljettu "));
   Key(Qt::Key_Right);
   Take();
   Key(Qt::Key_Down);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" taso 2   Koti"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" taso 2   Koti"));
   Key(Qt::Key_Down);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Ulkomaat"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Ulkomaat"));
   Key(Qt::Key_Down);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" taso 1   Urheilu"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" taso 1   Urheilu"));
 
   // A second move right behind the first, with no key between, may be cut by the next one.
   d.tree->setCurrentItem(d.tree->topLevelItem(0));
@@ -118,10 +117,11 @@ TEST_F(AccessHelperTest, WhereAmIAndReadWindowKeys) {
   SettingsDialog d;
   ShowActive(d);
   d.tree->setFocus();
+  Key(Qt::Key_Right);
   Key(Qt::Key_Down);
   Take();
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" taso 2 Koti  puunäkymä"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" taso 2 Koti puunäkymä"));
   // The key was the helper's: the tree did not see Space.
   EXPECT_EQ(d.tree->currentItem()->text(0), QStringLiteral("Koti"));
 
@@ -129,20 +129,19 @@ TEST_F(AccessHelperTest, WhereAmIAndReadWindowKeys) {
   Settle();
   Take();
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Muista valintaruutu  ei valittu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Muista valintaruutu  ei valittu "));
   EXPECT_FALSE(d.box->isChecked());
 
+  // Ctrl going down first stops speech, as Ctrl alone does; the window is read in sorted order.
   Key(Qt::Key_F2, Qt::ControlModifier);
-  const std::vector<Said> window = Take();
-  ASSERT_EQ(window.size(), 1u);
-  EXPECT_EQ(window[0].priority, kPriorityAnnouncement);
-  EXPECT_EQ(window[0].text,
-            u" Puheen asetukset Aamu syöttöruutu Muista valintaruutu  ei valittu  Nimi: OK painike  "
-            u"Ruotsi yhdistelmäruutu  syöttöruutu puunäkymä  taso 2 Koti ");
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""},
+                                      {kPriorityAnnouncement,
+                                       u" Puheen asetukset  syöttöruutu Aamu syöttöruutu Muista valintaruutu  ei valittu   "
+                                       u"Nimi: OK painike   Suomi yhdistelmäruutu puunäkymä  taso 2 Koti "}}));
 
   // Ctrl alone silences whatever is being said.
   Key(Qt::Key_Control);
-  EXPECT_EQ(Take(), std::vector<Said>{{kStopped, u""}});
+  EXPECT_EQ(Take(), One(kStopped, u""));
 }
 
 TEST_F(AccessHelperTest, APasswordIsNeverSpoken) {
@@ -203,7 +202,7 @@ TEST_F(AccessHelperTest, SuppressedWindowsStayQuietUntilTheNextKey) {
   Settle();
   EXPECT_EQ(Take(), std::vector<Said>{});
   Key(Qt::Key_Up);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Uutiset   suljettu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Uutiset   suljettu "));
 
   // 0xFFFF holds until it is lifted, keys or not.
   helper_->SuppressWindow(d.tree, kSuppressAll);
@@ -211,7 +210,7 @@ TEST_F(AccessHelperTest, SuppressedWindowsStayQuietUntilTheNextKey) {
   EXPECT_EQ(Take(), std::vector<Said>{});
   helper_->UnsuppressWindow(d.tree);
   Key(Qt::Key_Up);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Uutiset   suljettu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Uutiset   suljettu "));
 }
 
 TEST_F(AccessHelperTest, NothingIsSpokenWhilePaused) {
@@ -224,10 +223,11 @@ TEST_F(AccessHelperTest, NothingIsSpokenWhilePaused) {
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   Key(Qt::Key_Control);
   EXPECT_EQ(Take(), std::vector<Said>{});
-  EXPECT_TRUE(d.box->isChecked());
+  // Paused, the helper's keys are not taken: the check box saw both Spaces.
+  EXPECT_FALSE(d.box->isChecked());
   helper_->SetPaused(false);
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Muista valintaruutu  Valittu "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Muista valintaruutu  ei valittu "));
 }
 
 TEST_F(AccessHelperTest, AWindowThatSpeaksForItselfIsNotDescribedTwice) {
@@ -244,13 +244,14 @@ TEST_F(AccessHelperTest, AWindowThatSpeaksForItselfIsNotDescribedTwice) {
   EXPECT_EQ(Take(), std::vector<Said>{});
   // Asked, the helper answers for it.
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u" taso 1 Talous puunäkymä"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" taso 1 Talous puunäkymä"));
   // Coming back from a dialog, the helper says where the user is.
   QDialog dialog(&window);
   dialog.setWindowTitle(QStringLiteral("Tietoja"));
   new QPushButton(QStringLiteral("OK"), &dialog);
   ShowActive(dialog);
   Take();
+  QTest::qWait(110);
   dialog.hide();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -16,6 +16,7 @@
 #include "support/temp_settings.h"
 #include "support/ui_test_support.h"
 #include "ui/access/rvmsaa_library.h"
+#include "ui/framework/menu_bar_keys.h"
 
 namespace rv::test {
 
@@ -31,6 +32,8 @@ inline std::ostream& operator<<(std::ostream& os, const Said& s) {
   return os << s.priority << ":\"" << QString::fromStdU16String(s.text).toStdString() << '"';
 }
 
+inline std::vector<Said> One(int priority, std::u16string text) { return {{priority, std::move(text)}}; }
+
 class RecordingSpeaker : public CSynteHandler {
  public:
   bool Speak(const std::u16string& text, int priority, bool, ISpeechNotifyTarget*, std::uint32_t) override {
@@ -44,7 +47,7 @@ class RecordingSpeaker : public CSynteHandler {
 class AccessHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApp();
+    UseMenuBarAltKey(TestApp());
     helper_ = std::make_unique<CRVMSAALibrary>();
     helper_->SetSpeaker(&speaker_);
   }

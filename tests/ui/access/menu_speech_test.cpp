@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_priority.h"
@@ -38,21 +39,21 @@ TEST_F(AccessHelperTest, TheMenuBarOpensMovesAndCloses) {
   Settle();
   Take();
 
-  Key(Qt::Key_F10);
+  Key(Qt::Key_Alt, Qt::AltModifier);
   EXPECT_EQ(Take(), (std::vector<Said>{{kPriorityNotice, u" valikko "}, {kPriorityAnnouncement, u"Tiedosto   valikko "}}));
   Key(Qt::Key_Right);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Muokkaa   valikko "}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Muokkaa   valikko "));
   Key(Qt::Key_Left);
   Take();
   // Down opens the menu at its first item; the popup says nothing by itself.
   Key(Qt::Key_Down);
   ASSERT_TRUE(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Avaa..."}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Avaa..."));
   Key(Qt::Key_Down);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Sulje"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Sulje"));
 
   Key(Qt::Key_F2, Qt::ControlModifier);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Tiedosto RavikaTiedosto valikko avoinna"}});
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"Tiedosto RavikaTiedosto valikko avoinna"}}));
 
   // Escape closes the popup: speech stops, the leaving text, then where the keys now are.
   Key(Qt::Key_Escape);
@@ -79,14 +80,14 @@ TEST_F(AccessHelperTest, AContextMenuSaysItsNameAndLeavesToTheFocus) {
   sub->addAction(QStringLiteral("&Kirjanmerkki"));
   context.popup(w.field->mapToGlobal(QPoint(5, 5)));
   Settle();
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityNotice, u"Puu  valikko "}});
+  EXPECT_EQ(Take(), One(kPriorityNotice, u"Puu  valikko "));
   Key(Qt::Key_Down);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Avaa"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Avaa"));
   Key(Qt::Key_Down);
   Take();
   // A submenu says nothing by itself; its first item speaks.
   Key(Qt::Key_Right);
-  EXPECT_EQ(Take(), std::vector<Said>{{kPriorityAnnouncement, u"Kirjanmerkki"}});
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Kirjanmerkki"));
   Key(Qt::Key_Escape);
   EXPECT_FALSE(WasSaid(kLeaving));
   Take();
@@ -94,6 +95,22 @@ TEST_F(AccessHelperTest, AContextMenuSaysItsNameAndLeavesToTheFocus) {
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""},
                                       {kPriorityAnnouncement, kLeaving},
                                       {-kPriorityAnnouncement, u"Aamu syöttöruutu"}}));
+}
+
+TEST_F(AccessHelperTest, F10OpensTheFirstMenu) {
+  Start();
+  MenuWindow w;
+  ShowActive(w);
+  w.field->setFocus();
+  Settle();
+  Take();
+  Key(Qt::Key_F10);
+  ASSERT_TRUE(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+  EXPECT_EQ(Take(), One(kPriorityNotice, u"Tiedosto  valikko "));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Avaa..."));
+  // The field never saw the key.
+  EXPECT_EQ(w.field->text(), QStringLiteral("Aamu"));
 }
 
 // Through the real dispatcher, the leaving text and the focus after it both reach the engine.
@@ -109,7 +126,7 @@ TEST_F(AccessHelperTest, LeavingTheMenusIsHeardWholeAndThenTheFocus) {
   ShowActive(w);
   w.field->setFocus();
   Settle();
-  Key(Qt::Key_F10);
+  Key(Qt::Key_Alt, Qt::AltModifier);
   Key(Qt::Key_Escape);
   ASSERT_TRUE(WasSpoken(log, u"Aamu syöttöruutu"));
   std::lock_guard<std::mutex> g(log->lock);
