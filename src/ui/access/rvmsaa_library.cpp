@@ -225,7 +225,7 @@ bool CRVMSAALibrary::IsSuppressed(const QWidget* window, unsigned mask) const {
 // ---- keys
 
 bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
-  if (!enabled_ || paused_) return false;
+  if (paused_) return false;
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       // The helper's keys win over any shortcut of the window.

@@ -92,7 +92,6 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   void SpeakFocusAt(int priority);
 
   CSynteHandler* speaker_ = nullptr;
-  bool enabled_ = true;
   bool paused_ = false;
   bool started_ = false;
   QElapsedTimer clock_;
