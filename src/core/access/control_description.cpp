@@ -142,6 +142,8 @@ std::u16string FocusAnnouncement(const FocusEvent& e, const TreeTextOptions& o, 
   AddPart(out, name);
   if (c.kind != ControlKind::Menu) AddPart(out, RoleText(c.role, c.kind == ControlKind::TreeView));
   AddPart(out, StateText(c.state));
+  // A scroll bar's or slider's place is what the user came for.
+  if (c.kind == ControlKind::ScrollBar) AddPart(out, ScrollBarDescription(c, false));
   if (o.levelAfter) AddPart(out, level);
   if (c.kind == ControlKind::Edit || c.kind == ControlKind::RichEdit) {
     AddPart(out, EditText(c.edit, c.kind == ControlKind::RichEdit));

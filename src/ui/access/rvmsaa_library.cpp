@@ -371,16 +371,17 @@ void CRVMSAALibrary::WatchWidget(QWidget* w) {
 }
 
 void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
+  const bool fromPopup = std::exchange(focusFromPopup_, false);
   if (paused_ || !now || qobject_cast<QMenuBar*>(now)) return;
   // Inside an open menu the items speak as they are reached.
   if (qobject_cast<QMenu*>(now) || qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
   if (menuBarOpen_ && qobject_cast<QMenuBar*>(old)) {
-    focusFromPopup_ = false;
     MenuEnd();
     return;
   }
-  // A menu just closed: the end of the menus says where the focus is.
-  if (std::exchange(focusFromPopup_, false) || popupEndPending_) return;
+  // A menu just closed: the end of the menus says where the focus is. (A dialog opened from
+  // the menu has ended them already, and its first control is announced here.)
+  if ((fromPopup && (popupOpen_ || menuBarOpen_)) || popupEndPending_) return;
   WatchWidget(now);
   const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
   // A window that speaks for itself is described only when the focus comes back to it from
@@ -488,7 +489,10 @@ void CRVMSAALibrary::MenuEnd() {
 }
 
 void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
+  // A dialog opened from a menu takes over from the menus without their leaving text.
   popupEndPending_ = false;
+  menuBarOpen_ = false;
+  popupOpen_ = false;
   if (messageBoxes_ > 0 || IsSuppressed(dialog, kSuppressWinEvents)) return;
   current_ = dialog;
   QString name;

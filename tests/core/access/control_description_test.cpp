@@ -156,6 +156,12 @@ TEST(ControlDescription, FocusOfOtherControls) {
   ControlInfo silent;
   silent.kind = ControlKind::Silent;
   silent.name = u"Tila";
+  ControlInfo bar;
+  bar.kind = ControlKind::ScrollBar;
+  bar.name = u"Nopeus:";
+  bar.role = AccRole::ScrollBar;
+  bar.position = 30;
+  bar.maximum = 120;
   ControlInfo disabled = Button(u"Poista");
   disabled.kind = ControlKind::Other;
   disabled.state.unavailable = true;
@@ -172,6 +178,7 @@ TEST(ControlDescription, FocusOfOtherControls) {
       {tool, u"Avaa Työkalurivi painike"},
       {Button(u"&Muista", true, true), u"Muista valintaruutu  Valittu "},
       {silent, u""},
+      {bar, u"Nopeus:  vierityspalkki    25 %"},
       {disabled, u"Poista  painike   Ei käytettävissä"},
   };
   for (const Case& c : cases) EXPECT_EQ(FocusAnnouncement({c.c, false}, o, last), c.text);
