@@ -3,10 +3,14 @@
 // RegisterServices.
 #include "app/services.h"
 
+#include "ui/access/rvmsaa_library.h"
 #include "ui/views/find_dlg.h"
 
 namespace rv {
 
-void RegisterServices(AppServices& services) { services.findDialog = &ProgramFindDialog(); }
+void RegisterServices(AppServices& services) {
+  services.findDialog = &ProgramFindDialog();
+  services.makeAccessibilityHelper = [] { return std::make_unique<CRVMSAALibrary>(); };
+}
 
 }  // namespace rv

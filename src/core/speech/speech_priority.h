@@ -10,6 +10,9 @@ inline constexpr int kPriorityNormal = 100;
 inline constexpr int kPriorityTocOpening = 149;
 // The library window opening, heard over a table of contents opening behind it.
 inline constexpr int kPriorityLibraryOpening = 150;
+// The helper's focus move inside a control that follows its previous utterance closely: the
+// next quick move replaces it.
+inline constexpr int kPriorityQuickMove = 189;
 // Dialog texts and typed characters: ordinary answers wait behind them instead of cutting them.
 inline constexpr int kPriorityAnnouncement = 190;
 // Message boxes, the end of continuous reading and a restored reading place: heard over all

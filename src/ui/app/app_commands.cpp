@@ -114,7 +114,7 @@ void CRavikaApp::OnOpenRecentFile(int id) {
 void CRavikaApp::OnUpdateRecentFile(CmdUI& ui) { ui.Enable(recent_.Count() > 0 && CRavikaReg().GetRecentFileCount() > 0); }
 
 void CRavikaApp::OnAppAbout(int) {
-  CAboutDlg dlg(mainFrame_.get());
+  CAboutDlg dlg(mainFrame_.get(), AccessHelper());
   Prompts().Exec(dlg);
 }
 
@@ -166,7 +166,7 @@ void CRavikaApp::OnProgramSettings(int) {
 }
 
 void CRavikaApp::OnSpeechSettings(int) {
-  CSynthSettings dlg(mainFrame_.get());
+  CSynthSettings dlg(mainFrame_.get(), AccessHelper());
   Prompts().Exec(dlg);
 }
 

@@ -7,37 +7,11 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
+#include "ui/framework/access_helper.h"
 
 namespace rv {
 
-class CSynteHandler;
 class IFindDialog;
-
-// Suppression flags of the helper.
-enum : unsigned {
-  kSuppressKeyboardEcho = 1,
-  kSuppressWinEvents = 2,
-  kSuppressValueChanges = 4,
-  kSuppressUntilKey = 0x10000,
-  kSuppressAll = 0xFFFF,
-};
-
-class IAccessibilityHelper {
- public:
-  virtual ~IAccessibilityHelper() = default;
-  virtual void SetSpeaker(CSynteHandler* speaker) = 0;
-  // 0 on success, otherwise a failure code.
-  virtual int StartIt() = 0;
-  virtual int StopIt() = 0;
-  virtual void SetPaused(bool paused) = 0;
-  virtual void SpeakFocus() = 0;
-  virtual void SuppressWindow(QWidget* window, unsigned mask) = 0;
-  virtual void UnsuppressWindow(QWidget* window) = 0;
-  // The application's own message boxes speak themselves; the helper keeps quiet meanwhile.
-  virtual void RaiseMessageBoxCount() = 0;
-  virtual void LowerMessageBoxCount() = 0;
-};
 
 class INetworkServices {
  public:

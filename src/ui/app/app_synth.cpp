@@ -128,7 +128,6 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
         helper_.reset();
       } else {
         helperStarted_ = true;
-        SetAccessHelper(helper_.get());
       }
     }
   }

@@ -79,5 +79,6 @@ void CAppViewEnvironment::SetBookmarkRunner(std::function<void(int index)> runne
 IPrompts& CAppViewEnvironment::Prompts() { return rv::Prompts(); }
 IReadingSpeech& CAppViewEnvironment::Speech() { return ReadingSpeech(); }
 CTempDlg* CAppViewEnvironment::Progress() { return app_.TempDlg(); }
+IAccessibilityHelper* CAppViewEnvironment::AccessHelper() { return app_.AccessHelper(); }
 
 }  // namespace rv

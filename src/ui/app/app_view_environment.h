@@ -41,6 +41,7 @@ class CAppViewEnvironment : public IViewEnvironment {
   IReadingSpeech& Speech() override;
   IFindDialog* FindDialog() override { return findDialog_; }
   CTempDlg* Progress() override;
+  IAccessibilityHelper* AccessHelper() override;
 
  private:
   CRavikaApp& app_;

@@ -28,6 +28,7 @@
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_log.h"
 #include "ui/reading/word_highlight.h"
+#include "ui/framework/menu_bar_keys.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/app_view_environment.h"
@@ -79,6 +80,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
   InstallWordHighlight(synth_);
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
+  UseMenuBarAltKey(qapp_);
 }
 
 CRavikaApp::~CRavikaApp() {
@@ -378,7 +380,6 @@ void CRavikaApp::DoCleanup() {
   synth_.Release();
   synth_.SetBusy(false);
   if (helper_) helper_->StopIt();
-  SetAccessHelper(nullptr);
   helper_.reset();
   helperStarted_ = false;
   tempDlg_.reset();

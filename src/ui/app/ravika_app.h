@@ -115,6 +115,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   CRecentFileList& RecentFiles() { return recent_; }
   CDocTemplate* Template(TemplateKind kind) const { return templates_[static_cast<int>(kind)].get(); }
   IViewEnvironment& ViewEnvironment() { return *environment_; }
+  // The screen-reading helper while it runs, else null.
+  IAccessibilityHelper* AccessHelper() const { return helperStarted_ ? helper_.get() : nullptr; }
   const CommandLine& Command() const { return commandLine_; }
 
   bool OnCmdMsg(int id, CmdUI* ui) override;

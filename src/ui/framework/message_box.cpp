@@ -7,7 +7,6 @@
 #include "core/lang/lang_module.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/speech_functions.h"
-#include "ui/app/app_services.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 
@@ -34,13 +33,10 @@ void SetMessageBoxParent(QWidget* parent) { g_parent = parent; }
 BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
   const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
   StopSpeech(1);
-  IAccessibilityHelper* helper = AccessHelper();
-  if (helper) helper->RaiseMessageBoxCount();
   SpeakQ(QString::fromStdString(spoken), kPriorityNotice);
   QWidget* owner = parent ? parent : g_parent.data();
   if (!owner) owner = QApplication::activeWindow();
   const BoxAnswer answer = Prompts().MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
-  if (helper && helper == AccessHelper()) helper->LowerMessageBoxCount();
   StopSpeech(1);
   return answer;
 }

@@ -27,6 +27,7 @@ namespace rv {
 
 class CRecentFileList;
 class CTempDlg;
+class IAccessibilityHelper;
 class IPrompts;
 class IReadingSpeech;
 
@@ -127,6 +128,8 @@ class IViewEnvironment {
   virtual IFindDialog* FindDialog() = 0;
   // The progress window of long operations, or null.
   virtual CTempDlg* Progress() = 0;
+  // The program's screen-reading helper while it runs, else null.
+  virtual IAccessibilityHelper* AccessHelper() { return nullptr; }
 };
 
 // The template of article windows: its documents are made with the request they show.

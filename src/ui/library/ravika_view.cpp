@@ -23,6 +23,7 @@
 #include "ui/library/ravika_doc.h"
 #include "ui/library/trash_remover.h"
 #include "ui/settings/hakupolut_dlg.h"
+#include "ui/framework/access_helper.h"
 #include "core/speech/speech_priority.h"
 #include "core/shell/command_ids.h"
 
@@ -136,6 +137,8 @@ void CRavikaView::AddItems(QTreeWidgetItem* parent, const LibraryNode* node) {
 void CRavikaView::FillFromTree() {
   const bool was = IsQuiet();
   SetQuiet(true);
+  // The refill's burst of item events is not for the helper to speak.
+  HelperSuppression helperQuiet(Env().AccessHelper(), this);
   clear();
   AddItems(nullptr, Doc()->Tree().Root());
   SetQuiet(was);

@@ -8,7 +8,7 @@
 #include "core/lang/lang_module.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/speech_functions.h"
-#include "ui/app/app_services.h"
+#include "ui/framework/access_helper.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr int kTextIds[] = {229, 210, 230, 231, 232};
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(101, parent) {
+CAboutDlg::CAboutDlg(QWidget* parent, IAccessibilityHelper* helper) : CRavikaDialog(101, parent), helper_(helper) {
   auto* layout = new QVBoxLayout(this);
   for (int id : kTextIds) {
     auto* label = new QLabel(this);
@@ -46,7 +46,7 @@ QString CAboutDlg::SpokenText() const {
 
 void CAboutDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
-  if (IAccessibilityHelper* helper = AccessHelper()) helper->SuppressWindow(this, 3);
+  if (helper_) helper_->SuppressWindow(this, kSuppressKeyboardEcho | kSuppressWinEvents);
   unsuppress_.start(100, this);
 }
 
@@ -56,7 +56,7 @@ void CAboutDlg::timerEvent(QTimerEvent* event) {
     return;
   }
   unsuppress_.stop();
-  if (IAccessibilityHelper* helper = AccessHelper()) helper->UnsuppressWindow(this);
+  if (helper_) helper_->UnsuppressWindow(this);
   StopSpeech(1);
   SpeakQ(SpokenText(), kPriorityAnnouncement);
 }

@@ -8,10 +8,13 @@
 
 namespace rv {
 
+class IAccessibilityHelper;
+
 class CAboutDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  // `helper` (may be null) is held back while the box reads itself out.
+  explicit CAboutDlg(QWidget* parent = nullptr, IAccessibilityHelper* helper = nullptr);
   // What the box reads out: the texts of 229, 210, 230, 231, 232 and "Paina enter".
   QString SpokenText() const;
 
@@ -21,6 +24,7 @@ class CAboutDlg : public CRavikaDialog {
 
  private:
   QBasicTimer unsuppress_;  // 9845
+  IAccessibilityHelper* helper_;
 };
 
 }  // namespace rv

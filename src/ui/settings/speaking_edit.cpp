@@ -5,12 +5,13 @@
 #include "core/lang/lang_module.h"
 #include "core/speech/char_names.h"
 #include "core/speech/speech_functions.h"
+#include "ui/framework/access_helper.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 
 namespace rv {
 
-CSpeakingEdit::CSpeakingEdit(QWidget* parent) : QLineEdit(parent) {}
+CSpeakingEdit::CSpeakingEdit(QWidget* parent) : QLineEdit(parent) { setProperty(kEchoesItselfProperty, true); }
 
 void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
   // The edit does its usual work first; what is spoken is the result.

@@ -7,7 +7,7 @@
 #include "core/settings/ravika_reg.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte.h"
-#include "ui/app/app_services.h"
+#include "ui/framework/access_helper.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 
@@ -29,7 +29,7 @@ QScrollBar* MakeBar(QWidget* parent, int32_t range, int value) {
 
 }  // namespace
 
-CSynthSettings::CSynthSettings(QWidget* parent) : CRavikaDialog(108, parent) {
+CSynthSettings::CSynthSettings(QWidget* parent, IAccessibilityHelper* helper) : CRavikaDialog(108, parent) {
   clock_.start();
   CSynteHandler* d = SpeechDispatcher();
   int32_t speedRange = (256 << 16) | 16, pitchRange = (256 << 16) | 16;
@@ -54,7 +54,7 @@ CSynthSettings::CSynthSettings(QWidget* parent) : CRavikaDialog(108, parent) {
   layout->addWidget(pitch_);
   layout->addWidget(MakeOkCancel());
   // The bars announce their own values; the helper would only repeat them.
-  if (IAccessibilityHelper* helper = AccessHelper()) {
+  if (helper) {
     helper->SuppressWindow(speed_, kSuppressValueChanges);
     helper->SuppressWindow(pitch_, kSuppressValueChanges);
   }

@@ -10,10 +10,13 @@
 
 namespace rv {
 
+class IAccessibilityHelper;
+
 class CSynthSettings : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CSynthSettings(QWidget* parent = nullptr);
+  // `helper` (may be null) leaves the bars' values to the dialog's own announcements.
+  explicit CSynthSettings(QWidget* parent = nullptr, IAccessibilityHelper* helper = nullptr);
 
   QScrollBar* SpeedBar() const { return speed_; }
   QScrollBar* PitchBar() const { return pitch_; }

@@ -33,6 +33,7 @@
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/find_dlg.h"
 #include "ui/views/publication_doc.h"
+#include "ui/framework/access_helper.h"
 #include "core/speech/speech_priority.h"
 #include "core/shell/command_ids.h"
 
@@ -115,6 +116,8 @@ bool CPublicationView::Refresh() {
   ForgetSpokenLevel();
   const bool wasQuiet = IsQuiet();
   SetQuiet(true);
+  // The refill's burst of item events is not for the helper to speak.
+  if (IAccessibilityHelper* helper = Env().AccessHelper()) helper->SuppressWindow(this, kSuppressAll);
   clear();
   items_.clear();
   openedPath_.clear();
@@ -149,6 +152,7 @@ bool CPublicationView::Refresh() {
     items_.push_back(item);
   }
   SetQuiet(wasQuiet);
+  if (IAccessibilityHelper* helper = Env().AccessHelper()) helper->UnsuppressWindow(this);
   if (progress) progress->CloseWindow();
 
   if (threw) {

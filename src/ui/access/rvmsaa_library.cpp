@@ -1,0 +1,560 @@
+#include "ui/access/rvmsaa_library.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+
+#include "core/access/access_strings.h"
+#include "core/settings/setting_access.h"
+#include "core/settings/setting_handler.h"
+#include "core/settings/setting_keys.h"
+#include "core/speech/speech_priority.h"
+#include "core/speech/synte_handler.h"
+#include "ui/access/control_info_qt.h"
+
+namespace rv {
+namespace {
+
+WindowId IdOf(const QWidget* w) { return reinterpret_cast<WindowId>(w); }
+
+// Only the widget a key press is first delivered to counts; the same press travelling on to the
+// parents is not a new key.
+bool IsKeyTarget(QObject* watched) {
+  if (!watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (QWidget* popup = QApplication::activePopupWidget()) return w == popup || w == popup->focusWidget();
+  if (QWidget* focus = QApplication::focusWidget()) return w == focus;
+  return w->isWindow();
+}
+
+HelperKeyPress PressOf(const QKeyEvent* key) {
+  HelperKeyPress p;
+  switch (key->key()) {
+    case Qt::Key_Space: p.key = HelperKey::Space; break;
+    case Qt::Key_F2: p.key = HelperKey::F2; break;
+    case Qt::Key_Control: p.key = HelperKey::Control; break;
+    default: break;
+  }
+  const Qt::KeyboardModifiers m = key->modifiers();
+  p.ctrl = (m & Qt::ControlModifier) || key->key() == Qt::Key_Control;
+  p.shift = (m & Qt::ShiftModifier) || key->key() == Qt::Key_Shift;
+  p.alt = (m & Qt::AltModifier) || key->key() == Qt::Key_Alt;
+  return p;
+}
+
+bool IsF10(const QKeyEvent* key) {
+  return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QMenuBar* MenuBarOf(QWidget* window) {
+  if (!window) return nullptr;
+  auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+  return bar && bar->isVisible() ? bar : nullptr;
+}
+
+bool IsEdit(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+EchoState EchoStateOf(QWidget* w) {
+  EchoState s;
+  if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    s.text = Wide(line->text());
+    s.cursor = line->cursorPosition();
+    s.line = s.text;
+    return s;
+  }
+  QTextCursor cursor;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    s.text = Wide(plain->toPlainText());
+    cursor = plain->textCursor();
+  } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+    s.text = Wide(rich->toPlainText());
+    cursor = rich->textCursor();
+  }
+  s.cursor = cursor.position();
+  s.line = Wide(cursor.block().text());
+  s.lineNumber = cursor.blockNumber();
+  return s;
+}
+
+bool EchoKeyOf(const QKeyEvent* key, EchoKey& out) {
+  const Qt::KeyboardModifiers m = key->modifiers() & ~Qt::KeypadModifier;
+  if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  switch (key->key()) {
+    case Qt::Key_Backspace: out = EchoKey::Backspace; return true;
+    case Qt::Key_Delete: out = EchoKey::Delete; return true;
+    case Qt::Key_Left: out = EchoKey::Left; return m == Qt::NoModifier;
+    case Qt::Key_Right: out = EchoKey::Right; return m == Qt::NoModifier;
+    case Qt::Key_Up: out = EchoKey::Up; return m == Qt::NoModifier;
+    case Qt::Key_Down: out = EchoKey::Down; return m == Qt::NoModifier;
+    default: break;
+  }
+  const QString text = key->text();
+  if (text.size() == 1 && text.at(0).unicode() > 27) {
+    out = EchoKey::Typed;
+    return true;
+  }
+  return false;
+}
+
+// A widget that is part of another control (a combo box's field, a list's scroll bars) or of
+// the window's furniture is not read by itself.
+bool IsPartOfAnother(const QWidget* w, const QWidget* root) {
+  for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
+        qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QStatusBar*>(p) ||
+        qobject_cast<const QToolBar*>(p) || qobject_cast<const QMenuBar*>(p)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QString MenuTitle(const QMenu* menu) {
+  QString title = menu->title();
+  if (title.isEmpty()) {
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QMenu*>(menu))) {
+      title = a->text(QAccessible::Name);
+    }
+  }
+  return title.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+CRVMSAALibrary::CRVMSAALibrary() { clock_.start(); }
+
+CRVMSAALibrary::~CRVMSAALibrary() { StopIt(); }
+
+int CRVMSAALibrary::StartIt() {
+  if (started_) return 0;
+  if (!qApp) return 1;
+  qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, &CRVMSAALibrary::OnFocusChanged, Qt::UniqueConnection);
+  treeOptions_ = TreeTextOptions::FromSettings(Settings());
+  editEcho_ = GetSettingFlag(Settings(), setting::kEditEcho);
+  started_ = true;
+  return 0;
+}
+
+int CRVMSAALibrary::StopIt() {
+  if (!started_) return 0;
+  if (qApp) {
+    qApp->removeEventFilter(this);
+    disconnect(qApp, &QApplication::focusChanged, this, &CRVMSAALibrary::OnFocusChanged);
+  }
+  started_ = false;
+  return 0;
+}
+
+void CRVMSAALibrary::SetPaused(bool paused) {
+  paused_ = paused;
+  if (paused) {
+    StopIt();
+  } else {
+    StartIt();
+  }
+}
+
+void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
+  if (paused_ || !speaker_ || text.empty()) return;
+  lastUtterance_ = Now();
+  speaker_->Speak(text, priority, false, nullptr, 0);
+}
+
+void CRVMSAALibrary::SpeakString(int id, int priority) { Speak(AccessString(id), priority); }
+
+void CRVMSAALibrary::Stop() {
+  if (paused_ || !speaker_) return;
+  speaker_->Stop(1);
+}
+
+// ---- suppression
+
+void CRVMSAALibrary::SuppressWindow(QWidget* window, unsigned mask) {
+  if (!window) return;
+  suppressed_.Suppress(IdOf(window), mask);
+  // A window that goes away takes its entry with it, so a later window at the same address
+  // is not kept quiet by mistake.
+  connect(window, &QObject::destroyed, this, &CRVMSAALibrary::OnWindowDestroyed, Qt::UniqueConnection);
+}
+
+void CRVMSAALibrary::OnWindowDestroyed(QObject* window) {
+  // QObject is a widget's first base: the addresses agree.
+  suppressed_.Unsuppress(reinterpret_cast<WindowId>(window));
+}
+
+void CRVMSAALibrary::UnsuppressWindow(QWidget* window) { suppressed_.Unsuppress(IdOf(window)); }
+
+void CRVMSAALibrary::UnsuppressByMask(unsigned mask) { suppressed_.UnsuppressByMask(mask); }
+
+bool CRVMSAALibrary::IsSuppressed(const QWidget* window, unsigned mask) const {
+  return suppressed_.IsSuppressed(IdOf(window), mask, [](WindowId id) {
+    return IdOf(reinterpret_cast<const QWidget*>(id)->parentWidget());
+  });
+}
+
+// ---- keys
+
+bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
+  if (paused_) return false;
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // The helper's keys win over any shortcut of the window.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (SwallowsKey(ClassifyHelperKey(PressOf(key))) || (IsF10(key) && MenuBarOf(QApplication::activeWindow()))) {
+        event->accept();
+        return true;
+      }
+      return false;
+    }
+    case QEvent::KeyPress:
+      return IsKeyTarget(watched) && OnKeyPress(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+    default: break;
+  }
+  if (!watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // The focus coming back as a popup closes is told by the end of the menus.
+      if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) focusFromPopup_ = true;
+      if (auto* bar = qobject_cast<QMenuBar*>(w); bar && !menuBarOpen_) {
+        // The menu bar takes the focus when the keyboard opens it; its first item follows.
+        menuBarOpen_ = true;
+        popupEndPending_ = false;
+        current_ = bar;
+        WatchWidget(bar);
+        if (!IsSuppressed(bar, kSuppressWinEvents)) {
+          SpeakString(kAccMenu, kPriorityNotice);
+          // The bar marks its first item before it takes the focus.
+          if (QAction* first = bar->activeAction()) {
+            lastHovered_ = first;
+            int noLevel = -1;
+            Speak(FocusAnnouncement({DescribeMenuItem(first, true), true}, treeOptions_, noLevel), kPriorityAnnouncement);
+          }
+        }
+      }
+      break;
+    case QEvent::Show:
+      if (auto* menu = qobject_cast<QMenu*>(w)) {
+        OnMenuShown(menu);
+      } else if (qobject_cast<QMessageBox*>(w)) {
+        ++messageBoxes_;
+      } else if (w->isWindow() && qobject_cast<QDialog*>(w)) {
+        OnDialogShown(w);
+      }
+      break;
+    case QEvent::Hide:
+      if (qobject_cast<QMenu*>(w)) {
+        OnMenuHidden();
+      } else if (qobject_cast<QMessageBox*>(w)) {
+        messageBoxes_ = std::max(0, messageBoxes_ - 1);
+      } else if (w->isWindow() && qobject_cast<QDialog*>(w)) {
+        Stop();
+      }
+      break;
+    case QEvent::WindowStateChange:
+      if (w->isWindow() && w->isMinimized() && !IsSuppressed(w, kSuppressWinEvents)) {
+        Speak(u"Pienennetään", kPriorityNotice);
+      }
+      break;
+    case QEvent::DragEnter:
+      if (w->isWindow()) Speak(u"Vedä ja pudota objekti", kPriorityAnnouncement);
+      break;
+    case QEvent::Drop: Speak(u"Objekti pudotettu.", kPriorityAnnouncement); break;
+    default: break;
+  }
+  return false;
+}
+
+bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
+  lastUtterance_ = 0;
+  UnsuppressByMask(kSuppressUntilKey);
+  if (IsF10(key)) {
+    if (QMenuBar* bar = MenuBarOf(target->window())) {
+      OpenMenuBar(bar);
+      return true;
+    }
+  }
+  lastHovered_ = nullptr;
+  const HelperKeyPress press = PressOf(key);
+  if (press.alt) return false;
+  // The rate guards against a held key; modifiers pressed on the way to a combination are not
+  // counted, or Ctrl+Shift+Space would go by unexamined.
+  const bool modifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
+  if (!modifier && !throttle_.Examine(Now())) return false;
+  switch (ClassifyHelperKey(press)) {
+    case HelperKeyAction::SpeakFocus: SpeakFocus(); return true;
+    case HelperKeyAction::ReadWindow: ReadWindow(); return true;
+    case HelperKeyAction::StopSpeech: Stop(); return false;
+    case HelperKeyAction::PassOn: break;
+  }
+  if (editEcho_) BeginEcho(target, key);
+  return false;
+}
+
+void CRVMSAALibrary::OpenMenuBar(QMenuBar* bar) {
+  // F10 opens the first menu of the bar; the menu says its name and the arrows go on from it.
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible() && action->isEnabled()) {
+      bar->setActiveAction(action);
+      return;
+    }
+  }
+}
+
+void CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
+  EchoKey echo;
+  if (!IsEdit(edit) || !EchoKeyOf(key, echo) || InSelfSpeakingView(edit) ||
+      edit->property(kEchoesItselfProperty).toBool() || IsSuppressed(edit, kSuppressKeyboardEcho)) {
+    return;
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return;
+  const EchoState before = EchoStateOf(edit);
+  // The field handles the key after the helper has seen it; the echo tells what it made of it.
+  QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(edit), echo, before] {
+    if (!field || paused_) return;
+    const std::u16string text = EditEchoText(echo, before, EchoStateOf(field));
+    if (text.empty()) return;
+    Stop();
+    Speak(text, kPriorityAnnouncement);
+  });
+}
+
+// ---- events
+
+void CRVMSAALibrary::WatchWidget(QWidget* w) {
+  if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
+    QItemSelectionModel* model = view->selectionModel();
+    model->setProperty("ravikaAccessView", QVariant::fromValue<QObject*>(view));
+    connect(model, &QItemSelectionModel::currentChanged, this, &CRVMSAALibrary::OnCurrentChanged,
+            Qt::UniqueConnection);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    connect(button, &QAbstractButton::toggled, this, &CRVMSAALibrary::OnToggled, Qt::UniqueConnection);
+  } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+    connect(slider, &QAbstractSlider::valueChanged, this, &CRVMSAALibrary::OnSliderValue, Qt::UniqueConnection);
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    connect(combo, &QComboBox::currentIndexChanged, this, &CRVMSAALibrary::OnComboIndex, Qt::UniqueConnection);
+  } else if (auto* menu = qobject_cast<QMenu*>(w)) {
+    connect(menu, &QMenu::hovered, this, &CRVMSAALibrary::OnMenuHovered, Qt::UniqueConnection);
+  } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+    connect(bar, &QMenuBar::hovered, this, &CRVMSAALibrary::OnMenuHovered, Qt::UniqueConnection);
+  }
+}
+
+void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
+  const bool fromPopup = std::exchange(focusFromPopup_, false);
+  if (paused_ || !now || qobject_cast<QMenuBar*>(now)) return;
+  // Inside an open menu the items speak as they are reached.
+  if (qobject_cast<QMenu*>(now) || qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+  if (menuBarOpen_ && qobject_cast<QMenuBar*>(old)) {
+    MenuEnd();
+    return;
+  }
+  // A menu just closed: the end of the menus says where the focus is. (A dialog opened from
+  // the menu has ended them already, and its first control is announced here.)
+  if ((fromPopup && (popupOpen_ || menuBarOpen_)) || popupEndPending_) return;
+  WatchWidget(now);
+  const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
+  // A window that speaks for itself is described only when the focus comes back to it from
+  // another window (a dialog closed); its opening and its moves are its own.
+  if (InSelfSpeakingView(now) && (!cameFrom || cameFrom == now->window())) return;
+  OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr);
+}
+
+void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement) {
+  if (IsSuppressed(w, kSuppressWinEvents)) return;
+  const ControlInfo c = DescribeWidget(w);
+  if (c.kind == ControlKind::Silent) return;
+  current_ = w;
+  const std::u16string text = FocusAnnouncement({c, childElement}, treeOptions_, lastTreeLevel_);
+  Speak(text, FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
+}
+
+void CRVMSAALibrary::OnCurrentChanged(const QModelIndex&) {
+  if (!started_ || paused_) return;
+  auto* view = qobject_cast<QAbstractItemView*>(sender() ? sender()->property("ravikaAccessView").value<QObject*>() : nullptr);
+  if (!view || !view->hasFocus() || InSelfSpeakingView(view)) return;
+  OnFocusEvent(view, true);
+}
+
+void CRVMSAALibrary::OnValueChange(QWidget* w) {
+  if (!started_ || paused_ || !w || !w->hasFocus() || InSelfSpeakingView(w)) return;
+  if (IsSuppressed(w, kSuppressValueChanges | kSuppressWinEvents)) return;
+  const ControlInfo c = DescribeWidget(w);
+  const std::u16string text = ValueChangeText(c);
+  if (text.empty()) return;
+  current_ = w;
+  if (c.kind == ControlKind::ScrollBar) Stop();
+  Speak(text, kPriorityNormal);
+}
+
+void CRVMSAALibrary::OnSliderValue(int) { OnValueChange(qobject_cast<QWidget*>(sender())); }
+
+void CRVMSAALibrary::OnComboIndex(int) { OnValueChange(qobject_cast<QWidget*>(sender())); }
+
+void CRVMSAALibrary::OnToggled(bool checked) {
+  auto* button = qobject_cast<QAbstractButton*>(sender());
+  // Only what the user toggles is spoken; the program's own changes are not news.
+  if (!started_ || paused_ || !button || !button->hasFocus() || InSelfSpeakingView(button)) return;
+  if (IsSuppressed(button, kSuppressWinEvents)) return;
+  // A radio button that loses its tick as another gets it says nothing.
+  if (!checked && button->autoExclusive() && qobject_cast<QRadioButton*>(button)) return;
+  SpeakString(checked ? kAccChecked : kAccNotChecked, kPriorityAnnouncement);
+}
+
+void CRVMSAALibrary::OnMenuHovered(QAction* action) {
+  if (!started_ || paused_ || !action) return;
+  auto* source = qobject_cast<QWidget*>(sender());
+  const bool inBar = qobject_cast<QMenuBar*>(source) != nullptr;
+  // The mouse passing over the menu bar is no news while the menus are closed.
+  if (inBar && !menuBarOpen_ && !QApplication::activePopupWidget()) return;
+  if (!source || IsSuppressed(source, kSuppressWinEvents)) return;
+  // A menu opened at its first item reports it twice; the bar marking the item whose menu
+  // just closed is told by the end of the menus.
+  if (action == lastHovered_ || popupEndPending_) return;
+  lastHovered_ = action;
+  current_ = source;
+  const ControlInfo c = DescribeMenuItem(action, inBar);
+  int noLevel = -1;
+  Speak(FocusAnnouncement({c, true}, treeOptions_, noLevel), FocusPriority(true, true, Now(), lastUtterance_));
+}
+
+void CRVMSAALibrary::OnMenuShown(QMenu* menu) {
+  WatchWidget(menu);
+  popupEndPending_ = false;
+  // A submenu says nothing by itself; its items speak as they are reached.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != menu && qobject_cast<QMenu*>(top) && top->isVisible()) return;
+  }
+  if (menuBarOpen_ || IsSuppressed(menu, kSuppressWinEvents)) return;
+  popupOpen_ = true;
+  current_ = menu;
+  Speak(Wide(MenuTitle(menu)) + u" " + AccessString(kAccMenu), kPriorityNotice);
+}
+
+void CRVMSAALibrary::OnMenuHidden() {
+  // Whether the menus were left is known once the hiding is over: moving along the menu bar
+  // hides one popup and shows the next, and a command chosen may open a dialog.
+  popupEndPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!popupEndPending_ || paused_) return;
+    popupEndPending_ = false;
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+    popupOpen_ = false;
+    current_ = nullptr;
+    Stop();
+    SpeakString(kAccLeavingMenus, kPriorityAnnouncement);
+    SpeakFocusAt(-kPriorityAnnouncement);
+  });
+}
+
+void CRVMSAALibrary::MenuEnd() {
+  menuBarOpen_ = false;
+  popupOpen_ = false;
+  popupEndPending_ = false;
+  current_ = nullptr;
+  // Stop first: the leaving text and then the focus, the second queued behind the first.
+  Stop();
+  SpeakString(kAccLeavingMenus, kPriorityAnnouncement);
+  SpeakFocusAt(-kPriorityAnnouncement);
+}
+
+void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
+  // A dialog opened from a menu takes over from the menus without their leaving text.
+  popupEndPending_ = false;
+  menuBarOpen_ = false;
+  popupOpen_ = false;
+  if (messageBoxes_ > 0 || IsSuppressed(dialog, kSuppressWinEvents)) return;
+  current_ = dialog;
+  QString name;
+  if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
+  if (name.isEmpty()) name = dialog->windowTitle();
+  Speak(Wide(name), kPriorityNotice);
+}
+
+// ---- asked for
+
+void CRVMSAALibrary::SpeakFocus() { SpeakFocusAt(kPriorityAnnouncement); }
+
+void CRVMSAALibrary::SpeakFocusAt(int priority) {
+  ControlInfo c;
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    c = DescribeMenuItem(menu->activeAction(), false);
+  } else if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+    c = DescribeMenuItem(bar->activeAction(), true);
+  } else {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = current_ ? current_.data() : QApplication::activeWindow();
+    if (!w) return;
+    c = DescribeWidget(w);
+  }
+  Speak(WhereAmIText(c, treeOptions_), priority);
+}
+
+void CRVMSAALibrary::ReadWindow() {
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    MenuInfo m;
+    m.menuName = Wide(MenuTitle(menu));
+    QWidget* owner = QApplication::activeWindow();
+    if (owner == menu) owner = nullptr;
+    if (!owner) owner = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+    if (owner) m.ownerName = Wide(owner->windowTitle());
+    if (QMenuBar* bar = MenuBarOf(owner)) {
+      m.ownerHasMenuBar = true;
+      if (bar->activeAction()) m.menuBarItemText = Wide(bar->activeAction()->text().remove(QLatin1Char('&')));
+    }
+    Speak(MenuDescription(m) + AccessString(kAccMenuOpen), kPriorityAnnouncement);
+    return;
+  }
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) focus = QApplication::activeWindow();
+  if (!focus) return;
+  // A dialog is read whole; elsewhere the controls beside the focus, as in a child window.
+  QWidget* window = focus->window();
+  QWidget* root = qobject_cast<QDialog*>(window) || focus == window ? window : focus->parentWidget();
+  QString title = window->windowTitle();
+  for (QWidget* p = focus; p && p != window; p = p->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
+      title = sub->windowTitle();
+      break;
+    }
+  }
+  std::vector<ControlInfo> controls;
+  for (QWidget* child : root->findChildren<QWidget*>()) {
+    if (!child->isVisible() || !child->isEnabled() || child->isWindow() || IsPartOfAnother(child, root)) continue;
+    controls.push_back(DescribeWidget(child));
+  }
+  if (root != window && !IsPartOfAnother(root, window)) controls.push_back(DescribeWidget(root));
+  Speak(ReadWindowText(Wide(title), controls, treeOptions_), kPriorityAnnouncement);
+}
+
+}  // namespace rv

@@ -1,0 +1,115 @@
+// CRVMSAALibrary: the program's own small screen reader. It watches this program's windows
+// through an application event filter and Qt's signals (focus changes, item moves in lists and
+// trees, menus opening and closing, dialogs shown and closed, check boxes, values), describes
+// what changed and speaks it through the speech dispatcher. Its keys: Ctrl+Shift+Space speaks
+// the focus, Ctrl+F2 reads the window, Ctrl alone stops speech, F10 opens the first menu of the menu bar.
+//
+// Windows that speak for themselves (the trees of the table of contents and the library, the
+// reading views) keep their own voice for moves and keys; the helper speaks for them only when
+// asked (Ctrl+Shift+Space, Ctrl+F2), after a menu closes, and when the focus comes back to them
+// from a dialog.
+//
+//     auto helper = std::make_unique<CRVMSAALibrary>();
+//     helper->SetSpeaker(&dispatcher);
+//     if (helper->StartIt() != 0) ...;   // the helper is running
+//     helper->SetPaused(true);            // the program went to the background
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "core/access/control_description.h"
+#include "core/access/edit_echo.h"
+#include "core/access/helper_keys.h"
+#include "core/access/suppression_list.h"
+#include "ui/framework/access_helper.h"
+
+class QAction;
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class QMenuBar;
+class QModelIndex;
+class QWidget;
+
+namespace rv {
+
+class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
+  Q_OBJECT
+ public:
+  CRVMSAALibrary();
+  ~CRVMSAALibrary() override;
+
+  void SetSpeaker(CSynteHandler* speaker) override { speaker_ = speaker; }
+  int StartIt() override;
+  int StopIt() override;
+  void SetPaused(bool paused) override;
+  void SpeakFocus() override;
+  // Ctrl+F2: the open menu, or the focused window's title and controls.
+  void ReadWindow();
+  void SuppressWindow(QWidget* window, unsigned mask) override;
+  void UnsuppressWindow(QWidget* window) override;
+  void UnsuppressByMask(unsigned mask);
+  bool IsSuppressed(const QWidget* window, unsigned mask) const;
+
+  bool IsStarted() const { return started_; }
+  bool IsPaused() const { return paused_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Speaking primitives: nothing while paused or without a speaker.
+  void Speak(const std::u16string& text, int priority);
+  void SpeakString(int id, int priority);
+  void Stop();
+  std::int64_t Now() const { return clock_.elapsed() + 1; }
+
+  // Keys; true when the key is swallowed.
+  bool OnKeyPress(QWidget* target, QKeyEvent* key);
+  void OpenMenuBar(QMenuBar* bar);
+  void BeginEcho(QWidget* edit, QKeyEvent* key);
+
+  // Events.
+  void OnFocusChanged(QWidget* old, QWidget* now);
+  void OnFocusEvent(QWidget* w, bool childElement);
+  void OnCurrentChanged(const QModelIndex& current);
+  void OnValueChange(QWidget* w);
+  void OnSliderValue(int value);
+  void OnComboIndex(int index);
+  void OnToggled(bool checked);
+  void OnMenuHovered(QAction* action);
+  void OnMenuShown(QMenu* menu);
+  void OnMenuHidden();
+  void MenuEnd();
+  void OnDialogShown(QWidget* dialog);
+  void WatchWidget(QWidget* w);
+  void OnWindowDestroyed(QObject* window);
+  // The where-am-I text of the focus at `priority`.
+  void SpeakFocusAt(int priority);
+
+  CSynteHandler* speaker_ = nullptr;
+  bool paused_ = false;
+  bool started_ = false;
+  QElapsedTimer clock_;
+  std::int64_t lastUtterance_ = 0;
+  QPointer<QWidget> current_;
+  // The window the focus was last in; compared, never used.
+  const QWidget* lastFocusWindow_ = nullptr;
+  bool menuBarOpen_ = false;
+  bool popupOpen_ = false;
+  bool popupEndPending_ = false;
+  bool focusFromPopup_ = false;
+  QPointer<QAction> lastHovered_;
+  int lastTreeLevel_ = -1;
+  SuppressionList suppressed_;
+  int messageBoxes_ = 0;
+  KeyThrottle throttle_;
+  TreeTextOptions treeOptions_;
+  bool editEcho_ = false;
+};
+
+}  // namespace rv

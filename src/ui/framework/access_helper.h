@@ -1,0 +1,54 @@
+// The program's own screen-reading helper as windows see it. Windows reach it through their
+// view environment or are handed it by the application; none of them owns it.
+//
+//     if (IAccessibilityHelper* h = env.AccessHelper()) h->SuppressWindow(tree, kSuppressAll);
+//     ... refill the tree ...
+//     if (IAccessibilityHelper* h = env.AccessHelper()) h->UnsuppressWindow(tree);
+//
+// or, for a block, `HelperSuppression quiet(env.AccessHelper(), tree);`.
+#pragma once
+
+#include "core/access/suppression_list.h"
+
+class QWidget;
+
+namespace rv {
+
+class CSynteHandler;
+
+class IAccessibilityHelper {
+ public:
+  virtual ~IAccessibilityHelper() = default;
+  virtual void SetSpeaker(CSynteHandler* speaker) = 0;
+  // 0 on success, otherwise a failure code.
+  virtual int StartIt() = 0;
+  virtual int StopIt() = 0;
+  virtual void SetPaused(bool paused) = 0;
+  virtual void SpeakFocus() = 0;
+  // Masks are the kSuppress* flags; a window's children are kept quiet with it.
+  virtual void SuppressWindow(QWidget* window, unsigned mask) = 0;
+  virtual void UnsuppressWindow(QWidget* window) = 0;
+};
+
+// Keeps `window` quiet with `mask` for the life of the object (nothing without a helper).
+class HelperSuppression {
+ public:
+  HelperSuppression(IAccessibilityHelper* helper, QWidget* window, unsigned mask = kSuppressAll)
+      : helper_(helper), window_(window) {
+    if (helper_) helper_->SuppressWindow(window_, mask);
+  }
+  ~HelperSuppression() {
+    if (helper_) helper_->UnsuppressWindow(window_);
+  }
+  HelperSuppression(const HelperSuppression&) = delete;
+  HelperSuppression& operator=(const HelperSuppression&) = delete;
+
+ private:
+  IAccessibilityHelper* helper_;
+  QWidget* window_;
+};
+
+// Set on a widget that echoes its own keys, so that the helper's edit echo leaves it alone.
+inline constexpr char kEchoesItselfProperty[] = "ravikaEchoesItself";
+
+}  // namespace rv
