@@ -209,6 +209,10 @@ inline const SettingKey kRememberLastSelected{"Nettilataus", "RememberlastSelect
 inline const SettingKey kSetTime{"Nettilataus", "SetTime", Flag, 0};
 inline const SettingKey kAutoLogin{"Nettilataus", "AutoLogin", Flag, 0, {}, {{R::Fetching, 1}}};
 inline const SettingKey kNoReplace{"Nettilataus", "NoReplace", Flag, 0};
+// A CA certificate file trusted besides the system's own (a server with its own CA); empty: none.
+inline const SettingKey kCAFile{"Nettilataus", "CAFile", Path};
+// Milliseconds the transports wait for a connection or a stalled answer.
+inline const SettingKey kNetTimeOut{"Nettilataus", "TimeOut", Int, 10000};
 
 // ---- [Update]
 inline const SettingKey kDeleteUpdateExe{"Update", "DeleteUpdateExe", Path};
