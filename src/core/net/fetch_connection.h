@@ -12,6 +12,7 @@
 namespace rv {
 
 class CurlRequest;
+class CurlSession;
 
 // What a request asks of the server, as the fetch run's requests differ.
 enum class FetchRequestKind {
@@ -97,6 +98,7 @@ class CFetchConnection {
   std::string m_password;
   std::function<void()> m_pump;
   FetchLoginPrompt m_loginPrompt;
+  std::unique_ptr<CurlSession> m_session;
   std::unique_ptr<CurlRequest> m_request;
   bool m_open = false;
   std::string m_localPath;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ struct FetchRunOptions {
   std::string soundFileBad;  // resolved path, or empty
   std::string caFile;        // extra trusted CA, or empty
   int timeoutMs = 10000;
+  // Sets the clock from the server's date; empty: SetSystemClock.
+  std::function<bool(std::int64_t seconds)> setClock;
 };
 
 // Result codes of one download (FetchFile).

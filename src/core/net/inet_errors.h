@@ -13,6 +13,7 @@ inline constexpr unsigned long kInetErrorInvalidUrl = 12005;
 inline constexpr unsigned long kInetErrorUnrecognizedScheme = 12006;
 inline constexpr unsigned long kInetErrorNameNotResolved = 12007;
 inline constexpr unsigned long kInetErrorLoginFailure = 12015;
+inline constexpr unsigned long kInetErrorInvalidOperation = 12016;
 inline constexpr unsigned long kInetErrorOperationCancelled = 12017;
 inline constexpr unsigned long kInetErrorCannotConnect = 12029;
 inline constexpr unsigned long kInetErrorConnectionAborted = 12030;
@@ -20,6 +21,8 @@ inline constexpr unsigned long kInetErrorConnectionReset = 12031;
 inline constexpr unsigned long kInetErrorCertDateInvalid = 12037;
 inline constexpr unsigned long kInetErrorCertCnInvalid = 12038;
 inline constexpr unsigned long kInetErrorInvalidCa = 12045;
+// A TLS failure other than the certificate (outside the named table).
+inline constexpr unsigned long kInetErrorSecurityChannel = 12157;
 // Not WinINet numbers: the system errors the texts also use.
 inline constexpr unsigned long kErrorNotEnoughMemory = 8;
 inline constexpr unsigned long kErrorCancelled = 1223;

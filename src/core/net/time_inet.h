@@ -5,14 +5,14 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "core/speech/thread_message_queue.h"
 
 namespace rv {
 
@@ -108,14 +108,17 @@ class CTimeInet {
 
  private:
   struct Operation;
-  class Transfer;
+  struct Job;
 
   void WorkerMain();
   bool Post(std::uint32_t message);
   void CancelRunning(bool removeNotifies);
-  void SetError(const std::string& text, unsigned long error);
-  void RunTransfer();
-  void RunListing();
+  void SetError(const std::string& text, unsigned long error, const std::string& response = {});
+  // Each gives the second parameter of its notification.
+  int RunTransfer(Operation& op);
+  int RunListing(Operation& op);
+  int ReadOne(Operation& op, Job& job, const std::string& url, const std::string& path);
+  int WriteOne(Operation& op, Job& job, const std::string& url, const std::string& path);
 
   mutable std::mutex m_lock;
   ITimeInetOwner* m_owner = nullptr;
@@ -140,7 +143,11 @@ class CTimeInet {
   // The running operation: Cancel raises its abort flag and wakes its transfer.
   std::shared_ptr<Operation> m_running;
 
-  std::unique_ptr<ThreadMessageQueue> m_queue;
+  // The worker's thread messages.
+  std::deque<std::uint32_t> m_messages;
+  std::condition_variable m_wake;
+  // Signalled when the worker finishes an operation (Cancel waits for it).
+  std::condition_variable m_finished;
   std::thread m_worker;
 };
 
