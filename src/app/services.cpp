@@ -3,10 +3,15 @@
 // RegisterServices.
 #include "app/services.h"
 
+#include "ui/net/network_services.h"
 #include "ui/views/find_dlg.h"
 
 namespace rv {
 
-void RegisterServices(AppServices& services) { services.findDialog = &ProgramFindDialog(); }
+void RegisterServices(AppServices& services) {
+  services.findDialog = &ProgramFindDialog();
+  static CNetworkServices network;
+  services.network = &network;
+}
 
 }  // namespace rv

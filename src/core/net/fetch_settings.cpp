@@ -80,9 +80,9 @@ void WipeSecret(std::string& secret) {
 }
 
 std::string ResolveSoundFile(const CRavikaReg& reg, std::string_view stored) {
-  if (stored.empty()) return {};
-  if (!IsRelativePath(stored)) return std::string(stored);
-  return reg.GetProgramFolder() + std::string(stored);
+  const std::string value = ExpandHomeFolder(stored);
+  if (value.empty() || !IsRelativePath(value)) return value;
+  return reg.GetProgramFolder() + value;
 }
 
 FetchSettings ReadFetchSettings(const CRavikaReg& reg) {
