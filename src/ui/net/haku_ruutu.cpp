@@ -66,11 +66,8 @@ CHakuRuutu::CHakuRuutu(QWidget* parent, std::function<void(bool active)> activat
   treeLabel->setBuddy(tree_);
   connect(tree_, &QTreeWidget::itemChanged, this, &CHakuRuutu::OnItemChanged);
   connect(tree_, &QWidget::customContextMenuRequested, this, &CHakuRuutu::ShowTreeMenu);
-  auto* remove = new QAction(tree_);
-  remove->setShortcut(QKeySequence(Qt::Key_Delete));
-  remove->setShortcutContext(Qt::WidgetShortcut);
-  connect(remove, &QAction::triggered, this, &CHakuRuutu::OnRemoveSelected);
-  tree_->addAction(remove);
+  // Delete on the list removes the selected entry.
+  tree_->installEventFilter(this);
 
   auto* clear = new QPushButton(QStringLiteral("T&yhjennä"), this);
   clear->setObjectName(QStringLiteral("ctrl30009"));
@@ -152,6 +149,15 @@ bool CHakuRuutu::event(QEvent* event) {
     activation_(event->type() == QEvent::WindowActivate);
   }
   return QDialog::event(event);
+}
+
+bool CHakuRuutu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    OnRemoveSelected();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CHakuRuutu::keyPressEvent(QKeyEvent* event) {

@@ -47,6 +47,7 @@ class CHakuRuutu : public QDialog {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // The window's close button closes as "&Sulje" does.
   void closeEvent(QCloseEvent* event) override;
   // Escape does nothing.

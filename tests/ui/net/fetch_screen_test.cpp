@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/net/fetch_list.h"
 #include "core/settings/ravika_reg.h"

@@ -32,8 +32,9 @@ class UpdateOfferTest : public test::SpokenDialogTest {
   void Serve(const std::string& record, const std::string& extraConfig = {}) {
     server_.reset();
     const std::string file = dir_.Write("update.json", record);
+    // Each server writes a port file of its own name: a stopped one's file must not be read.
     server_ = std::make_unique<test::FetchTestServer>(
-        dir_, ca_, R"({"update": ")" + file + "\"" + extraConfig + "}");
+        dir_, ca_, R"({"update": ")" + file + "\"" + extraConfig + "}", "fetch" + std::to_string(++servers_));
     ASSERT_NE(server_->port(), 0);
     const CRavikaReg reg(&settings_.handler());
     reg.SetText(setting::kServer, server_->Server());
@@ -48,6 +49,7 @@ class UpdateOfferTest : public test::SpokenDialogTest {
   test::TempFolder dir_;
   test::TestCa ca_{dir_};
   std::unique_ptr<test::FetchTestServer> server_;
+  int servers_ = 0;
   std::vector<std::string> offers_;
   std::vector<std::string> cancelTexts_;
   bool acceptOffer_ = false;
