@@ -315,7 +315,7 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   c.movePosition(QTextCursor::Start);
   results_->setTextCursor(c);
   results_->setFocus();
-  SpeakQ(QString::fromStdString(result.results), kPriorityAnnouncement);
+  SpeakQ(results_->toPlainText().trimmed(), kPriorityAnnouncement);
   if (result.sound != FetchEndSound::None && !result.soundPath.empty()) DefaultAudioOutput().PlayWavFile(result.soundPath);
   if (ReadFetchSettings(reg).rememberLast) SaveList();
 }
