@@ -243,8 +243,11 @@ bool CurlRequest::WaitHeaders() {
 }
 
 bool CurlRequest::WaitDone() {
-  while (Step()) {
-  }
+  // Pulled bytes nobody reads are dropped, so that a held-back body cannot stop the transfer.
+  do {
+    m_buffer.clear();
+    m_bufferPos = 0;
+  } while (Step());
   return m_error == 0;
 }
 

@@ -66,7 +66,7 @@ class CurlRequest {
   // Runs until the answer's headers are in (or the transfer ended); false on a failure before
   // the headers were complete.
   bool WaitHeaders();
-  // Runs to the end; false on a failure.
+  // Runs to the end, dropping a body that is not pushed into a sink; false on a failure.
   bool WaitDone();
   // Pulls body bytes (without a sink); `got` 0 at the end of the body.
   bool Read(char* buffer, std::size_t size, std::size_t& got);

@@ -187,6 +187,22 @@ bool ReadFetchRunOptions(FetchRunOptions& options, std::string& message) {
   return false;
 }
 
+std::set<std::string> ParseListBody(std::string_view body) {
+  std::set<std::string> names;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    while (pos < body.size() && std::isspace(static_cast<unsigned char>(body[pos]))) ++pos;
+    std::size_t end = pos;
+    while (end < body.size() && !std::isspace(static_cast<unsigned char>(body[end]))) ++end;
+    const std::string word = AnsiToUtf8(body.substr(pos, end - pos));
+    // A listed name becomes a local file name: one that would leave the folder is dropped.
+    if (word.size() > 4 && word.find(".rvf") != std::string::npos && IsSafeFileName(word))
+      names.insert(word);
+    pos = end;
+  }
+  return names;
+}
+
 bool FetchList(CFetchConnection& connection, const std::string& pattern, IFetchRunHost& host,
                std::set<std::string>& names) {
   const std::string cut = pattern.substr(0, pattern.find('*') + 1);
@@ -224,17 +240,8 @@ bool FetchList(CFetchConnection& connection, const std::string& pattern, IFetchR
     }
     body.append(buffer, got);
   } while (got > 0);
-  std::size_t pos = 0;
-  while (pos < body.size()) {
-    while (pos < body.size() && std::isspace(static_cast<unsigned char>(body[pos]))) ++pos;
-    std::size_t end = pos;
-    while (end < body.size() && !std::isspace(static_cast<unsigned char>(body[end]))) ++end;
-    const std::string word = AnsiToUtf8(std::string_view(body).substr(pos, end - pos));
-    // A listed name becomes a local file name: one that would leave the folder is dropped.
-    if (word.size() > 4 && word.find(".rvf") != std::string::npos && IsSafeFileName(word))
-      names.insert(word);
-    pos = end;
-  }
+  const std::set<std::string> listed = ParseListBody(body);
+  names.insert(listed.begin(), listed.end());
   return true;
 }
 

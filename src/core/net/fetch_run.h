@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/net/fetch_connection.h"
@@ -91,6 +92,11 @@ FetchRunResult FetchSelected(const std::vector<std::string>& names,
 // False when the request failed (the connection's error text says why).
 bool FetchList(CFetchConnection& connection, const std::string& pattern, IFetchRunHost& host,
                std::set<std::string>& names);
+
+// The publication file names in a list answer's body: words (separated by white space) longer
+// than four characters that contain ".rvf", taken as 8-bit text of unknown origin; a word that
+// could not be a file name inside the destination folder is dropped.
+std::set<std::string> ParseListBody(std::string_view body);
 
 // Downloads one name into the destination folder; `message` is the download's own text.
 FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,

@@ -10,8 +10,11 @@
 #include <optional>
 
 #include "core/base/paths.h"
+#include "core/log/log.h"
+#include "core/settings/setting_access.h"
 #include "support/net_test_servers.h"
 #include "support/temp_folder.h"
+#include "support/temp_settings.h"
 
 namespace rv {
 namespace {
@@ -176,6 +179,15 @@ TEST_F(FetchRun, PatternIsAskedCutAfterItsAsteriskAndOnlySafeRvfWordsAreFetched)
   EXPECT_EQ(Asked("/cgi-bin/etsinimella.cgi?.hidden.rvf", before), 0);
 }
 
+TEST_F(FetchRun, PatternTheServerDoesNotKnow) {
+  const FetchRunResult run = FetchSelected({"gone*", "a.rvf"}, options, host);
+  EXPECT_EQ(run.saved, 1);
+  EXPECT_EQ(run.results.rfind("Jokeria gone* ei löydetty.\nTiedosto a.rvf on tallennettu!\n", 0), 0u)
+      << run.results;
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("HTTP/1.1 404 ", 0), 0u) << host.messages[0];
+}
+
 TEST_F(FetchRun, AliasToAFileInTheSecondSearchFolder) {
   struct Case {
     bool noReplace;
@@ -276,6 +288,40 @@ TEST_F(FetchRun, ServerDateSetsTheClockOnlyWhenAsked) {
   EXPECT_EQ(refused.results.find("Kellonaika"), std::string::npos);
 }
 
+TEST(ReadFetchRunOptions, FromTheSettings) {
+  test::TempSettings settings;
+  CRavikaSettingHandler& h = settings.handler();
+  test::TempFolder folders;
+  const std::string second = folders.Folder("toka");
+  PutSettingText(&h, setting::kSearchFolder.Numbered(1), folders / "eka");
+  PutSettingText(&h, setting::kSearchFolder.Numbered(2), second);
+  PutSettingText(&h, setting::kServer, "palvelin.example:8443");
+  PutSettingText(&h, setting::kCAFile, "/etc/oma-ca.pem");
+  PutSetting(&h, setting::kNetTimeOut, 2500);
+  PutSettingText(&h, setting::kBadSoundFile, "huono.wav");
+  PutSetting(&h, setting::kNoReplace, 1);
+
+  FetchRunOptions options;
+  std::string message;
+  ASSERT_TRUE(ReadFetchRunOptions(options, message));
+  EXPECT_EQ(options.server, "palvelin.example:8443");
+  EXPECT_EQ(options.caFile, "/etc/oma-ca.pem");
+  EXPECT_EQ(options.timeoutMs, 2500);
+  EXPECT_TRUE(options.noReplace);
+  EXPECT_TRUE(options.autoLogin);  // an absent key logs in when fetching
+  EXPECT_EQ(options.soundFileBad, h.GetProgramFolder() + "huono.wav");
+  // The first folder that exists is the destination.
+  EXPECT_EQ(options.destinationFolder, second + "/");
+  EXPECT_FALSE(FolderExists(folders / "eka"));
+  EXPECT_EQ(options.searchFolders, (std::vector<std::string>{folders / "eka/", second + "/"}));
+
+  // While none exists, the first one is made.
+  PutSettingText(&h, setting::kSearchFolder.Numbered(2), "");
+  ASSERT_TRUE(ReadFetchRunOptions(options, message));
+  EXPECT_EQ(options.destinationFolder, folders / "eka/");
+  EXPECT_TRUE(FolderExists(folders / "eka"));
+}
+
 TEST(ServerDate, OnlyTheStrictFormAfter2002IsAccepted) {
   struct Case {
     const char* header;
@@ -298,6 +344,33 @@ TEST(ServerDate, OnlyTheStrictFormAfter2002IsAccepted) {
     if (c.ok) {
       EXPECT_EQ(seconds, 1321344751);
     }
+  }
+}
+
+TEST(FetchRunAccessCheck, AnswersOtherThanOkEndTheRunWithTheirText) {
+  test::TempFolder dir;
+  test::TestCa ca(dir);
+  ASSERT_TRUE(ca.ok());
+  struct Case {
+    int status;
+    std::string text;
+  };
+  for (const Case& c : {Case{404, "Scriptiä ei löydetty!"},
+                        Case{500, "Palvelimelta saatiin odottamaton vastaus! 500"}}) {
+    SCOPED_TRACE(c.status);
+    test::FetchTestServer server(dir, ca, R"({"check_status": )" + std::to_string(c.status) + "}",
+                                 "check" + std::to_string(c.status));
+    ASSERT_NE(server.port(), 0);
+    FetchRunOptions options;
+    options.server = server.Server();
+    options.caFile = ca.caFile();
+    options.destinationFolder = dir.Path();
+    ScriptedHost host;
+    const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
+    EXPECT_FALSE(run.pastAccessCheck);
+    EXPECT_EQ(run.results, "Palvelimelle kirjautuminen epäonnistui, virhe: " + c.text);
+    EXPECT_EQ(host.messages, std::vector<std::string>{run.results});
+    EXPECT_EQ(host.progressShown, 0);
   }
 }
 
@@ -335,6 +408,24 @@ TEST_F(FetchRunLogin, TheLoginDialogOrTheStoredLoginOpensTheServer) {
   options.password = "salainen";
   EXPECT_EQ(FetchSelected({"a.rvf"}, options, h).saved, 1);
   EXPECT_EQ(h.loginAsked, 0);
+}
+
+TEST_F(FetchRunLogin, ThePasswordNeverReachesTheLogOrTheResults) {
+  const std::string log = work / "ravika.log";
+  const std::string previous = LogFilePath();
+  SetLogFilePath(log);
+  options.user = "lukija";
+  options.password = "salainen";
+  const FetchRunResult good = FetchSelected({"a.rvf", "missing.rvf"}, options, host);
+  options.password = "salainen-väärä";
+  host.login = {{"lukija", "salainen-väärä"}};
+  const FetchRunResult bad = FetchSelected({"a.rvf"}, options, host);
+  SetLogFilePath(previous);
+  std::string logged;
+  ReadWholeFile(log, logged);
+  for (const std::string& text : {logged, good.results, bad.results}) {
+    EXPECT_EQ(text.find("salainen"), std::string::npos) << text;
+  }
 }
 
 TEST_F(FetchRunLogin, WrongLoginIsAskedAgainAndTheLoopEnds) {
