@@ -4,6 +4,7 @@
 #include "app/services.h"
 
 #include "ui/access/rvmsaa_library.h"
+#include "ui/net/network_services.h"
 #include "ui/views/find_dlg.h"
 
 namespace rv {
@@ -11,6 +12,8 @@ namespace rv {
 void RegisterServices(AppServices& services) {
   services.findDialog = &ProgramFindDialog();
   services.makeAccessibilityHelper = [] { return std::make_unique<CRVMSAALibrary>(); };
+  static CNetworkServices network;
+  services.network = &network;
 }
 
 }  // namespace rv

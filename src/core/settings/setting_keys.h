@@ -77,8 +77,11 @@ struct SettingFamily {
 // Synthesizer types as stored in SynthType and SapiSynth.
 inline constexpr std::string_view kSynthTypeMikropuhe = "MPNT";
 inline constexpr std::string_view kSynthTypeSapi4 = "SAPI4";
-// The publisher's download server of new installations.
-inline constexpr const char* kDefaultServerHost = "lataus.ravika.fi";
+// The download server of new installations: none is known, so the user names one in the fetch
+// screen's settings; while it is empty the start-up update check is skipped.
+inline constexpr const char* kDefaultServerHost = "";
+// The key that enciphers the stored download password (16 characters).
+inline constexpr const char* kDefaultPassWordKey = "RvPWebGetAvain16";
 
 namespace setting {
 
@@ -199,6 +202,7 @@ inline const SettingKey kServer{"Nettilataus", "Server", Text, 0, kDefaultServer
 inline const SettingKey kUserName{"Nettilataus", "UserName", Text};
 // Stored in its scrambled form; never logged.
 inline const SettingKey kPassWord{"Nettilataus", "PassWord", Text};
+inline const SettingKey kPassWordKey{"Nettilataus", "PassWordKey", Text, 0, kDefaultPassWordKey};
 inline const SettingKey kSoundFile{"Nettilataus", "Soundfile", Path};
 inline const SettingKey kBadSoundFile{"Nettilataus", "Soundfilebad", Path};
 inline const SettingKey kSoundNotify{"Nettilataus", "Soundnotify", Flag, 1};

@@ -63,6 +63,7 @@ const CommandEntry<CRavikaApp> CRavikaApp::kCommands[] = {
     {kCmdOpenUserFolder, kCmdOpenUserFolder, &CRavikaApp::OnOpenUserFolder, nullptr},
     {kCmdUpdateCheck, kCmdUpdateCheck, &CRavikaApp::OnUpdateCheck, nullptr},
     {kCmdShowBulletin, kCmdShowBulletin, &CRavikaApp::OnShowBulletin, &CRavikaApp::OnUpdateShowBulletin},
+    {kCmdFetchPublications, kCmdFetchPublications, &CRavikaApp::OnFetchPublications, &CRavikaApp::OnUpdateFetchPublications},
     {kCmdFavouritesHeading, kCmdFavouritesHeading, &CRavikaApp::OnNoAction, nullptr},
 };
 
@@ -216,6 +217,16 @@ void CRavikaApp::OnShowBulletin(int) {
 }
 
 void CRavikaApp::OnUpdateShowBulletin(CmdUI& ui) { ui.Enable(services_.network && services_.network->CanShowBulletin()); }
+
+void CRavikaApp::OnFetchPublications(int) {
+  if (!services_.network) return;
+  if (services_.network->FetchPublications(mainFrame_.get()) > 0) {
+    if (auto* library = dynamic_cast<ILibraryRefresh*>(environment_->LibraryViewIfOpen())) library->RebuildLibraryTree();
+  }
+  services_.network->BulletinCheckAfterFetch();
+}
+
+void CRavikaApp::OnUpdateFetchPublications(CmdUI& ui) { ui.Enable(services_.network != nullptr); }
 
 void CRavikaApp::OnNoAction(int) {}
 

@@ -28,6 +28,10 @@ class INetworkServices {
   virtual void StartupBulletinCheck() = 0;
   virtual bool CanShowBulletin() = 0;
   virtual void ShowBulletin() = 0;
+  // The fetch screen of the library's fetch command (3003); the number of publications saved.
+  virtual int FetchPublications(QWidget* parent) = 0;
+  // The bulletin check that follows a fetch run.
+  virtual void BulletinCheckAfterFetch() = 0;
 };
 
 struct AppServices {

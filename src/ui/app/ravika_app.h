@@ -187,6 +187,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   void OnUpdateCheck(int id);
   void OnShowBulletin(int id);
   void OnUpdateShowBulletin(CmdUI& ui);
+  void OnFetchPublications(int id);
+  void OnUpdateFetchPublications(CmdUI& ui);
   void OnNoAction(int id);
   void OnAppExit(int id);
 

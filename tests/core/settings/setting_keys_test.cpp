@@ -84,7 +84,8 @@ TEST(SettingKeysTest, EveryReaderSeesItsOwnDefaultOnAnEmptyFile) {
       {setting::kFontName, R::General, "Arial"},
       {setting::kRtfHeaderToFind, R::General, "abcdefghijklmnoprrstuvwxyzöäå"},
       {setting::kFileBreakTag, R::AudioBookExport, "<filebreak/>"},
-      {setting::kServer, R::Fetching, "lataus.ravika.fi"},
+      {setting::kServer, R::Fetching, ""},
+      {setting::kPassWordKey, R::General, "RvPWebGetAvain16"},
       {setting::kLangFile, R::StartUp, ""},
   };
   for (const TextCase& c : texts) {

@@ -1,0 +1,39 @@
+// The fetch screen's side of a run: the progress window and the questions, all through the
+// prompts so that a test answers them.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/net/fetch_run.h"
+#include "ui/net/haetaan_dlg.h"
+
+namespace rv {
+
+class CHakuHost : public IFetchRunHost {
+ public:
+  explicit CHakuHost(QWidget* owner);
+  ~CHakuHost() override;
+
+  void ShowProgress() override;
+  void CloseProgress() override;
+  void SetProgressCaption(const std::string& caption) override;
+  void SetProgressFile(const std::string& name) override;
+  void SetProgressSize(std::uint64_t size) override;
+  void SetProgressPercent(int percent) override;
+  bool PumpProgress() override;
+  FetchAnswer AskCancel() override;
+  FetchAnswer AskReplace(const std::string& fileName) override;
+  bool AskLogin(std::string& user, std::string& password) override;
+  void ShowMessage(const std::string& text) override;
+
+  CHaetaan& Progress() { return progress_; }
+
+ private:
+  QWidget* BoxParent();
+
+  QPointer<QWidget> owner_;
+  CHaetaan progress_;
+};
+
+}  // namespace rv

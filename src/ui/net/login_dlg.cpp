@@ -1,0 +1,83 @@
+#include "ui/net/login_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/net/fetch_settings.h"
+#include "core/speech/speech_priority.h"
+#include "core/speech/speech_functions.h"
+#include "ui/framework/prompts.h"
+#include "ui/framework/speak_qt.h"
+
+namespace rv {
+
+CLoginDlg::CLoginDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("dialog30050"));
+  setWindowTitle(QStringLiteral("Windows Ravika kirjautuminen"));
+  auto* form = new QFormLayout(this);
+  user_ = new QLineEdit(this);
+  user_->setObjectName(QStringLiteral("ctrl30051"));
+  password_ = new QLineEdit(this);
+  password_->setObjectName(QStringLiteral("ctrl30052"));
+  password_->setEchoMode(QLineEdit::Password);
+  auto* userLabel = new QLabel(QStringLiteral("&Käyttäjätunnus:"), this);
+  userLabel->setBuddy(user_);
+  auto* passwordLabel = new QLabel(QStringLiteral("&Salasana:"), this);
+  passwordLabel->setBuddy(password_);
+  form->addRow(userLabel, user_);
+  form->addRow(passwordLabel, password_);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("ctrl1"));
+  ok->setDefault(true);
+  buttons->addButton(QStringLiteral("Peruuta"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("ctrl2"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(buttons);
+
+  const CRavikaReg reg;
+  user_->setText(QString::fromStdString(reg.GetText(setting::kUserName)));
+  ReadFetchPassword(reg, storedPassword_);
+  password_->setText(QString::fromStdString(storedPassword_));
+}
+
+CLoginDlg::~CLoginDlg() {
+  WipeSecret(storedPassword_);
+  password_->setText(QString(password_->text().size(), QLatin1Char(' ')));
+  password_->clear();
+}
+
+std::string CLoginDlg::User() const { return user_->text().trimmed().toStdString(); }
+
+std::string CLoginDlg::Password() const { return password_->text().toStdString(); }
+
+void CLoginDlg::accept() {
+  const CRavikaReg reg;
+  const std::string user = User();
+  if (user != reg.GetText(setting::kUserName)) reg.SetText(setting::kUserName, user);
+  std::string entered = Password();
+  if (entered != storedPassword_) StoreFetchPassword(reg, entered);
+  WipeSecret(entered);
+  QDialog::accept();
+}
+
+void CLoginDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  user_->setFocus();
+  user_->selectAll();
+  StopSpeech(1);
+  SpeakQ(windowTitle(), kPriorityAnnouncement);
+}
+
+bool AskLogin(QWidget* parent, std::string& user, std::string& password) {
+  CLoginDlg dlg(parent);
+  if (Prompts().Exec(dlg) != QDialog::Accepted) return false;
+  user = dlg.User();
+  password = dlg.Password();
+  return true;
+}
+
+}  // namespace rv
