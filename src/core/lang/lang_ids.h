@@ -165,6 +165,10 @@ inline constexpr int kStrFolderNotInArchive = 60346;  // Valittu kansio ei ole a
 inline constexpr int kStrFileNotInArchive = 60347;  // Valittu tiedosto ei ole arkistokansiossa. V...
 inline constexpr int kStrRepeated = 60348;  // %d kertaa %s
 inline constexpr int kStrUnknownSynth = 60350;  // Tuntematon puhesyntetisaattori. Valitse ääni Pu...
+inline constexpr int kStrViewNameLibrary = 60411;  // Kirjasto
+inline constexpr int kStrViewNameContents = 60412;  // Sisällysluettelo
+inline constexpr int kStrViewNameArticle = 60413;  // Artikkeli
+inline constexpr int kStrViewNameDocument = 60414;  // Asiakirja
 inline constexpr int kStrConfirmDelete = 61220;  // Haluatko poistaa julkaisun %s pysyvästi? Poist...
 
 }  // namespace rv
