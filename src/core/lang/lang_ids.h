@@ -169,6 +169,7 @@ inline constexpr int kStrViewNameLibrary = 60411;  // Kirjasto
 inline constexpr int kStrViewNameContents = 60412;  // Sisällysluettelo
 inline constexpr int kStrViewNameArticle = 60413;  // Artikkeli
 inline constexpr int kStrViewNameDocument = 60414;  // Asiakirja
+inline constexpr int kStrToolBarMore = 60415;  // Lisää painikkeita
 inline constexpr int kStrConfirmDelete = 61220;  // Haluatko poistaa julkaisun %s pysyvästi? Poist...
 
 }  // namespace rv

@@ -146,9 +146,11 @@ def check_tree(app):
     toolbar = first_with_role(main, ("tool bar",))
     if f.check(toolbar is not None, "no tool bar"):
         f.check(toolbar["name"] == "Työkalurivi", "tool bar name %r" % toolbar["name"])
-        buttons = [b for b in toolbar["children"] if b["role"] == "push button"]
+        buttons = [b for b in toolbar["children"] if b["role"] not in ("filler", "separator")]
         f.check(len(buttons) >= 5, "tool bar buttons %r" % [b["name"] for b in buttons])
-        f.check(all(b["name"] for b in buttons), "a tool bar button without a name")
+        # The overflow button included: a narrow window shows it.
+        f.check(all(b["name"] for b in buttons),
+                "a tool bar button without a name: %r" % [(b["role"], b["name"]) for b in buttons])
 
     # A mnemonic marker never reaches a name: "&Tiedosto" is read "Tiedosto".
     for n in walk(app):
