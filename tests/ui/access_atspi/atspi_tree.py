@@ -2,11 +2,12 @@
 """Reads a running program's accessible tree from outside, through AT-SPI, as a screen reader
 does, and prints it as JSON: every object's role, name, description, states and children.
 
-    atspi_tree.py --pid PID [--timeout SECONDS] [--wait-for-role ROLE]
+    atspi_tree.py --pid PID [--timeout SECONDS] [--wait-for ROLE[:NAME]]
 
-Waits until the application of process PID has registered on the accessibility bus (and, with
---wait-for-role, until an object of that role with children shows), since a program starting
-up registers a moment after its window appears. Exits 1 with the reason when it never does.
+Waits until the application of process PID has registered on the accessibility bus and, with
+--wait-for, until an object of that role shows with children ("tree"), or with that name
+("frame:Uutiset"): a program registers a moment after its window appears, and a window it
+opens shows a moment after the key. Exits 1 with the reason when it never does.
 The bus is found the usual way: DBUS_SESSION_BUS_ADDRESS and its org.a11y.Bus.
 """
 import argparse
@@ -53,18 +54,20 @@ def find_application(pid):
     return None
 
 
-def has_filled(tree, role):
-    if tree["role"] == role and tree["children"]:
+def has_wanted(tree, role, name):
+    if tree["role"] == role and (tree["name"] == name if name is not None else tree["children"]):
         return True
-    return any(has_filled(c, role) for c in tree["children"])
+    return any(has_wanted(c, role, name) for c in tree["children"])
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=30)
-    parser.add_argument("--wait-for-role", default="")
+    parser.add_argument("--wait-for", default="")
     args = parser.parse_args()
+    role, colon, name = args.wait_for.partition(":")
+    name = name if colon else None
 
     deadline = time.monotonic() + args.timeout
     last = None
@@ -73,7 +76,7 @@ def main():
             app = find_application(args.pid)
             if app is not None:
                 last = node(app, 0)
-                if not args.wait_for_role or has_filled(last, args.wait_for_role):
+                if not role or has_wanted(last, role, name):
                     json.dump(last, sys.stdout, ensure_ascii=False, indent=1)
                     return 0
         except Exception as error:  # the registry may not answer yet

@@ -2,7 +2,8 @@
 """The program as the desktop's screen reader sees it: starts a private X server, a private
 D-Bus session with the AT-SPI bus on it, and the program on a sample publication with Qt's
 accessibility on; reads the program's accessible tree from outside (atspi_tree.py) and checks
-the Finnish names and roles of the main window, the menu bar and the table of contents.
+the Finnish names and roles of the main window, the menu bar and the table of contents; then
+opens the first article with Enter, as a user does, and checks its window and focused text.
 Everything started here is stopped at the end; no desktop bus or display is touched.
 
     atspi_tree_test.py PROGRAM PUBLICATION
@@ -32,6 +33,7 @@ MENU_ITEMS = {
 TOC_TOP = ["Pääkirjoitus: Kirjasto kuuluu kaikille", "Uutiset", "Talous", "Urheilu", "Kulttuuri",
            "Teemat"]
 TITLE = "Ravikan Sanomat 13.12.2026"
+ARTICLE = TOC_TOP[0]
 TREE_ROLES = ("tree", "tree table")
 TREE_ITEM_ROLES = ("table cell", "tree item")
 
@@ -158,6 +160,45 @@ def check_tree(app):
     return f.lines
 
 
+def check_article(app):
+    f = Failures()
+    main = next((w for w in children_with_role(app, "frame") if w["name"].startswith("Ravika")), None)
+    if not f.check(main is not None, "no main window"):
+        return f.lines
+    f.check(main["name"] == "Ravika - [%s]" % ARTICLE, "main window name %r" % main["name"])
+    frame = next((n for n in walk(main) if n["role"] == "frame" and n["name"] == ARTICLE), None)
+    if f.check(frame is not None, "no article window named %r" % ARTICLE):
+        text = first_with_role(frame, ("text", "document text", "document frame"))
+        if f.check(text is not None, "no text in the article window"):
+            f.check(text["name"] == "Artikkeli", "article text name %r" % text["name"])
+            f.check("focused" in text["states"], "article text not focused: %r" % text["states"])
+    return f.lines
+
+
+def read_tree(pid, env, *wait, timeout=20):
+    reader = subprocess.run([sys.executable, os.path.join(HERE, "atspi_tree.py"), "--pid", str(pid),
+                             "--timeout", str(timeout)] + list(wait),
+                            env=env, capture_output=True, text=True, timeout=60)
+    if reader.returncode != 0:
+        return None, reader.stderr
+    return json.loads(reader.stdout), ""
+
+
+def press_enter(env):
+    # Without a window manager nothing gives the window the keyboard: the test does.
+    subprocess.run(["xdotool", "search", "--name", "^Ravika -", "windowfocus"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Return"], env=env, timeout=15)
+
+
+def report(app, failures):
+    for line in failures:
+        print("FAIL: " + line)
+    if failures:
+        print(json.dumps(app, ensure_ascii=False, indent=1)[:20000])
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -192,22 +233,29 @@ def main():
                            RAVIKA_INSTANCE="atspi-%d" % os.getpid(),
                            SPEECHD_ADDRESS="unix_socket:/nonexistent/ravika-speech.sock")
             program_proc = start([program, publication], app_env, log)
-            reader = subprocess.run(
-                [sys.executable, os.path.join(HERE, "atspi_tree.py"), "--pid",
-                 str(program_proc.pid), "--timeout", "40", "--wait-for-role", "tree"],
-                env=env, capture_output=True, text=True, timeout=60)
-            if reader.returncode != 0:
-                print("reading the accessible tree failed:\n" + reader.stderr)
-            elif program_proc.poll() is not None:
-                print("the program ended early with %d" % program_proc.returncode)
+            app, error = read_tree(program_proc.pid, env, "--wait-for", "tree")
+            if app is None:
+                print("reading the accessible tree failed:\n" + error)
             else:
-                app = json.loads(reader.stdout)
                 failures = check_tree(app)
-                for line in failures:
-                    print("FAIL: " + line)
-                if failures:
-                    print(json.dumps(app, ensure_ascii=False, indent=1)[:20000])
-                status = 1 if failures else 0
+                report(app, failures)
+                if not failures:
+                    # One more Enter when the first was lost while the window took the focus.
+                    for _ in range(2):
+                        press_enter(env)
+                        app, error = read_tree(program_proc.pid, env, "--wait-for", "frame:" + ARTICLE,
+                                               timeout=10)
+                        if app is not None:
+                            break
+                    if app is None:
+                        print("the article window never showed:\n" + error)
+                    else:
+                        failures = check_article(app)
+                        report(app, failures)
+                        status = 1 if failures else 0
+            if program_proc.poll() is not None:
+                print("the program ended early with %d" % program_proc.returncode)
+                status = 1
         except (RuntimeError, OSError, subprocess.TimeoutExpired) as error:
             print("setting up failed: %s" % error)
         finally:
