@@ -16,6 +16,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/app/program_icon.h"
 #include "ui/app/ravika_app.h"
+#include "ui/app/toolkit_translation.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ravika"));
+  rv::InstallToolkitTranslation(qapp);
   // The main window ends the program; closing the last dialog of a run without one does too.
   QApplication::setQuitOnLastWindowClosed(true);
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
@@ -139,6 +140,10 @@ bool CMainFrame::LoadFrame(int resourceId) {
       if (action->text().isEmpty()) action->setText(action->toolTip());
       toolBar_->addAction(action);
     }
+  }
+  // The button that opens the buttons a narrow window has no room for.
+  if (auto* more = toolBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(LangQ(kStrToolBarMore));
   }
 
   for (int i = 0; i < 3; ++i) {

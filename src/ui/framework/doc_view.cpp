@@ -5,6 +5,7 @@
 
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
+#include "ui/framework/accessible_names.h"
 #include "ui/framework/child_frame.h"
 
 namespace rv {
@@ -97,6 +98,7 @@ CChildFrame* CDocTemplate::CreateNewFrame(CDocument* document) {
   CChildFrame* frame = frame_ == FrameKind::Tree ? static_cast<CChildFrame*>(new CTreeChildFrame(view))
                                                  : static_cast<CChildFrame*>(new CArtChildFrame(view));
   frame->setWindowTitle(document->Title());
+  NameViewWidget(view->Widget(), resourceId_);
   if (frameHost_) frameHost_->AddChildFrame(frame);
   view->OnInitialUpdate();
   frame->ShowFirstTime();
