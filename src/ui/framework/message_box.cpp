@@ -1,7 +1,7 @@
 #include "ui/framework/message_box.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QMainWindow>
 #include <QWidget>
 
 #include "core/lang/lang_module.h"
@@ -14,8 +14,6 @@
 namespace rv {
 namespace {
 
-QPointer<QWidget> g_parent;
-
 BoxButtons ButtonsOf(BoxKind kind) {
   switch (kind) {
     case BoxKind::OkCancel: return BoxButtons::OkCancel;
@@ -27,9 +25,15 @@ BoxButtons ButtonsOf(BoxKind kind) {
   return BoxButtons::Ok;
 }
 
-}  // namespace
+// The program's main window; boxes whose caller names no window belong to it.
+QWidget* MainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMainWindow*>(w)) return w;
+  }
+  return nullptr;
+}
 
-void SetMessageBoxParent(QWidget* parent) { g_parent = parent; }
+}  // namespace
 
 BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
   const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
@@ -37,7 +41,7 @@ BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWid
   IAccessibilityHelper* helper = AccessHelper();
   if (helper) helper->RaiseMessageBoxCount();
   SpeakQ(QString::fromStdString(spoken), kPriorityNotice);
-  QWidget* owner = parent ? parent : g_parent.data();
+  QWidget* owner = parent ? parent : MainWindow();
   if (!owner) owner = QApplication::activeWindow();
   const BoxAnswer answer = Prompts().MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
   if (helper && helper == AccessHelper()) helper->LowerMessageBoxCount();

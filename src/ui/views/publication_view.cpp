@@ -41,8 +41,6 @@ namespace {
 constexpr int kProgressIntervalMs = 1200;
 constexpr const char* kRestoredText = "Lukukohta palautettu.";
 
-int g_liveViews = 0;
-
 bool IsWorkbookArticle(const ph::CVsaValReader& reader, const TocNode& node) {
   return reader.Identity().kind == ph::kWorkbookKind && (node.flags & ph::kEntryWorkbook) != 0;
 }
@@ -70,14 +68,11 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
 CPublicationView::CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent)
     : CTreeViewEx(document, env, parent) {
   setObjectName(QStringLiteral("CPublicationView"));
-  ++g_liveViews;
   SetTreeModel(&Doc()->TocModel());
   connect(this, &QTreeView::doubleClicked, this, [this] { OpenSelected(false); });
 }
 
-CPublicationView::~CPublicationView() { --g_liveViews; }
-
-int CPublicationView::LiveCount() { return g_liveViews; }
+CPublicationView::~CPublicationView() = default;
 
 ReaderHolder CPublicationView::PublicationReader() { return Doc() ? Doc()->Holder() : ReaderHolder(); }
 

@@ -38,8 +38,6 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
 
   CPublicationDoc* Doc() const;
   static CPublicationView* FromTreeWindow(QWidget* treeWindow);
-  // Table-of-contents views alive in the program.
-  static int LiveCount();
 
   void OnInitialUpdate() override;
   // Rebuilds the tree from the document's reader with the progress window.
