@@ -195,7 +195,7 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   QMenu* fileMenu = TopMenu(1);
   emit fileMenu->aboutToShow();
   auto items = Items(fileMenu);
-  auto recent = std::find_if(items.begin(), items.end(), [](auto& p) { return p.first == 57616; });
+  auto recent = std::find_if(items.begin(), items.end(), [](auto& p) { return p.first == kFirstRecentFileId; });
   ASSERT_NE(recent, items.end());
   EXPECT_EQ(recent->second, QStringLiteral("(Viimeksi käytetyt)"));
   EXPECT_FALSE(app_->MainFrame()->CommandAction(kFirstRecentFileId)->isEnabled());
@@ -208,7 +208,7 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   items = Items(fileMenu);
   std::vector<std::pair<int, QString>> recentItems;
   for (auto& p : items) {
-    if (p.first >= 57616 && p.first <= 57631) recentItems.push_back(p);
+    if (p.first >= kFirstRecentFileId && p.first <= kLastRecentFileId) recentItems.push_back(p);
   }
   ASSERT_EQ(recentItems.size(), 11u);
   EXPECT_EQ(recentItems[0].second, QStringLiteral("&1. Lehti 1 (%1/lehti1.rvf)").arg(QString::fromStdString(root_)));

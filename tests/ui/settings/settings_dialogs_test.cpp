@@ -149,7 +149,7 @@ TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
   ASSERT_EQ(dlg.List()->count(), 3);
   dlg.List()->setCurrentRow(1);
   dlg.List()->setFocus();
-  QTest::keyClick(dlg.List(), Qt::Key_Delete);  // command 3084 of the dialog's key table
+  QTest::keyClick(dlg.List(), Qt::Key_Delete);  // kCmdDeleteListEntry of the dialog's key table
   ASSERT_EQ(dlg.List()->count(), 2);
   dlg.accept();
   std::vector<std::string> read;

@@ -57,7 +57,7 @@ class ArticleWindow : public ::testing::Test {
   // Every sentence spoken was the one highlighted when it was spoken.
   void ExpectHighlightMatchesSpeech() {
     std::set<std::string> messages;
-    for (int id : {60100, 60103, 60045, 60281, 60046, 60225}) messages.insert(Lang(id));
+    for (int id : {kStrTextEnd, kStrTextStart, kStrPublicationEnd, kStrNextArticle, kStrContinuousOn, kStrContinuousReading}) messages.insert(Lang(id));
     ASSERT_EQ(speech.sentences.size(), speech.highlighted.size());
     int checked = 0;
     for (size_t i = 0; i < speech.sentences.size(); ++i) {
@@ -147,7 +147,7 @@ TEST_F(ArticleWindow, TabAndShiftTabAtTheEnds) {
     Qt::KeyboardModifiers mods;
     int message;
   };
-  for (const Case& c : {Case{1, Qt::Key_Backtab, Qt::ShiftModifier, 60103}, Case{3, Qt::Key_Tab, Qt::NoModifier, 60045}}) {
+  for (const Case& c : {Case{1, Qt::Key_Backtab, Qt::ShiftModifier, kStrTextStart}, Case{3, Qt::Key_Tab, Qt::NoModifier, kStrPublicationEnd}}) {
     CArticleView* view = env.OpenArticle(path, c.article);
     ASSERT_NE(view, nullptr);
     speech.said.clear();
@@ -192,7 +192,7 @@ TEST_F(ArticleWindow, FindNextAcrossArticlesMovesOnAndNeverWraps) {
   EXPECT_EQ(view->ArticleNumber(), 3);
   ASSERT_FALSE(prompts.boxes.empty());
   EXPECT_EQ(prompts.boxes.back(), Lang(kStrNotFoundLater));
-  // Without searching the articles: message 60163 is spoken.
+  // Without searching the articles: kStrNotFound is spoken.
   find.inArticles = false;
   ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
   EXPECT_EQ(speech.said.back().text, Lang(kStrNotFound));

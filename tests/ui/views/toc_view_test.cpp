@@ -441,7 +441,7 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   EXPECT_EQ(GetSetting(&settings.handler(), setting::kFontSize), 24);
   EXPECT_EQ(v->font().pointSize(), 24);
 
-  // Spelling the item: a failure is shown with message 60322.
+  // Spelling the item: a failure is shown with kStrSpellFailed.
   Key(v, Qt::Key_Down);
   EXPECT_TRUE(v->OnCmdMsg(kCmdSpell, nullptr));
   ASSERT_FALSE(speech.said.empty());
