@@ -70,7 +70,7 @@ class TextExportCommand : public ::testing::Test {
     view_->show();
     view_->setFocus();
     QTest::keyClick(view_.get(), Qt::Key_Return);
-    ASSERT_TRUE(CRavikaView::IsPublicationItem(view_->currentItem()));
+    ASSERT_TRUE(CRavikaView::IsPublicationItem(view_->currentIndex()));
     QTest::keyClick(view_.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
   }
 
