@@ -63,6 +63,8 @@ class TextExportCommand : public ::testing::Test {
 
   // Opens the library, steps into the newspaper and presses the command's key.
   void ExportWithKey() {
+    // A view leaves its document when it goes, so the old view goes before its document.
+    view_.reset();
     doc_ = std::make_unique<CRavikaDoc>();
     doc_->OnNewDocument();
     view_ = std::make_unique<CRavikaView>(doc_.get(), env_);
