@@ -97,6 +97,13 @@ void LibraryTree::Clear() {
   paths_.clear();
 }
 
+void LibraryTree::Swap(LibraryTree& other) {
+  root_.children.swap(other.root_.children);
+  paths_.swap(other.paths_);
+  for (auto& child : root_.children) child->parent = &root_;
+  for (auto& child : other.root_.children) child->parent = &other.root_;
+}
+
 uint32_t LibraryTree::AddPath(const std::string& path) {
   paths_.push_back(path);
   return static_cast<uint32_t>(paths_.size());

@@ -43,6 +43,9 @@ class LibraryTree {
 
   // Empties the tree and the path list.
   void Clear();
+  // Exchanges the items and paths of two trees, so a tree can be built aside and put in place
+  // at once.
+  void Swap(LibraryTree& other);
 
   // Appends a path and gives its 1-based index.
   uint32_t AddPath(const std::string& path);

@@ -50,15 +50,23 @@ LibraryNode* NeighbourOf(LibraryNode* item) {
   return IsRoot(item->parent) ? nullptr : item->parent;
 }
 
-LibraryNode* RemoveIssueAndSelectNeighbour(LibraryTree& tree, LibraryNode* issue) {
+LibraryNode* RemoveIssueAndSelectNeighbour(LibraryTree& tree, LibraryNode* issue,
+                                           const LibraryNodeRemover& remover) {
+  const auto remove = [&](LibraryNode* node) {
+    if (remover) {
+      remover(node);
+    } else {
+      tree.Remove(node);
+    }
+  };
   LibraryNode* select = NeighbourOf(issue);
-  tree.Remove(issue);
+  remove(issue);
   if (select && select->data == 0 && select->children.empty()) {
     LibraryNode* group = select;
     select = PreviousSibling(group);
     if (!select) select = NextSibling(group);
     if (!select) select = NextAfterBranch(group);
-    tree.Remove(group);
+    remove(group);
   }
   if (!select && !tree.Root()->children.empty()) select = tree.Root()->children.front().get();
   return select;

@@ -2,6 +2,7 @@
 // an issue is deleted, finding the next item by text, and the top-level item of a branch.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/library/library_tree.h"
@@ -16,7 +17,11 @@ LibraryNode* NeighbourOf(LibraryNode* item);
 // removal is a group left with neither data nor children (the issue was its last one), that
 // group goes too and its previous sibling, else its next sibling, else the next item below it,
 // else the first top-level item is selected. Null when the tree is empty afterwards.
-LibraryNode* RemoveIssueAndSelectNeighbour(LibraryTree& tree, LibraryNode* issue);
+// Each item goes through `remove` (by default LibraryTree::Remove), so that a model over the
+// tree can announce every removal to its views.
+using LibraryNodeRemover = std::function<void(LibraryNode* node)>;
+LibraryNode* RemoveIssueAndSelectNeighbour(LibraryTree& tree, LibraryNode* issue,
+                                           const LibraryNodeRemover& remove = {});
 
 // The next item after `from` in display order (its own items first, then what follows it) whose
 // text, within its first 255 characters, contains `text`. Null when there is none. Letter case

@@ -17,11 +17,9 @@ void TocTree::Clear() {
 int TocTree::Add(const TocNode& node) {
   const int index = Count();
   nodes_.push_back(node);
-  if (node.parent < 0) {
-    top_.push_back(index);
-  } else {
-    nodes_[static_cast<size_t>(node.parent)].children.push_back(index);
-  }
+  std::vector<int>& siblings = node.parent < 0 ? top_ : nodes_[static_cast<size_t>(node.parent)].children;
+  nodes_.back().row = static_cast<int>(siblings.size());
+  siblings.push_back(index);
   return index;
 }
 
@@ -100,11 +98,7 @@ const std::vector<int>& TocTree::Siblings(int index) const {
   return parent < 0 ? top_ : Node(parent).children;
 }
 
-int TocTree::SiblingPosition(int index) const {
-  const std::vector<int>& s = Siblings(index);
-  const auto it = std::find(s.begin(), s.end(), index);
-  return it == s.end() ? -1 : static_cast<int>(it - s.begin());
-}
+int TocTree::SiblingPosition(int index) const { return IsValid(index) ? Node(index).row : -1; }
 
 int TocTree::NextSibling(int index) const {
   const std::vector<int>& s = Siblings(index);

@@ -1,7 +1,7 @@
 // The table of contents of one publication as a tree model without a toolkit: menus are branch
 // items, articles leaf items. Nodes are kept in pre-order (the order a reader meets them), so
-// "the items after this one" is simply the nodes with a larger index. The window's tree mirrors
-// this model item for item.
+// "the items after this one" is simply the nodes with a larger index. The window's item model
+// presents these nodes as they are.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct TocNode {
   std::uint16_t tiednum = 0;
   int parent = -1;         // index of the parent node, -1 at the top level
   int level = 1;           // 1 at the top level
+  int row = 0;             // place among its siblings, from 0
   std::vector<int> children;
 };
 

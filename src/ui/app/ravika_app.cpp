@@ -308,7 +308,6 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
   for (auto& t : templates_) {
     if (t) t->SetFrameHost(mainFrame_.get());
   }
-  SetMessageBoxParent(mainFrame_.get());
   mainFrame_->setAcceptDrops(true);
   connect(mainFrame_.get(), &CMainFrame::handedCommandLine, this, [this](const QString& line) {
     const CommandLine cl = ParseCommandLine(line.toStdString());
@@ -367,7 +366,6 @@ void CRavikaApp::ExitInstance() {
   }
   DoCleanup();
   for (auto& t : templates_) t.reset();
-  SetMessageBoxParent(nullptr);
   mainFrame_.reset();
   server_.reset();
   // The module that was current before start-up is put back.

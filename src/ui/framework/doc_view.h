@@ -3,7 +3,7 @@
 // document, loads it, and shows a view of it in a new child frame of the main window.
 //
 // A view is a Qt widget that also derives from CView:
-//     class CPublicationView : public QTreeWidget, public CView {
+//     class CPublicationView : public QTreeView, public CView {
 //       QWidget* Widget() override { return this; }
 //       ...
 //     };

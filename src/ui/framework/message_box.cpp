@@ -1,7 +1,7 @@
 #include "ui/framework/message_box.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QMainWindow>
 #include <QWidget>
 
 #include "core/lang/lang_module.h"
@@ -12,8 +12,6 @@
 
 namespace rv {
 namespace {
-
-QPointer<QWidget> g_parent;
 
 BoxButtons ButtonsOf(BoxKind kind) {
   switch (kind) {
@@ -26,15 +24,21 @@ BoxButtons ButtonsOf(BoxKind kind) {
   return BoxButtons::Ok;
 }
 
-}  // namespace
+// The program's main window; boxes whose caller names no window belong to it.
+QWidget* MainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMainWindow*>(w)) return w;
+  }
+  return nullptr;
+}
 
-void SetMessageBoxParent(QWidget* parent) { g_parent = parent; }
+}  // namespace
 
 BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
   const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
   StopSpeech(1);
   SpeakQ(QString::fromStdString(spoken), kPriorityNotice);
-  QWidget* owner = parent ? parent : g_parent.data();
+  QWidget* owner = parent ? parent : MainWindow();
   if (!owner) owner = QApplication::activeWindow();
   const BoxAnswer answer = Prompts().MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
   StopSpeech(1);

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace rv {
 
+// A box whose caller names no parent belongs to the main window, else to the active window.
 BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind = BoxKind::Ok,
                            BoxIcon icon = BoxIcon::Information, QWidget* parent = nullptr);
 
@@ -21,8 +22,5 @@ BoxAnswer AskYesNoCancel(int stringId);
 // Texts the program holds itself.
 void ShowInfoText(const QString& text);
 void ShowErrorText(const QString& text);
-
-// The window boxes belong to when the caller names none (the main window).
-void SetMessageBoxParent(QWidget* parent);
 
 }  // namespace rv

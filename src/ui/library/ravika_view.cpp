@@ -31,7 +31,6 @@ namespace rv {
 
 namespace {
 
-constexpr int kNodeRole = Qt::UserRole + 1;
 constexpr int kLibraryKeys = 132;
 
 QString Lang(int id) { return QString::fromStdString(LangText(id)); }
@@ -64,15 +63,16 @@ const CommandEntry<CRavikaView> CRavikaView::kCommands[] = {
 
 CRavikaView::CRavikaView(CDocument* document, IViewEnvironment& env, QWidget* parent)
     : CTreeViewEx(document, env, parent) {
+  SetTreeModel(&Doc()->Model());
   trash_ = std::make_unique<CTrashRemover>();
   remover_ = trash_.get();
   start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
   // Expanding and collapsing say the state the item is left in.
-  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
-    if (!IsQuiet()) SpeakText(Lang(currentItem() ? kStrExpanded : kStrEmpty));
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex&) {
+    if (!IsQuiet()) SpeakText(Lang(currentIndex().isValid() ? kStrExpanded : kStrEmpty));
   });
-  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
-    if (!IsQuiet()) SpeakText(Lang(currentItem() ? kStrCollapsed : kStrEmpty));
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex&) {
+    if (!IsQuiet()) SpeakText(Lang(currentIndex().isValid() ? kStrCollapsed : kStrEmpty));
   });
 }
 
@@ -98,77 +98,30 @@ void CRavikaView::OnInitialUpdate() {
 
 // ---- items
 
-bool CRavikaView::IsPublicationItem(const QTreeWidgetItem* item) {
-  return item && ItemData(item) != 0 && item->childCount() == 0;
+bool CRavikaView::IsPublicationItem(const QModelIndex& item) {
+  return item.isValid() && ItemData(item) != 0 && !IsBranch(item);
 }
 
-LibraryNode* CRavikaView::NodeOf(const QTreeWidgetItem* item) const {
-  return item ? reinterpret_cast<LibraryNode*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
-}
-
-QTreeWidgetItem* CRavikaView::ItemOf(const LibraryNode* node) const {
-  if (!node) return nullptr;
-  std::vector<QTreeWidgetItem*> stack;
-  for (int i = 0; i < topLevelItemCount(); ++i) stack.push_back(topLevelItem(i));
-  while (!stack.empty()) {
-    QTreeWidgetItem* item = stack.back();
-    stack.pop_back();
-    if (NodeOf(item) == node) return item;
-    for (int i = 0; i < item->childCount(); ++i) stack.push_back(item->child(i));
-  }
-  return nullptr;
-}
-
-std::string CRavikaView::PathOf(const QTreeWidgetItem* item) const {
+std::string CRavikaView::PathOf(const QModelIndex& item) const {
   if (!IsPublicationItem(item)) return std::string();
   return Doc()->PathOf(static_cast<uint32_t>(ItemData(item)));
 }
 
-void CRavikaView::AddItems(QTreeWidgetItem* parent, const LibraryNode* node) {
-  for (const auto& child : node->children) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(child->text));
-    SetItemData(item, static_cast<int>(child->data));
-    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(child.get())));
-    AddItems(item, child.get());
-  }
-}
-
-void CRavikaView::FillFromTree() {
+void CRavikaView::RemoveIssueItem(const QModelIndex& item) {
   const bool was = IsQuiet();
   SetQuiet(true);
-  // The refill's burst of item events is not for the helper to speak.
-  HelperSuppression helperQuiet(Env().AccessHelper(), this);
-  clear();
-  AddItems(nullptr, Doc()->Tree().Root());
+  const QModelIndex next = Doc()->Model().RemoveIssue(item);
+  if (next.isValid()) SelectQuietly(next);
   SetQuiet(was);
+  SpeakCurrentItem();
 }
 
-void CRavikaView::ReorderChildren(QTreeWidgetItem* parent) {
-  const LibraryNode* node = parent ? NodeOf(parent) : Doc()->Tree().Root();
-  if (!node) return;
-  QTreeWidgetItem* current = currentItem();
+void CRavikaView::SortChildren(const QModelIndex& parent) {
+  const QModelIndex current = currentIndex();
   const bool was = IsQuiet();
   SetQuiet(true);
-  QList<QTreeWidgetItem*> taken = parent ? parent->takeChildren() : QList<QTreeWidgetItem*>();
-  if (!parent) {
-    while (topLevelItemCount() > 0) taken.append(takeTopLevelItem(0));
-  }
-  QList<QTreeWidgetItem*> ordered;
-  for (const auto& child : node->children) {
-    for (QTreeWidgetItem* item : taken) {
-      if (NodeOf(item) == child.get()) {
-        ordered.append(item);
-        break;
-      }
-    }
-  }
-  if (parent) {
-    parent->addChildren(ordered);
-  } else {
-    addTopLevelItems(ordered);
-  }
-  if (current) SelectQuietly(current);
+  Doc()->Model().SortChildren(parent);
+  if (current.isValid()) SelectQuietly(currentIndex());
   SetQuiet(was);
 }
 
@@ -187,8 +140,11 @@ bool CRavikaView::BuildTree() {
     Env().Prompts().Exec(dlg);
     if (!ReadLibraryBuildOptions(options, error) || options.searchFolders.empty()) {
       // Nothing to build from: the library stays empty.
+      const bool was = IsQuiet();
+      SetQuiet(true);
+      HelperSuppression helperQuiet(Env().AccessHelper(), this);
       Doc()->Clear();
-      FillFromTree();
+      SetQuiet(was);
       return false;
     }
   }
@@ -197,20 +153,19 @@ bool CRavikaView::BuildTree() {
   CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
   SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
   ForgetSpokenLevel();
-  // The widget items point into the tree that is about to be rebuilt.
-  const bool wasQuiet = IsQuiet();
-  SetQuiet(true);
-  clear();
-  SetQuiet(wasQuiet);
-  const LibraryBuildReport report = BuildLibraryTree(options, Doc()->Tree(), &progress);
-  FillFromTree();
+  LibraryBuildReport report;
+  {
+    // The refill's burst of item events is not for the helper to speak.
+    HelperSuppression helperQuiet(Env().AccessHelper(), this);
+    Doc()->Refill([&](LibraryTree& tree) { report = BuildLibraryTree(options, tree, &progress); });
+  }
   if (report.result != LibraryBuildResult::kOk) {
     progress.Close();
     ShowErrorText(QString::fromStdString(report.message));
     return false;
   }
-  if (QTreeWidgetItem* first = topLevelItem(0)) {
-    scrollToItem(first, QAbstractItemView::PositionAtTop);
+  if (const QModelIndex first = TopLevel(0); first.isValid()) {
+    scrollTo(first, QAbstractItemView::PositionAtTop);
     SelectQuietly(first);
   }
   progress.Close();
@@ -277,12 +232,12 @@ void CRavikaView::keyPressEvent(QKeyEvent* event) {
   // Space, Home, End, Backspace, Escape and Ctrl alone as every speaking tree has them.
   if (HandleTreeKey(event)) return;
   if (RunAccelerator(event)) return;
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
 }
 
 void CRavikaView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTreeWidgetItem* item = itemAt(event->position().toPoint());
-  if (item && item->childCount() == 0) {
+  const QModelIndex item = indexAt(event->position().toPoint());
+  if (item.isValid() && !IsBranch(item)) {
     SelectQuietly(item);
     Open(false);
     return;
@@ -300,8 +255,8 @@ std::unique_ptr<QMenu> CRavikaView::MakeContextMenu() {
                                   [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
   if (popup == menu->items.end()) return nullptr;
   auto context = std::make_unique<QMenu>(this);
-  const bool publication = IsPublicationItem(currentItem());
-  const std::string path = PathOf(currentItem());
+  const bool publication = IsPublicationItem(currentIndex());
+  const std::string path = PathOf(currentIndex());
   CRecentFileList* recent = Env().RecentFiles();
   const bool remembered = publication && recent && recent->Contains(path);
   for (const LangMenuItem& i : popup->items) {
@@ -329,8 +284,8 @@ void CRavikaView::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> context = MakeContextMenu();
   if (!context) return;
   QPoint at = event->globalPos();
-  if (event->reason() == QContextMenuEvent::Keyboard && currentItem()) {
-    at = viewport()->mapToGlobal(visualItemRect(currentItem()).bottomRight());
+  if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+    at = viewport()->mapToGlobal(visualRect(currentIndex()).bottomRight());
   }
   context->exec(at);
 }
@@ -340,14 +295,14 @@ void CRavikaView::contextMenuEvent(QContextMenuEvent* event) {
 void CRavikaView::OnOpen(int id) { Open(id == kCmdOpenFromStart); }
 
 void CRavikaView::Open(bool fromBeginning) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     QApplication::beep();
     return;
   }
-  if (item->childCount() > 0) {
-    item->setExpanded(true);
-    SelectItem(item->child(0));
+  if (IsBranch(item)) {
+    expand(item);
+    SelectItem(model()->index(0, 0, item));
     return;
   }
   if (!IsPublicationItem(item)) {
@@ -371,7 +326,7 @@ void CRavikaView::Open(bool fromBeginning) {
   if (fromBeginning && recent) recent->SetRestoreDisabled(false);
 }
 
-void CRavikaView::OnUpdatePublication(CmdUI& ui) { ui.Enable(IsPublicationItem(currentItem())); }
+void CRavikaView::OnUpdatePublication(CmdUI& ui) { ui.Enable(IsPublicationItem(currentIndex())); }
 
 // ---- favourites of the library kind
 

@@ -4,9 +4,9 @@
 // Trash, or for good with Shift), copied or moved into the archive, edited with the external
 // program of Path/EditVal, and kept as favourites.
 //
-// The tree's texts and item data come from the document's LibraryTree (core); every widget
-// item remembers its tree node, and every change (delete, move, sort) is made on the core tree
-// first and then mirrored in the widget.
+// The tree is the document's LibraryTree (core), shown through the document's item model;
+// every change (delete, move, sort, rebuild) goes through that model, which changes the core
+// tree and tells the view.
 #pragma once
 
 #include <QString>
@@ -28,7 +28,6 @@ class CBookmarks;
 namespace rv {
 
 class CRavikaDoc;
-struct LibraryNode;
 
 class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryBookmarkSearch {
   Q_OBJECT
@@ -53,11 +52,9 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
 
   // ---- what the commands act on
   // An issue: an item with data and no children.
-  static bool IsPublicationItem(const QTreeWidgetItem* item);
+  static bool IsPublicationItem(const QModelIndex& item);
   // The control-file path of an issue item; empty for any other item.
-  std::string PathOf(const QTreeWidgetItem* item) const;
-  LibraryNode* NodeOf(const QTreeWidgetItem* item) const;
-  QTreeWidgetItem* ItemOf(const LibraryNode* node) const;
+  std::string PathOf(const QModelIndex& item) const;
   const std::set<uint32_t>& Marks() const { return marks_; }
 
   // The context menu (menu 237, first popup) for the current selection; the caller shows it.
@@ -81,12 +78,10 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void FillFromTree();
-  void AddItems(QTreeWidgetItem* parent, const LibraryNode* node);
-  // Removes an issue from both trees and selects the neighbour; speaks the selected item.
-  void RemoveIssueItem(QTreeWidgetItem* item);
-  // Rebuilds the widget children of `parent` (null: the top level) in the core tree's order.
-  void ReorderChildren(QTreeWidgetItem* parent);
+  // Removes an issue from the tree and selects the neighbour; speaks the selected item.
+  void RemoveIssueItem(const QModelIndex& item);
+  // Orders the children of `parent` (invalid: the top level) alphabetically.
+  void SortChildren(const QModelIndex& parent);
   // The command of the library's key table (132) for a key, 0 when it has none.
   static int AcceleratorFor(const QKeyEvent* event);
   // Runs the command of the key table when the key has one.

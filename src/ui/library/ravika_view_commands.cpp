@@ -27,7 +27,6 @@
 #include "ui/library/ravika_doc.h"
 #include "ui/library/ravika_view.h"
 #include "ui/settings/tietoa_dlg.h"
-#include "ui/views/find_dlg.h"
 #include "core/speech/speech_priority.h"
 
 namespace rv {
@@ -48,35 +47,11 @@ class WaitCursor {
 
 // ---- delete
 
-void CRavikaView::RemoveIssueItem(QTreeWidgetItem* item) {
-  LibraryNode* issue = NodeOf(item);
-  if (!issue) return;
-  // The neighbour the core chooses may be a group that goes with its last issue; its widget
-  // item is found before the core tree frees it.
-  LibraryNode* neighbour = NeighbourOf(issue);
-  LibraryNode* neighbourParent = neighbour ? neighbour->parent : nullptr;
-  QTreeWidgetItem* neighbourItem = ItemOf(neighbour);
-  LibraryNode* select = RemoveIssueAndSelectNeighbour(Doc()->Tree(), issue);
-  bool neighbourGone = neighbour != nullptr;
-  if (neighbourParent) {
-    for (const auto& child : neighbourParent->children) {
-      if (child.get() == neighbour) neighbourGone = false;
-    }
-  }
-  const bool was = IsQuiet();
-  SetQuiet(true);
-  delete item;
-  if (neighbourGone) delete neighbourItem;
-  if (QTreeWidgetItem* next = ItemOf(select)) SelectQuietly(next);
-  SetQuiet(was);
-  SpeakCurrentItem();
-}
-
 void CRavikaView::OnDelete(int) {
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   if (!IsPublicationItem(item)) return;
   const bool permanent = ShiftHeld();
-  const QString question = Lang(permanent ? kStrConfirmDelete : kStrConfirmTrash, {item->text(0).toStdString()});
+  const QString question = Lang(permanent ? kStrConfirmDelete : kStrConfirmTrash, {ItemText(item).toStdString()});
   if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
   bool deleted = false;
   {
@@ -88,7 +63,7 @@ void CRavikaView::OnDelete(int) {
 }
 
 void CRavikaView::OnMark(int) {
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   if (!IsPublicationItem(item)) {
     QApplication::beep();
     return;
@@ -115,7 +90,7 @@ void CRavikaView::OnDeleteMarked(int) {
 // ---- archive
 
 void CRavikaView::OnArchive(int) {
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   if (!IsPublicationItem(item)) return;
   const bool move = ShiftHeld();
   const QString title = QString::fromStdString(LangString(kStrChooseFolder));
@@ -149,7 +124,7 @@ void CRavikaView::OnArchive(int) {
 // ---- external editor
 
 void CRavikaView::OnEditDataFile(int) {
-  const std::string path = PathOf(currentItem());
+  const std::string path = PathOf(currentIndex());
   ph::CVsaValReader reader;
   const std::string program = CRavikaReg().GetEditVal();
   if (path.empty() || !reader.Load(path) || program.empty() ||
@@ -161,13 +136,13 @@ void CRavikaView::OnEditDataFile(int) {
 // ---- favourites
 
 void CRavikaView::OnAddFavourite(int) {
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   RVBookmark::CBookmarks* store = Env().Bookmarks();
-  if (!item || !store) {
+  if (!item.isValid() || !store) {
     QApplication::beep();
     return;
   }
-  QString name = item->text(0);
+  QString name = ItemText(item);
   for (;;) {
     CAddBookmarkDlg dlg(name, this);
     if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
@@ -181,7 +156,7 @@ void CRavikaView::OnAddFavourite(int) {
   RVBookmark::CBookmark record;
   record.SetType(RVBookmark::BookmarkType::LibraryItem);
   record.SetName(name.toStdU16String());
-  record.SetSearchText(item->text(0).toStdU16String());
+  record.SetSearchText(ItemText(item).toStdU16String());
   if (!store->Add(record) || !store->Save()) ShowError(kStrBookmarkSaveFailed);
 }
 
@@ -189,9 +164,10 @@ void CRavikaView::OnAddFavourite(int) {
 
 bool CRavikaView::FindNext(const QString& text, bool matchCase) {
   CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrSearching));
-  const LibraryNode* hit = FindNextItem(Doc()->Tree(), NodeOf(currentItem()), text.toStdString(), matchCase);
+  CLibraryTreeModel& model = Doc()->Model();
+  const LibraryNode* hit = FindNextItem(Doc()->Tree(), model.NodeOf(currentIndex()), text.toStdString(), matchCase);
   progress.Close();
-  if (QTreeWidgetItem* item = ItemOf(hit)) {
+  if (const QModelIndex item = model.IndexOf(hit); item.isValid()) {
     SelectQuietly(item);
     StopSpeech();
     SpeakCurrentItem();
@@ -202,14 +178,14 @@ bool CRavikaView::FindNext(const QString& text, bool matchCase) {
 }
 
 void CRavikaView::OnFind(int) {
-  CFindDlg& dlg = CFindDlg::Shared();
-  if (dlg.Ask()) FindNext(dlg.FindText(), dlg.MatchCase());
+  IFindDialog* find = Env().FindDialog();
+  if (find && find->ShowFind(this)) FindNext(find->FindWhat(), find->MatchCase());
 }
 
 void CRavikaView::OnFindNext(int) {
-  CFindDlg& dlg = CFindDlg::Shared();
-  if (dlg.FindText().isEmpty() && !dlg.Ask()) return;
-  FindNext(dlg.FindText(), dlg.MatchCase());
+  IFindDialog* find = Env().FindDialog();
+  if (!find || (find->FindWhat().isEmpty() && !find->ShowFind(this))) return;
+  FindNext(find->FindWhat(), find->MatchCase());
 }
 
 // ---- information
@@ -219,7 +195,7 @@ void CRavikaView::OnInformation(int) {
   const std::string versions =
       ModuleVersionList(ProgramFolder(), CRavikaReg().GetLangFile(), kProgramVersion);
   const std::string text =
-      LibraryInfoText(static_cast<int>(Doc()->PathCount()), PathOf(currentItem()), counts, versions);
+      LibraryInfoText(static_cast<int>(Doc()->PathCount()), PathOf(currentIndex()), counts, versions);
   CTietoaDlg dlg(this);
   dlg.SetCaption(LangQ(kStrLibraryCaption));
   dlg.SetText(QString::fromStdString(text));
@@ -234,10 +210,7 @@ void CRavikaView::OnRebuild(int) { BuildTree(); }
 void CRavikaView::OnClearMarks(int) {
   marks_.clear();
   BuildTree();
-  if (QTreeWidgetItem* first = topLevelItem(0)) {
-    Doc()->Tree().SortChildren(NodeOf(first));
-    ReorderChildren(first);
-  }
+  if (const QModelIndex first = TopLevel(0); first.isValid()) SortChildren(first);
 }
 
 void CRavikaView::OnAdvancedToc(int) {
@@ -263,13 +236,9 @@ void CRavikaView::OnContextHelp(int) {
 }
 
 void CRavikaView::OnSortChildren(int) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) return;
-  QTreeWidgetItem* parent = item->childCount() > 0 ? item : item->parent();
-  LibraryNode* node = parent ? NodeOf(parent) : Doc()->Tree().Root();
-  if (!node) return;
-  Doc()->Tree().SortChildren(node);
-  ReorderChildren(parent);
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) return;
+  SortChildren(IsBranch(item) ? item : item.parent());
 }
 
 void CRavikaView::OnFileOpen(int) {

@@ -106,7 +106,7 @@ void RunTextExportCommand(QWidget* owner, IViewEnvironment& env, const std::stri
 }
 
 void CRavikaView::OnExportText(int) {
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   if (!IsPublicationItem(item)) return;
   RunTextExportCommand(this, Env(), PathOf(item));
   // Back in the tree after the boxes: the user hears where the keys now act.

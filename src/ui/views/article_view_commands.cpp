@@ -134,7 +134,7 @@ void CArticleView::OnChooseFont(int) {
 
 void CArticleView::OnMargins(int) {
   CMarginaalitDlg dialog(std::string(setting::kArticleMargins), this);
-  if (Prompts().Exec(dialog) != QDialog::Accepted) return;
+  if (env_.Prompts().Exec(dialog) != QDialog::Accepted) return;
   Reader().ApplyMargins(MarginKind::Article);
 }
 

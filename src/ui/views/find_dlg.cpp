@@ -19,27 +19,29 @@
 
 namespace rv {
 
-CFindDlg& CFindDlg::Shared() {
-  static QPointer<CFindDlg> dialog;
-  if (!dialog) {
-    dialog = new CFindDlg;
-    // The dialog goes with the program's event loop; widgets must not outlive the application.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog.data(), &QObject::deleteLater);
-  }
-  return *dialog;
-}
-
 namespace {
 
 class ProgramFind : public IFindDialog {
  public:
-  bool ShowFind(QWidget*) override { return CFindDlg::Shared().Ask(); }
-  QString FindWhat() const override { return CFindDlg::Shared().FindText(); }
-  bool MatchCase() const override { return CFindDlg::Shared().MatchCase(); }
-  bool SearchInArticles() const override { return CFindDlg::Shared().SearchArticles(); }
+  bool ShowFind(QWidget*) override { return Dialog().Ask(); }
+  QString FindWhat() const override { return Dialog().FindText(); }
+  bool MatchCase() const override { return Dialog().MatchCase(); }
+  bool SearchInArticles() const override { return Dialog().SearchArticles(); }
   void BringToFront() override {
-    if (CFindDlg::Shared().isVisible()) CFindDlg::Shared().raise();
+    if (Dialog().isVisible()) Dialog().raise();
   }
+
+ private:
+  CFindDlg& Dialog() const {
+    if (!dialog_) {
+      dialog_ = new CFindDlg;
+      // The dialog goes with the program's event loop; widgets must not outlive the application.
+      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog_.data(), &QObject::deleteLater);
+    }
+    return *dialog_;
+  }
+
+  mutable QPointer<CFindDlg> dialog_;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The shared find dialog of the table of contents and the article windows (language-module
 // dialog 111): the text to find (edit 202, at most 128 characters), match case (check box 218)
 // and search in articles (check box 216, kept in [Settings] SearchFromPublication). One dialog
-// serves the whole program, so find next in any window goes on with the same text.
+// serves the whole program, so find next in any window goes on with the same text: the views
+// reach it through their environment (IViewEnvironment::FindDialog).
 //
-//   if (CFindDlg::Shared().Ask()) FindNext();   // OK with a text
-//   CFindDlg::Shared().FindText();                  // the text of the last OK
+//   IFindDialog* find = Env().FindDialog();
+//   if (find && find->ShowFind(this)) FindNext();   // OK with a text
+//   find->FindWhat();                                // the text of the last OK
 //
 // While it is open the dialog speaks the control the focus moves to: a button's text and
 // string 60096; the edit's first line, a blank and 60219; a check box's text, a blank, 60167 and,
@@ -24,8 +26,6 @@ namespace rv {
 class CFindDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  static CFindDlg& Shared();
-
   // Shows the dialog modally (through the prompts); true when it ended with OK and a text.
   bool Ask();
 
@@ -43,12 +43,12 @@ class CFindDlg : public CRavikaDialog {
 
   void accept() override;
 
+  explicit CFindDlg(QWidget* parent = nullptr);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit CFindDlg(QWidget* parent = nullptr);
-
   QLineEdit* edit_;         // 202
   QCheckBox* articlesBox_;  // 216
   QCheckBox* matchCaseBox_; // 218
@@ -57,8 +57,8 @@ class CFindDlg : public CRavikaDialog {
   bool searchArticles_ = true;
 };
 
-// The shared dialog as the views' environment offers it; the dialog itself is made the first
-// time it is needed.
+// The program's one find dialog, for the composition root to hand to the views' environment;
+// the dialog itself is made the first time it is needed.
 IFindDialog& ProgramFindDialog();
 
 }  // namespace rv

@@ -83,6 +83,12 @@ bool CPublicationDoc::SaveTemp(int n, const std::string& title, const std::strin
   return false;
 }
 
+void CPublicationDoc::RefillToc(const std::function<void(TocTree&)>& build) {
+  TocTree built;
+  build(built);
+  tocModel_.Refill([&] { toc_ = std::move(built); });
+}
+
 CPublicationView* CPublicationDoc::TocView() const {
   for (CView* v : Views()) {
     if (auto* p = dynamic_cast<CPublicationView*>(v)) return p;

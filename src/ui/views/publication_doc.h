@@ -1,13 +1,17 @@
-// The document of an open publication: it holds the publication's reader and is the only way
-// the table of contents and the article windows reach the publication. Article documents take
+// The document of an open publication: it holds the publication's reader and its table of
+// contents (the tree and the item model the table-of-contents window shows), and is the only
+// way the table of contents and the article windows reach the publication. Article documents take
 // their own reference to the same reader (Holder()), so the reader and its open file live until
 // the last of them lets go.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/views/publication_index.h"
+#include "core/views/toc_tree.h"
 #include "ui/framework/view_environment.h"
+#include "ui/views/toc_tree_model.h"
 
 namespace ph {
 class CVsaValReader;
@@ -41,6 +45,13 @@ class CPublicationDoc : public CDocument {
   // The table-of-contents view of this document, or null.
   CPublicationView* TocView() const;
 
+  // The table of contents; it changes only through TocModel().Refill so the views follow.
+  const TocTree& Toc() const { return toc_; }
+  CTocTreeModel& TocModel() { return tocModel_; }
+  // Builds the table of contents aside with `build` and puts it in place, also when the build
+  // stopped early (the items made so far are shown).
+  void RefillToc(const std::function<void(TocTree&)>& build);
+
   // Publication documents alive in the program.
   static int LiveCount();
   // The open publication document that holds `reader`, or null.
@@ -49,6 +60,8 @@ class CPublicationDoc : public CDocument {
  private:
   IViewEnvironment& env_;
   ReaderHolder reader_;
+  TocTree toc_;
+  CTocTreeModel tocModel_{toc_};
 };
 
 }  // namespace rv

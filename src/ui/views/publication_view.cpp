@@ -31,7 +31,6 @@
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/arkistoi_dlg.h"
-#include "ui/views/find_dlg.h"
 #include "ui/views/publication_doc.h"
 #include "ui/framework/access_helper.h"
 #include "core/speech/speech_priority.h"
@@ -40,11 +39,8 @@
 namespace rv {
 namespace {
 
-constexpr int kNodeRole = Qt::UserRole + 1;
 constexpr int kProgressIntervalMs = 1200;
 constexpr const char* kRestoredText = "Lukukohta palautettu.";
-
-int g_liveViews = 0;
 
 bool IsWorkbookArticle(const ph::CVsaValReader& reader, const TocNode& node) {
   return reader.Identity().kind == ph::kWorkbookKind && (node.flags & ph::kEntryWorkbook) != 0;
@@ -73,13 +69,11 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
 CPublicationView::CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent)
     : CTreeViewEx(document, env, parent) {
   setObjectName(QStringLiteral("CPublicationView"));
-  ++g_liveViews;
-  connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(false); });
+  SetTreeModel(&Doc()->TocModel());
+  connect(this, &QTreeView::doubleClicked, this, [this] { OpenSelected(false); });
 }
 
-CPublicationView::~CPublicationView() { --g_liveViews; }
-
-int CPublicationView::LiveCount() { return g_liveViews; }
+CPublicationView::~CPublicationView() = default;
 
 ReaderHolder CPublicationView::PublicationReader() { return Doc() ? Doc()->Holder() : ReaderHolder(); }
 
@@ -89,18 +83,16 @@ CPublicationView* CPublicationView::FromTreeWindow(QWidget* treeWindow) { return
 
 std::string CPublicationView::ControlPath() const { return Doc() ? Doc()->PathName() : std::string(); }
 
-QTreeWidgetItem* CPublicationView::ItemOfNode(int node) const {
-  return node >= 0 && node < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(node)] : nullptr;
-}
+const TocTree& CPublicationView::Tree() const { return Doc()->Toc(); }
 
-int CPublicationView::NodeOfItem(const QTreeWidgetItem* item) const {
-  return item ? item->data(0, kNodeRole).toInt() : -1;
-}
+QModelIndex CPublicationView::ItemOfNode(int node) const { return Doc()->TocModel().IndexOfNode(node); }
+
+int CPublicationView::NodeOfItem(const QModelIndex& item) const { return Doc()->TocModel().NodeOf(item); }
 
 void CPublicationView::OnInitialUpdate() {
   Refresh();
   // The place is chosen once the window is shown: the remembered item, else the first one.
-  setCurrentItem(nullptr);
+  setCurrentIndex(QModelIndex());
   QTimer::singleShot(0, this, [this] { RestorePlace(); });
 }
 
@@ -114,14 +106,7 @@ bool CPublicationView::Refresh() {
   SpeakText(building, kPriorityNormal);
 
   ForgetSpokenLevel();
-  const bool wasQuiet = IsQuiet();
-  SetQuiet(true);
-  // The refill's burst of item events is not for the helper to speak.
-  if (IAccessibilityHelper* helper = Env().AccessHelper()) helper->SuppressWindow(this, kSuppressAll);
-  clear();
-  items_.clear();
   openedPath_.clear();
-  tree_.Clear();
 
   CPublicationDoc* doc = Doc();
   ph::CVsaValReader* reader = doc ? doc->Reader() : nullptr;
@@ -129,30 +114,25 @@ bool CPublicationView::Refresh() {
   bool threw = false;
   QElapsedTimer clock;
   clock.start();
-  try {
-    if (reader) {
-      result = tree_.Build(*reader, [&](int count) {
-        if (!progress || clock.elapsed() < kProgressIntervalMs) return false;
-        clock.restart();
-        progress->SetText(QString::fromStdString(LangText(kStrTocArticlesAdded, {std::to_string(count)})), true);
-        return progress->Poll();
-      });
-    }
-  } catch (const std::exception&) {
-    threw = true;
+  // The items made so far are shown even when the build failed. The refill's burst of item
+  // events is not for the helper to speak.
+  {
+    HelperSuppression helperQuiet(Env().AccessHelper(), this);
+    doc->RefillToc([&](TocTree& tree) {
+      try {
+        if (reader) {
+          result = tree.Build(*reader, [&](int count) {
+            if (!progress || clock.elapsed() < kProgressIntervalMs) return false;
+            clock.restart();
+            progress->SetText(QString::fromStdString(LangText(kStrTocArticlesAdded, {std::to_string(count)})), true);
+            return progress->Poll();
+          });
+        }
+      } catch (const std::exception&) {
+        threw = true;
+      }
+    });
   }
-  // The items made so far are shown even when the build failed.
-  items_.reserve(static_cast<size_t>(tree_.Count()));
-  for (int i = 0; i < tree_.Count(); ++i) {
-    const TocNode& n = tree_.Node(i);
-    QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem(this) : new QTreeWidgetItem(items_[static_cast<size_t>(n.parent)]);
-    item->setText(0, QString::fromStdU16String(n.text));
-    SetItemData(item, n.data);
-    item->setData(0, kNodeRole, i);
-    items_.push_back(item);
-  }
-  SetQuiet(wasQuiet);
-  if (IAccessibilityHelper* helper = Env().AccessHelper()) helper->UnsuppressWindow(this);
   if (progress) progress->CloseWindow();
 
   if (threw) {
@@ -169,13 +149,13 @@ bool CPublicationView::Refresh() {
 void CPublicationView::RestorePlace() {
   CRecentFileList* recent = Env().RecentFiles();
   const std::optional<RecentFileEntry> place = recent ? recent->RestoreQuery(ControlPath()) : std::nullopt;
-  QTreeWidgetItem* item = place && place->placeItem != 0
-                              ? ItemOfNode(tree_.NodeOfEntry(static_cast<std::uint32_t>(place->placeItem - 1)))
-                              : nullptr;
-  if (!item) {
+  const QModelIndex item = place && place->placeItem != 0
+                               ? ItemOfNode(Tree().NodeOfEntry(static_cast<std::uint32_t>(place->placeItem - 1)))
+                               : QModelIndex();
+  if (!item.isValid()) {
     // A window never opens in silence: the user hears where the first Enter would go.
-    if (topLevelItemCount() > 0) {
-      SelectItem(topLevelItem(0));
+    if (TopLevelCount() > 0) {
+      SelectItem(TopLevel(0));
     } else {
       SpeakCurrentItem();
     }
@@ -195,20 +175,20 @@ void CPublicationView::RestorePlace() {
   OpenSelected(false);
 }
 
-void CPublicationView::OnSelChanged(QTreeWidgetItem* item) {
+void CPublicationView::OnSelChanged(const QModelIndex& item) {
   const int node = NodeOfItem(item);
   CRecentFileList* recent = Env().RecentFiles();
-  if (!restoring_ && item && recent && tree_.IsValid(node)) {
-    recent->UpdatePlace(ControlPath(), static_cast<std::int32_t>(tree_.Node(node).entryPos + 1), 0);
+  if (!restoring_ && recent && Tree().IsValid(node)) {
+    recent->UpdatePlace(ControlPath(), static_cast<std::int32_t>(Tree().Node(node).entryPos + 1), 0);
   }
   CTreeViewEx::OnSelChanged(item);
 }
 
 std::vector<std::u16string> CPublicationView::LevelAnnouncements(int articleNumber) {
-  const int node = tree_.ArticleNode(articleNumber);
+  const int node = Tree().ArticleNode(articleNumber);
   if (node < 0) return {};
-  std::vector<std::u16string> out = rv::LevelAnnouncements(tree_, node, openedPath_);
-  openedPath_ = tree_.PathTo(node);
+  std::vector<std::u16string> out = rv::LevelAnnouncements(Tree(), node, openedPath_);
+  openedPath_ = Tree().PathTo(node);
   return out;
 }
 
@@ -219,22 +199,22 @@ std::optional<RVBookmark::CBookmark> CPublicationView::TakePendingBookmark() { r
 bool CPublicationView::TakeOpenFound() { return std::exchange(openFound_, false); }
 
 bool CPublicationView::SelectArticle(int articleNumber) {
-  QTreeWidgetItem* item = ItemOfNode(tree_.ArticleNode(articleNumber));
-  if (!item) return false;
+  const QModelIndex item = ItemOfNode(Tree().ArticleNode(articleNumber));
+  if (!item.isValid()) return false;
   SelectQuietly(item);
   return true;
 }
 
 void CPublicationView::OpenSelected(bool continueSearch) {
   if (IsBusy()) return;
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     LogLine("CPV:OnSelect Invalid tree item!");
     return;
   }
   if (IsBranch(item)) {
-    item->setExpanded(true);
-    SelectItem(item->child(0));
+    expand(item);
+    SelectItem(model()->index(0, 0, item));
     return;
   }
   if (ItemData(item) == 0) {
@@ -243,7 +223,7 @@ void CPublicationView::OpenSelected(bool continueSearch) {
   }
   const int node = NodeOfItem(item);
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
-  if (reader && tree_.IsValid(node) && IsWorkbookArticle(*reader, tree_.Node(node))) {
+  if (reader && Tree().IsValid(node) && IsWorkbookArticle(*reader, Tree().Node(node))) {
     OpenWorkbookArticle(node);
     return;
   }
@@ -251,13 +231,13 @@ void CPublicationView::OpenSelected(bool continueSearch) {
 }
 
 void CPublicationView::OpenWorkbookArticle(int node) {
-  const int n = tree_.Node(node).data;
+  const int n = Tree().Node(node).data;
   if (!Doc()->IsValidArticle(n)) {
     ShowInfo(kStrInvalidChoice);
     return;
   }
   std::string path;
-  const std::string title = QString::fromStdU16String(tree_.Node(node).text).toStdString();
+  const std::string title = QString::fromStdU16String(Tree().Node(node).text).toStdString();
   if (!Doc()->SaveTemp(n, title, Format("%08d.txt", n), path)) return;
   if (Env().CanOpenTextDocuments()) {
     Env().OpenTextDocument(path);
@@ -269,8 +249,8 @@ void CPublicationView::OpenWorkbookArticle(int node) {
 }
 
 bool CPublicationView::OpenArticle(int node, bool continueSearch) {
-  if (!tree_.IsValid(node) || !Doc()) return false;
-  const int n = tree_.Node(node).data;
+  if (!Doc() || !Tree().IsValid(node)) return false;
+  const int n = Tree().Node(node).data;
   openAnnouncements_ = LevelAnnouncements(n);
   openFound_ = continueSearch;
   ArticleRequest request;
@@ -290,12 +270,12 @@ bool CPublicationView::OpenArticle(int node, bool continueSearch) {
 }
 
 void CPublicationView::FindNext() {
-  CFindDlg& dlg = CFindDlg::Shared();
-  if (dlg.FindText().isEmpty() && !dlg.Ask()) return;
+  IFindDialog* find = Env().FindDialog();
+  if (!find || (find->FindWhat().isEmpty() && !find->ShowFind(this))) return;
   TocFindOptions options;
-  options.text = dlg.FindText().toStdU16String();
-  options.matchCase = dlg.MatchCase();
-  options.searchArticles = dlg.SearchArticles();
+  options.text = find->FindWhat().toStdU16String();
+  options.matchCase = find->MatchCase();
+  options.searchArticles = find->SearchInArticles();
 
   CTempDlg* progress = Env().Progress();
   const QString searching = LangQ(kStrSearching);
@@ -314,7 +294,7 @@ void CPublicationView::FindNext() {
     QElapsedTimer clock;
     clock.start();
     found = FindNextInToc(
-        tree_, NodeOfItem(currentItem()), options,
+        Tree(), NodeOfItem(currentIndex()), options,
         [&](const TocNode& node) {
           if (reader && IsWorkbookArticle(*reader, node)) {
             const bool hit = FindInWorkbookArticle(options.text, !options.matchCase, path, node.data);
@@ -341,7 +321,7 @@ void CPublicationView::FindNext() {
     QApplication::beep();
     return;
   }
-  if (QTreeWidgetItem* item = ItemOfNode(found.node)) {
+  if (const QModelIndex item = ItemOfNode(found.node); item.isValid()) {
     if (found.inText) {
       SelectQuietly(item);
       OpenSelected(true);
@@ -371,9 +351,9 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
   const int n = record.GetArticleNumber();
   switch (record.GetType()) {
     case BookmarkType::TocItem: {
-      const int node = n != 0 ? tree_.ArticleNode(n) : tree_.FindText(record.GetSearchText());
-      QTreeWidgetItem* item = ItemOfNode(node);
-      if (!item) {
+      const int node = n != 0 ? Tree().ArticleNode(n) : Tree().FindText(record.GetSearchText());
+      const QModelIndex item = ItemOfNode(node);
+      if (!item.isValid()) {
         LogLine("CPV:RunBookmark , the search string not found: %s ", searchText.c_str());
         return false;
       }
@@ -398,16 +378,16 @@ bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
         if (auto* target = dynamic_cast<IBookmarkPositionView*>(open)) target->ApplyBookmarkPosition(record);
         return true;
       }
-      const int node = tree_.ArticleNode(n);
-      QTreeWidgetItem* item = ItemOfNode(node);
-      if (!item) {
+      const int node = Tree().ArticleNode(n);
+      const QModelIndex item = ItemOfNode(node);
+      if (!item.isValid()) {
         LogLine("CPV:RunBookmark , desired article wasn't found! %s %d ", searchText.c_str(), n);
         return false;
       }
       SelectQuietly(item);
-      if (!currentItem()) {
+      if (!currentIndex().isValid()) {
         LogLine("Unable to select the tree item: %d ", n);
-      } else if (currentItem() != item) {
+      } else if (currentIndex() != item) {
         LogLine("The found tree item is not the same as selected!");
       }
       pendingBookmark_ = record;
@@ -458,13 +438,11 @@ bool CPublicationView::event(QEvent* e) {
 
 void CPublicationView::keyPressEvent(QKeyEvent* e) {
   const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   if (e->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
-    for (QTreeWidgetItem* i = item; i; i = i->parent()) {
-      QTreeWidgetItem* parent = i->parent();
-      const int index = parent ? parent->indexOfChild(i) : indexOfTopLevelItem(i);
-      QTreeWidgetItem* next = parent ? parent->child(index + 1) : topLevelItem(index + 1);
-      if (next) {
+    for (QModelIndex i = item; i.isValid(); i = i.parent()) {
+      const QModelIndex next = i.siblingAtRow(i.row() + 1);
+      if (next.isValid()) {
         SelectItem(next);
         break;
       }
@@ -472,11 +450,9 @@ void CPublicationView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e->key() == Qt::Key_Backtab || (e->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
-    if (!item) return;
-    QTreeWidgetItem* parent = item->parent();
-    const int index = parent ? parent->indexOfChild(item) : indexOfTopLevelItem(item);
-    QTreeWidgetItem* previous = index > 0 ? (parent ? parent->child(index - 1) : topLevelItem(index - 1)) : parent;
-    if (previous) SelectItem(previous);
+    if (!item.isValid()) return;
+    const QModelIndex previous = item.row() > 0 ? item.siblingAtRow(item.row() - 1) : item.parent();
+    if (previous.isValid()) SelectItem(previous);
     return;
   }
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
@@ -518,8 +494,8 @@ void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
     connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
   }
   QPoint at = e->globalPos();
-  if (e->reason() == QContextMenuEvent::Keyboard && currentItem()) {
-    at = viewport()->mapToGlobal(visualItemRect(currentItem()).bottomLeft());
+  if (e->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+    at = viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
   }
   context.exec(at);
 }
@@ -528,14 +504,14 @@ void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
 
 void CPublicationView::OnOpen(int) { OpenSelected(false); }
 
-void CPublicationView::OnUpdateOpen(CmdUI& ui) { ui.Enable(ItemData(currentItem()) > 0); }
+void CPublicationView::OnUpdateOpen(CmdUI& ui) { ui.Enable(ItemData(currentIndex()) > 0); }
 
 void CPublicationView::OnContinuousFromHere(int) {
   SetContinuousMode(true);
-  QTreeWidgetItem* item = currentItem();
-  for (int step = 0; item && IsBranch(item) && step < 8; ++step) {
-    item->setExpanded(true);
-    item = item->child(0);
+  QModelIndex item = currentIndex();
+  for (int step = 0; IsBranch(item) && step < 8; ++step) {
+    expand(item);
+    item = model()->index(0, 0, item);
     SelectQuietly(item);
   }
   OpenSelected(false);
@@ -544,35 +520,36 @@ void CPublicationView::OnContinuousFromHere(int) {
 void CPublicationView::OnFindNext(int) { FindNext(); }
 
 void CPublicationView::OnFind(int) {
-  if (CFindDlg::Shared().Ask()) FindNext();
+  IFindDialog* find = Env().FindDialog();
+  if (find && find->ShowFind(this)) FindNext();
 }
 
 void CPublicationView::OnRefresh(int) { Refresh(); }
 
 void CPublicationView::OnWhereAmI(int) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     SpeakCurrentItem();
     return;
   }
   StopSpeech();
-  const QString parent = item->parent() ? item->parent()->text(0) : QString();
+  const QString parent = ItemText(item.parent());
   Env().Speech().SpeakPriority(LocationSpeech(Doc() ? Doc()->Title().toStdU16String() : std::u16string(),
-                                               parent.toStdU16String(), item->text(0).toStdU16String()),
+                                               parent.toStdU16String(), ItemText(item).toStdU16String()),
                                 100);
 }
 
 void CPublicationView::OnAddBookmark(int) {
   using RVBookmark::CBookmark;
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   RVBookmark::CBookmarks* store = Env().Bookmarks();
-  if (!item || !store) {
+  if (!item.isValid() || !store) {
     SpeakText(LangQ(kStrNothingSelected));
     return;
   }
   CBookmark record;
   record.SetType(RVBookmark::BookmarkType::TocItem);
-  QString name = item->text(0);
+  QString name = ItemText(item);
   for (;;) {
     CAddBookmarkDlg dlg(name, this);
     if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
@@ -586,7 +563,7 @@ void CPublicationView::OnAddBookmark(int) {
   record.SetName(name.toStdU16String());
   record.SetFilePath(QString::fromStdString(ControlPath()).toStdU16String());
   record.SetArticleNumber(ItemData(item));
-  record.SetSearchText(item->text(0).toStdU16String());
+  record.SetSearchText(ItemText(item).toStdU16String());
   store->Add(record);
   if (!store->Save()) {
     LogLine("cpv: Kirjanmerkkien tallennus ei onnistu.");
@@ -595,15 +572,15 @@ void CPublicationView::OnAddBookmark(int) {
 }
 
 void CPublicationView::OnSaveLastPosition(int) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     SpeakText(LangQ(kStrNothingSelected));
     return;
   }
   RVBookmark::CBookmark record;
   record.SetType(RVBookmark::BookmarkType::TocItem);
   record.SetName(u"Windows Ravika bookmark");
-  record.SetSearchText(item->text(0).toStdU16String());
+  record.SetSearchText(ItemText(item).toStdU16String());
   record.SetFilePath(QString::fromStdString(ControlPath()).toStdU16String());
   record.SetArticleNumber(ItemData(item));
   switch (SaveLastPosition(ControlPath(), record)) {
@@ -652,10 +629,10 @@ void CPublicationView::TellLastPositionFailure(LastPositionStatus status) {
 }
 
 void CPublicationView::OnArchive(int) {
-  QTreeWidgetItem* item = currentItem();
+  const QModelIndex item = currentIndex();
   const int n = ItemData(item);
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
-  if (!item || !reader || !Doc()->IsValidArticle(n)) {
+  if (!item.isValid() || !reader || !Doc()->IsValidArticle(n)) {
     ShowInfo(kStrChooseArticleToArchive);
     return;
   }

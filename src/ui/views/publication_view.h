@@ -38,8 +38,6 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
 
   CPublicationDoc* Doc() const;
   static CPublicationView* FromTreeWindow(QWidget* treeWindow);
-  // Table-of-contents views alive in the program.
-  static int LiveCount();
 
   void OnInitialUpdate() override;
   // Rebuilds the tree from the document's reader with the progress window.
@@ -64,11 +62,12 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   bool TakeOpenFound();
   bool WorkbookHit() const { return workbookHit_; }
 
-  const TocTree& Tree() const { return tree_; }
-  QTreeWidgetItem* ItemOfNode(int node) const;
-  int NodeOfItem(const QTreeWidgetItem* item) const;
+  const TocTree& Tree() const;
+  // The item of a tree node (invalid for -1) and the node of an item (-1 for none).
+  QModelIndex ItemOfNode(int node) const;
+  int NodeOfItem(const QModelIndex& item) const;
 
-  void OnSelChanged(QTreeWidgetItem* item) override;
+  void OnSelChanged(const QModelIndex& item) override;
   void OnTopLevelBack() override;
 
   bool OnCmdMsg(int id, CmdUI* ui) override;
@@ -104,8 +103,6 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   void OnContextHelp(int id);
   void OnChooseFont(int id);
 
-  TocTree tree_;
-  std::vector<QTreeWidgetItem*> items_;  // by node index
   std::vector<int> openedPath_;          // nodes from the top to the item opened last
   std::vector<std::u16string> openAnnouncements_;
   std::optional<RVBookmark::CBookmark> pendingBookmark_;

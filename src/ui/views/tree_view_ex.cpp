@@ -24,8 +24,6 @@
 namespace rv {
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
-
 std::u16string Wide(const QString& s) { return s.toStdU16String(); }
 
 bool NoModifier(const QKeyEvent* e) {
@@ -43,40 +41,39 @@ const CommandEntry<CTreeViewEx> CTreeViewEx::kCommands[] = {
 };
 
 CTreeViewEx::CTreeViewEx(CDocument* document, IViewEnvironment& env, QWidget* parent)
-    : QTreeWidget(parent), CView(document), env_(env) {
+    : QTreeView(parent), CView(document), env_(env) {
   setHeaderHidden(true);
-  setColumnCount(1);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
-  connect(this, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelChanged(current); });
   RebuildFont();
 }
 
 CTreeViewEx::~CTreeViewEx() = default;
 
-int CTreeViewEx::ItemData(const QTreeWidgetItem* item) { return item ? item->data(0, kDataRole).toInt() : 0; }
+void CTreeViewEx::SetTreeModel(QAbstractItemModel* model) {
+  setModel(model);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) { OnSelChanged(current); });
+}
 
-void CTreeViewEx::SetItemData(QTreeWidgetItem* item, int data) { item->setData(0, kDataRole, data); }
-
-int CTreeViewEx::ItemLevel(const QTreeWidgetItem* item) {
+int CTreeViewEx::ItemLevel(const QModelIndex& item) {
   int level = 0;
-  for (const QTreeWidgetItem* i = item; i; i = i->parent()) ++level;
+  for (QModelIndex i = item; i.isValid(); i = i.parent()) ++level;
   return level;
 }
 
-void CTreeViewEx::SelectQuietly(QTreeWidgetItem* item) {
+void CTreeViewEx::SelectQuietly(const QModelIndex& item) {
   const bool was = quiet_;
   quiet_ = true;
   SelectItem(item);
   quiet_ = was;
 }
 
-void CTreeViewEx::SelectItem(QTreeWidgetItem* item) {
-  if (!item) return;
-  setCurrentItem(item);
-  item->setSelected(true);
-  scrollToItem(item);
+void CTreeViewEx::SelectItem(const QModelIndex& item) {
+  if (!item.isValid()) return;
+  setCurrentIndex(item);
+  selectionModel()->select(item, QItemSelectionModel::Select);
+  scrollTo(item);
 }
 
 void CTreeViewEx::SpeakText(const QString& text, int priority) { env_.Speech().SpeakPriority(Wide(text), priority); }
@@ -84,29 +81,27 @@ void CTreeViewEx::SpeakText(const QString& text, int priority) { env_.Speech().S
 void CTreeViewEx::StopSpeech() { env_.Speech().StopSpeech(); }
 
 QString CTreeViewEx::UpdateStatusText() {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) return QString();
-  QTreeWidgetItem* parent = item->parent();
-  const int position = parent ? parent->indexOfChild(item) : indexOfTopLevelItem(item);
-  const int count = parent ? parent->childCount() : topLevelItemCount();
-  return QString::fromStdString(TreeStatusText(position + 1, count, ItemLevel(item)));
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) return QString();
+  const int count = model()->rowCount(item.parent());
+  return QString::fromStdString(TreeStatusText(item.row() + 1, count, ItemLevel(item)));
 }
 
 void CTreeViewEx::ShowStatusText() {
   env_.SetStatusPane(1, UpdateStatusText());
 }
 
-void CTreeViewEx::OnSelChanged(QTreeWidgetItem* item) {
+void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
   ShowStatusText();
   if (quiet_) return;
-  if (!item) {
+  if (!item.isValid()) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
   StopSpeech();
-  scrollToItem(item);
-  const std::u16string text = SelectionSpeech(Wide(item->text(0)), ItemLevel(item), IsBranch(item),
-                                              item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
+  scrollTo(item);
+  const std::u16string text = SelectionSpeech(Wide(ItemText(item)), ItemLevel(item), IsBranch(item),
+                                              isExpanded(item), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
   env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
@@ -117,12 +112,12 @@ void CTreeViewEx::OnActivateView(bool active) {
 }
 
 void CTreeViewEx::SpeakCurrentItem() {
-  QTreeWidgetItem* item = currentItem();
-  if (topLevelItemCount() == 0 || !item) {
+  const QModelIndex item = currentIndex();
+  if (TopLevelCount() == 0 || !item.isValid()) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
-  env_.Speech().SpeakPriority(CurrentItemSpeech(Wide(item->text(0)), IsBranch(item), item->isExpanded()), kPriorityNormal);
+  env_.Speech().SpeakPriority(CurrentItemSpeech(Wide(ItemText(item)), IsBranch(item), isExpanded(item)), kPriorityNormal);
 }
 
 void CTreeViewEx::RebuildFont() {
@@ -138,16 +133,16 @@ void CTreeViewEx::RebuildFont() {
 void CTreeViewEx::MoveAndAnnounce(QKeyEvent* event, bool home) {
   const bool was = quiet_;
   quiet_ = true;
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
   quiet_ = was;
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     SpeakCurrentItem();
     return;
   }
   StopSpeech();
-  env_.Speech().SpeakPriority(HomeEndSpeech(home, Wide(item->text(0)), ItemLevel(item), IsBranch(item),
-                                              item->isExpanded(), lastSpokenLevel_, TreeSpeechOptions::FromSettings()),
+  env_.Speech().SpeakPriority(HomeEndSpeech(home, Wide(ItemText(item)), ItemLevel(item), IsBranch(item),
+                                              isExpanded(item), lastSpokenLevel_, TreeSpeechOptions::FromSettings()),
                                 100);
 }
 
@@ -162,13 +157,13 @@ bool CTreeViewEx::HandleTreeKey(QKeyEvent* event) {
   switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Escape: {
-      QTreeWidgetItem* item = currentItem();
-      if (!item) return true;
-      if (!item->parent()) {
+      const QModelIndex item = currentIndex();
+      if (!item.isValid()) return true;
+      if (!item.parent().isValid()) {
         OnTopLevelBack();
       } else {
-        QTreeWidgetItem* top = item;
-        while (top->parent()) top = top->parent();
+        QModelIndex top = item;
+        while (top.parent().isValid()) top = top.parent();
         SelectItem(top);
       }
       return true;
@@ -182,7 +177,7 @@ bool CTreeViewEx::HandleTreeKey(QKeyEvent* event) {
 
 void CTreeViewEx::keyPressEvent(QKeyEvent* event) {
   if (HandleTreeKey(event)) return;
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
 }
 
 void CTreeViewEx::OnSpeakItem(int) {
@@ -191,14 +186,14 @@ void CTreeViewEx::OnSpeakItem(int) {
 }
 
 void CTreeViewEx::OnSpeakSpell(int) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     SpeakText(QStringLiteral("Unable to get the selection!"));
     return;
   }
   StopSpeech();
   try {
-    env_.Speech().SpellText(Wide(item->text(0)));
+    env_.Speech().SpellText(Wide(ItemText(item)));
   } catch (const std::exception&) {
     LogLine("ctvEx:OnSpeakSpell, SpeakSpell caused exception gle %ld", static_cast<long>(errno));
     ShowInfo(kStrSpellFailed);
@@ -215,9 +210,9 @@ void CTreeViewEx::OnFontStep(int id) {
 }
 
 namespace {
-ItemRect RectOf(QTreeWidget* tree, QTreeWidgetItem* item) {
+ItemRect RectOf(QTreeView* tree, const QModelIndex& item) {
   ItemRect r;
-  const QRect rect = tree->visualItemRect(item);
+  const QRect rect = tree->visualRect(item);
   r.visible = rect.isValid() && tree->viewport()->rect().intersects(rect);
   r.top = rect.top();
   r.left = rect.left();
@@ -228,16 +223,16 @@ ItemRect RectOf(QTreeWidget* tree, QTreeWidgetItem* item) {
 }  // namespace
 
 void CTreeViewEx::OnItemInfo(int) {
-  if (topLevelItemCount() == 0) {
+  if (TopLevelCount() == 0) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     SpeakText(QString::fromStdString(LangText(kStrNothingSelected)));
     return;
   }
-  const std::string text = ItemInfoText(item->text(0).toStdString(), IsBranch(item), item->isExpanded(),
+  const std::string text = ItemInfoText(ItemText(item).toStdString(), IsBranch(item), isExpanded(item),
                                         ItemData(item), RectOf(this, item));
   CTietoaDlg dlg(this);
   dlg.SetCaption(QStringLiteral("Kohteen tiedot"));
@@ -246,12 +241,12 @@ void CTreeViewEx::OnItemInfo(int) {
 }
 
 void CTreeViewEx::OnItemPosition(int) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) {
+  const QModelIndex item = currentIndex();
+  if (!item.isValid()) {
     SpeakText(QString::fromStdString(LangText(kStrNothingSelected)));
     return;
   }
-  SpeakText(QString::fromStdString(ItemPositionText(item->text(0).toStdString(), RectOf(this, item))));
+  SpeakText(QString::fromStdString(ItemPositionText(ItemText(item).toStdString(), RectOf(this, item))));
 }
 
 bool CTreeViewEx::OnCmdMsg(int id, CmdUI* ui) {

@@ -10,8 +10,9 @@
 //       return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);
 //     }
 //   };
-// Items are plain QTreeWidgetItems; an item's data (article number, list index; 0 for a group)
-// is kept with SetItemData and read with ItemData. Select items the program chooses itself with
+// The view shows an item model whose document holds the tree (SetTreeModel); items are model
+// indexes whose text is the display role and whose data (article number, list index; 0 for a
+// group) is kItemDataRole, read with ItemData. Select items the program chooses itself with
 // SelectQuietly (nothing is spoken). A derived view may take over key handling by overriding
 // keyPressEvent and calling HandleTreeKey for the keys it leaves to the base.
 //
@@ -19,17 +20,18 @@
 // font (spoken with message 60228), 3079 item information, 3075 item position (diagnostic).
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "ui/framework/doc_view.h"
 #include "ui/framework/view_environment.h"
 #include "core/speech/speech_priority.h"
+#include "ui/views/tree_item_roles.h"
 
 class QKeyEvent;
 
 namespace rv {
 
-class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
+class CTreeViewEx : public QTreeView, public CView, public IRavikaFontUpdate {
   Q_OBJECT
  public:
   CTreeViewEx(CDocument* document, IViewEnvironment& env, QWidget* parent = nullptr);
@@ -45,22 +47,25 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   // ---- overridable steps
   // The status pane's text for the selection: "%d/%d  [%d]" and ten blanks; empty without one.
   virtual QString UpdateStatusText();
-  // The selection moved to `item` (null: no selection); speaks it unless quiet.
-  virtual void OnSelChanged(QTreeWidgetItem* item);
+  // The selection moved to `item` (invalid: no selection); speaks it unless quiet.
+  virtual void OnSelChanged(const QModelIndex& item);
   // Backspace or Escape on a top-level item; nothing by default.
   virtual void OnTopLevelBack() {}
 
   // ---- items
-  static int ItemData(const QTreeWidgetItem* item);
-  static void SetItemData(QTreeWidgetItem* item, int data);
+  static QString ItemText(const QModelIndex& item) { return item.data(Qt::DisplayRole).toString(); }
+  static int ItemData(const QModelIndex& item) { return item.data(kItemDataRole).toInt(); }
   // 1 for a top-level item.
-  static int ItemLevel(const QTreeWidgetItem* item);
-  static bool IsBranch(const QTreeWidgetItem* item) { return item && item->childCount() > 0; }
-  QTreeWidgetItem* Selected() const { return currentItem(); }
+  static int ItemLevel(const QModelIndex& item);
+  static bool IsBranch(const QModelIndex& item) { return item.isValid() && item.model()->hasChildren(item); }
+  QModelIndex Selected() const { return currentIndex(); }
+  int TopLevelCount() const { return model() ? model()->rowCount() : 0; }
+  // Invalid when there is no such item.
+  QModelIndex TopLevel(int row) const { return model() ? model()->index(row, 0) : QModelIndex(); }
   // Makes `item` current and selected without speaking it.
-  void SelectQuietly(QTreeWidgetItem* item);
+  void SelectQuietly(const QModelIndex& item);
   // Makes `item` current and selected; speaks it as any selection change does.
-  void SelectItem(QTreeWidgetItem* item);
+  void SelectItem(const QModelIndex& item);
 
   // ---- speaking
   // The item and its state at priority 100; message 60086 for an empty tree or no selection.
@@ -82,6 +87,8 @@ class CTreeViewEx : public QTreeWidget, public CView, public IRavikaFontUpdate {
   static const CommandEntry<CTreeViewEx> kCommands[];
 
  protected:
+  // Shows `model` (held by the document) and follows its current item.
+  void SetTreeModel(QAbstractItemModel* model);
   void keyPressEvent(QKeyEvent* event) override;
   // The shared keys: Space, Home, End, Backspace and Escape; Ctrl stops speech. True when taken.
   bool HandleTreeKey(QKeyEvent* event);

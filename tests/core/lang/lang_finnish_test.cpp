@@ -12,6 +12,8 @@
 #include "core/lang/lang_module.h"
 #include "core/lang/lang_resource.h"
 #include "core/base/paths.h"
+#include "core/shell/command_ids.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -137,8 +139,8 @@ TEST_F(FinnishModule, FileFiltersHoldADescriptionAndAPattern) {
     EXPECT_EQ(text.find('|', bar + 1), std::string::npos) << id;
     EXPECT_EQ(text.compare(bar + 1, 2, "*."), 0) << id;
   }
-  EXPECT_NE(module.String(60154).find("*.rvf"), std::string::npos);  // the archive's target type
-  EXPECT_NE(module.String(60155).find("*.rtf"), std::string::npos);  // first Save As choice
+  EXPECT_NE(module.String(kStrFilterRvf).find("*.rvf"), std::string::npos);  // the archive's target type
+  EXPECT_NE(module.String(kStrFilterRtf).find("*.rtf"), std::string::npos);  // first Save As choice
 }
 
 void ForEachItem(const std::vector<LangMenuItem>& items,
@@ -169,7 +171,7 @@ TEST_F(FinnishModule, MenuBarsKeepRecentFilesAndFavouritesWhereTheProgramLooks) 
     int favourites = 0;
     for (const LangMenuItem& top : menu->items) {
       EXPECT_EQ(top.kind, LangMenuItem::Kind::Popup) << menuId;
-      if (top.text != module.String(60261)) continue;
+      if (top.text != module.String(kStrFavouritesMenu)) continue;
       ++favourites;
       EXPECT_EQ(top.items.size(), 4u) << menuId;
     }
@@ -202,7 +204,7 @@ TEST_F(FinnishModule, ShownShortcutsAreTheWindowsAccelerators) {
   ASSERT_NE(lists, nullptr);
   ASSERT_EQ(lists->entries.size(), 1u);
   EXPECT_EQ(lists->entries[0].Sequence(), "Del");
-  EXPECT_EQ(lists->entries[0].commandId, 3084);
+  EXPECT_EQ(lists->entries[0].commandId, kCmdDeleteListEntry);
 }
 
 TEST_F(FinnishModule, ToolBarButtonsHaveAPromptAndATip) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/library/library_tree_text.h"
 
 namespace rv {
@@ -77,6 +80,18 @@ TEST_F(LibraryTreeOpsTest, GroupWithoutNeighboursFallsBackToTheFirstTopLevelItem
   LibraryNode* select = RemoveIssueAndSelectNeighbour(tree, Item("Ilta"));
   ASSERT_NE(select, nullptr);
   EXPECT_EQ(select->text, "AAMULEHTI");
+}
+
+TEST_F(LibraryTreeOpsTest, EveryRemovalGoesThroughTheRemoverIssueFirst) {
+  // A model over the tree announces each removal while the item is still in place.
+  std::vector<std::string> removed;
+  LibraryNode* select = RemoveIssueAndSelectNeighbour(tree, Item("Ilta"), [&](LibraryNode* node) {
+    removed.push_back(node->text + " @" + std::to_string(node->IndexInParent()));
+    tree.Remove(node);
+  });
+  EXPECT_EQ(removed, (std::vector<std::string>{"Ilta @0", "ILTA @1"}));
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->text, "AAMU");
 }
 
 TEST_F(LibraryTreeOpsTest, FindNext) {

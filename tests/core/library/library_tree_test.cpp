@@ -93,6 +93,22 @@ TEST(LibraryTree, RemoveTakesTheSubtree) {
   EXPECT_EQ(b->IndexInParent(), 0u);
 }
 
+TEST(LibraryTree, SwapExchangesItemsAndPathsAndTheParentsFollow) {
+  LibraryTree shown;
+  shown.Insert(shown.Root(), "VANHA", shown.AddPath("/vanha.rvf"));
+  LibraryTree built;
+  LibraryNode* group = built.Insert(built.Root(), "UUSI");
+  built.Insert(group, "numero", built.AddPath("/uusi.rvf"));
+  shown.Swap(built);
+  EXPECT_EQ(FormatLibraryTree(shown, true), "UUSI\n  numero\t/uusi.rvf\n");
+  EXPECT_EQ(FormatLibraryTree(built, true), "VANHA\t/vanha.rvf\n");
+  // Removing through the parent pointer must reach the tree the item now belongs to.
+  EXPECT_EQ(shown.Root()->children.front()->parent, shown.Root());
+  EXPECT_EQ(built.Root()->children.front()->parent, built.Root());
+  shown.Remove(group);
+  EXPECT_EQ(FormatLibraryTree(shown, false), "");
+}
+
 TEST(ArchiveItemText, LanguageTextOrDefault) {
   EXPECT_EQ(ArchiveItemText(""), "ARKISTO");
   EXPECT_EQ(ArchiveItemText("Säilö"), "SÄILÖ");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/base/text_convert.h"
 #include "core/reading/reading_host.h"
@@ -113,8 +114,8 @@ class ReadingTestEnvironment {
   ReadingTestEnvironment() {
     auto module = std::make_shared<LangModule>();
     std::string text = "FileVersion \"1.0.0.1\"\n[strings]\n60001 \"RV1.01\"\n";
-    for (int id : {60048, 60056, 60057, 60086, 60098, 60100, 60103, 60228, 60262, 60263, 60264,
-                   60265, 60266}) {
+    for (int id : {kStrSpellTooLong, kStrFindNotFound, kStrNoFindDialog, kStrEmpty, kStrTimerFailed, kStrTextEnd, kStrTextStart, kStrFontSize, kStrBlockStart, kStrBlockEnd, kStrBlockDeleted,
+                   kStrBlockCut, kStrBlockCopied}) {
       text += std::to_string(id) + " \"[" + std::to_string(id) + "]\"\n";
     }
     text += "60202 \"Olet %d prosentissa\"\n";

@@ -73,6 +73,9 @@ TEST_F(Toc, SiblingsAndAncestors) {
   EXPECT_EQ(tree.PathTo(ski), (std::vector<int>{news, sport, ski}));
   EXPECT_EQ(tree.TopLevelAncestor(ski), news);
   EXPECT_EQ(tree.SiblingPosition(sport), 1);
+  for (int i = 0; i < tree.Count(); ++i) {
+    EXPECT_EQ(tree.Siblings(i).at(static_cast<size_t>(tree.Node(i).row)), i) << "row of node " << i;
+  }
   EXPECT_EQ(tree.NextSibling(sport), -1);
   EXPECT_EQ(tree.PreviousSibling(sport), NodeNamed(u"Kotimaa juna"));
   EXPECT_EQ(tree.NodeOfEntry(tree.Node(ski).entryPos), ski);

@@ -85,8 +85,7 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
       {"speech settings", [] { return std::make_shared<CSynthSettings>(); }},
       {"add bookmark", [] { return std::make_shared<CAddBookmarkDlg>(QStringLiteral("Urheilu")); }},
       {"delete bookmarks", [&bookmarks] { return std::make_shared<CBookmarksDelete>(bookmarks); }},
-      // The one find dialog of the program, not ours to delete.
-      {"find", [] { return std::shared_ptr<QWidget>(&CFindDlg::Shared(), [](QWidget*) {}); }},
+      {"find", [] { return std::make_shared<CFindDlg>(); }},
       {"archive article", [] { return std::make_shared<CArkistoiDlg>(); }},
       {"search folders", [] { return std::make_shared<CHakupolutDlg>(); }},
       {"margins", [] { return std::make_shared<CMarginaalitDlg>(std::string(setting::kArticleMargins)); }},
@@ -111,7 +110,7 @@ TEST_F(DialogNames, NamesComeFromBuddyLabelsTextsAndCaptions) {
   EXPECT_EQ(AccessibleText(&bookmark, QAccessible::Name), QStringLiteral("Lisää kirjanmerkki"));
   EXPECT_EQ(AccessibleText(bookmark.Edit(), QAccessible::Name), QStringLiteral("Kirjanmerkin nimi"));
   EXPECT_EQ(AccessibleText(bookmark.Edit(), QAccessible::Value), QStringLiteral("Urheilu"));
-  CFindDlg& find = CFindDlg::Shared();
+  CFindDlg find;
   EXPECT_EQ(AccessibleText(find.ArticlesBox(), QAccessible::Name), QStringLiteral("Etsi myös artikkeleista"));
   EXPECT_EQ(AccessibleText(find.Control(1), QAccessible::Name), QStringLiteral("Etsi"));
 }

@@ -37,6 +37,8 @@
 #include "ui/speech/select_synth.h"
 #include "core/settings/setting_access.h"
 #include "support/ui_test_support.h"
+#include "core/shell/command_ids.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -97,7 +99,7 @@ TEST_F(ShellApp, StartUpBuildsFinnishWindowAndPerUserFiles) {
   ASSERT_GE(frame->menuBar()->actions().size(), 4);
   EXPECT_EQ(frame->menuBar()->actions().at(1)->text(), QStringLiteral("&Tiedosto"));
   EXPECT_GT(frame->ToolBar()->actions().size(), 0);
-  EXPECT_EQ(frame->StatusPane(0)->text(), QString::fromStdString(LangString(60054)));
+  EXPECT_EQ(frame->StatusPane(0)->text(), QString::fromStdString(LangString(kStrReady)));
   // Without a library window in this build the start leaves the main window empty and quiet.
   EXPECT_TRUE(prompts_.boxes.empty());
   EXPECT_TRUE(frame->ChildFrames().isEmpty());
@@ -193,10 +195,10 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   QMenu* fileMenu = TopMenu(1);
   emit fileMenu->aboutToShow();
   auto items = Items(fileMenu);
-  auto recent = std::find_if(items.begin(), items.end(), [](auto& p) { return p.first == 57616; });
+  auto recent = std::find_if(items.begin(), items.end(), [](auto& p) { return p.first == kFirstRecentFileId; });
   ASSERT_NE(recent, items.end());
   EXPECT_EQ(recent->second, QStringLiteral("(Viimeksi käytetyt)"));
-  EXPECT_FALSE(app_->MainFrame()->CommandAction(57616)->isEnabled());
+  EXPECT_FALSE(app_->MainFrame()->CommandAction(kFirstRecentFileId)->isEnabled());
 
   PutSetting(Settings(), setting::kRecentFileCount, 20);
   for (int i = 11; i >= 1; --i) {
@@ -206,14 +208,14 @@ TEST_F(ShellApp, RecentFilesMenuNumbersAndPlaceholder) {
   items = Items(fileMenu);
   std::vector<std::pair<int, QString>> recentItems;
   for (auto& p : items) {
-    if (p.first >= 57616 && p.first <= 57631) recentItems.push_back(p);
+    if (p.first >= kFirstRecentFileId && p.first <= kLastRecentFileId) recentItems.push_back(p);
   }
   ASSERT_EQ(recentItems.size(), 11u);
   EXPECT_EQ(recentItems[0].second, QStringLiteral("&1. Lehti 1 (%1/lehti1.rvf)").arg(QString::fromStdString(root_)));
   EXPECT_EQ(recentItems[2].second, QStringLiteral("&3. lehti3.rvf (%1/lehti3.rvf)").arg(QString::fromStdString(root_)));
   EXPECT_TRUE(recentItems[9].second.startsWith(QStringLiteral("&0. Lehti 10")));
   EXPECT_TRUE(recentItems[10].second.startsWith(QStringLiteral("Lehti 11 (")));
-  EXPECT_TRUE(app_->MainFrame()->CommandAction(57616)->isEnabled());
+  EXPECT_TRUE(app_->MainFrame()->CommandAction(kFirstRecentFileId)->isEnabled());
 }
 
 TEST_F(ShellApp, OpeningAnyMenuOfTheMenuBarStopsReading) {
@@ -244,7 +246,7 @@ TEST_F(ShellApp, PlainDocumentWithoutItsWindowIsToldAndTheProgramStaysOpen) {
   ASSERT_TRUE(Start());
   prompts_.boxes.clear();
   prompts_.chosenFile = QString::fromStdString(MakeFile("toinen.txt", "teksti"));
-  app_->MainFrame()->RouteCommand(57601);
+  app_->MainFrame()->RouteCommand(kCmdFileOpen);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_TRUE(prompts_.boxes[0].text.startsWith(told));
   EXPECT_FALSE(app_->OpenDocumentFile(MakeFile("kolmas.rtf", "{\\rtf1 x}")));
@@ -266,7 +268,7 @@ TEST_F(ShellApp, FavouritesMenuListsBookmarksAndDropsOnesWithoutFile) {
   int favourites = -1;
   const QList<QAction*> tops = app_->MainFrame()->menuBar()->actions();
   for (int i = 0; i < tops.size(); ++i) {
-    if (tops[i]->text() == QString::fromStdString(LangString(60261))) favourites = i;
+    if (tops[i]->text() == QString::fromStdString(LangString(kStrFavouritesMenu))) favourites = i;
   }
   ASSERT_GE(favourites, 0);
   QMenu* menu = TopMenu(favourites);
@@ -285,21 +287,21 @@ TEST_F(ShellApp, FavouritesMenuListsBookmarksAndDropsOnesWithoutFile) {
   gone.SetFilePath(QString::fromStdString(root_ + "/poissa.rvf").toStdU16String());
   store.Add(gone);
   prompts_.boxes.clear();
-  app_->MainFrame()->RouteCommand(1125 + 12);
+  app_->MainFrame()->RouteCommand(kFirstFavouriteId + 12);
   EXPECT_EQ(store.Count(), 12);
   EXPECT_FALSE(store.Exists(u"Poistettu lehti"));
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_EQ(prompts_.boxes[0].text, QString::fromStdString(LangString(60305)));
+  EXPECT_EQ(prompts_.boxes[0].text, QString::fromStdString(LangString(kStrFavouriteFileGone)));
 }
 
 TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
   ASSERT_TRUE(Start());
-  app_->MainFrame()->RouteCommand(3014);
+  app_->MainFrame()->RouteCommand(kCmdSpeakSapi5);
   EXPECT_TRUE(app_->Synth().IsLoaded());
-  EXPECT_TRUE(test::WasSpoken(log_, QString::fromStdString(LangString(60122)).toStdU16String()));
+  EXPECT_TRUE(test::WasSpoken(log_, QString::fromStdString(LangString(kStrGreeting)).toStdU16String()));
   EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), "SAPI5");
   EXPECT_FALSE(GetSettingText(Settings(), setting::kSynthName).empty());
-  app_->MainFrame()->RouteCommand(3045);
+  app_->MainFrame()->RouteCommand(kCmdNoSpeech);
   EXPECT_FALSE(app_->Synth().IsLoaded());
 }
 
@@ -314,7 +316,7 @@ TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
   prompts_.boxes.clear();
   ASSERT_TRUE(Start());
   int engineMessages = 0;
-  for (const auto& b : prompts_.boxes) engineMessages += b.text == QString::fromStdString(LangString(60070));
+  for (const auto& b : prompts_.boxes) engineMessages += b.text == QString::fromStdString(LangString(kStrSynthStartFailed));
   EXPECT_EQ(engineMessages, 1);
   EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
   EXPECT_FALSE(app_->Synth().IsLoaded());
@@ -323,12 +325,12 @@ TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
 TEST_F(ShellApp, ToolBarToggleWritesSettingAndFollowsCheckMark) {
   ASSERT_TRUE(Start());
   CMainFrame* frame = app_->MainFrame();
-  EXPECT_TRUE(frame->QueryCommand(59392).checked);
-  frame->RouteCommand(59392);
+  EXPECT_TRUE(frame->QueryCommand(kCmdViewToolBar).checked);
+  frame->RouteCommand(kCmdViewToolBar);
   EXPECT_EQ(GetSettingOr(Settings(), setting::kToolBar, 1), 0);
   EXPECT_FALSE(frame->ToolBar()->isVisible());
-  EXPECT_FALSE(frame->QueryCommand(59392).checked);
-  frame->RouteCommand(59392);
+  EXPECT_FALSE(frame->QueryCommand(kCmdViewToolBar).checked);
+  frame->RouteCommand(kCmdViewToolBar);
   EXPECT_TRUE(frame->ToolBar()->isVisible());
 }
 
@@ -340,7 +342,7 @@ class TestDoc : public CDocument {
   static const CommandEntry<TestDoc> kCommands[];
   int docRuns = 0;
 };
-const CommandEntry<TestDoc> TestDoc::kCommands[] = {{3006, 3006, &TestDoc::OnDocCommand, nullptr}};
+const CommandEntry<TestDoc> TestDoc::kCommands[] = {{kCmdFavouritesHeading, kCmdFavouritesHeading, &TestDoc::OnDocCommand, nullptr}};
 bool TestDoc::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCommands, id, ui); }
 
 class TestView : public QLabel, public CView {
@@ -355,7 +357,7 @@ class TestView : public QLabel, public CView {
   bool enabled = false;
 };
 const CommandEntry<TestView> TestView::kCommands[] = {
-    {3016, 3016, &TestView::OnViewCommand, &TestView::OnUpdateViewCommand}};
+    {kCmdSpeakTime, kCmdSpeakTime, &TestView::OnViewCommand, &TestView::OnUpdateViewCommand}};
 bool TestView::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCommands, id, ui) || CView::OnCmdMsg(id, ui); }
 
 TEST_F(ShellApp, CommandsGoToTheActiveViewAndDocumentBeforeTheApplication) {
@@ -374,14 +376,14 @@ TEST_F(ShellApp, CommandsGoToTheActiveViewAndDocumentBeforeTheApplication) {
   EXPECT_EQ(frame->ActiveChild(), view->Frame());
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Ravika - [muistio.TXT]"));
 
-  EXPECT_FALSE(frame->QueryCommand(3016).enabled);  // the view's rule wins over the application's
+  EXPECT_FALSE(frame->QueryCommand(kCmdSpeakTime).enabled);  // the view's rule wins over the application's
   view->enabled = true;
-  EXPECT_TRUE(frame->QueryCommand(3016).enabled);
-  frame->RouteCommand(3016);
+  EXPECT_TRUE(frame->QueryCommand(kCmdSpeakTime).enabled);
+  frame->RouteCommand(kCmdSpeakTime);
   EXPECT_EQ(view->runs, 1);
-  frame->RouteCommand(3006);
+  frame->RouteCommand(kCmdFavouritesHeading);
   EXPECT_EQ(doc->docRuns, 1);
-  EXPECT_TRUE(frame->QueryCommand(57601).handled);  // on to the application
+  EXPECT_TRUE(frame->QueryCommand(kCmdFileOpen).handled);  // on to the application
 
   // Opening the same file again activates its window; closing the window closes the document.
   EXPECT_TRUE(app_->OpenDocumentFile(text));
@@ -408,7 +410,7 @@ TEST_F(ShellApp, SpeechHistoryGoesWhereTheEnvironmentOrTheSettingSays) {
       path = userFolder_ + relative;
     }
     ASSERT_TRUE(app_->InitSynth(2, false, std::string()));
-    const std::string greeting = "1000\t" + LangString(60122) + "\n";
+    const std::string greeting = "1000\t" + LangString(kStrGreeting) + "\n";
     EXPECT_TRUE(test::WaitFor([&] {
       std::string history;
       return ReadWholeFile(path, history) && history.find(greeting) != std::string::npos;
@@ -428,7 +430,7 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
   CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
                                 [] { return std::vector<std::string>{"Finnish"}; });
   const std::vector<Case> cases = {
-      {"speak with Mikropuhe", kSynteMpnt, [this] { app_->MainFrame()->RouteCommand(3049); }},
+      {"speak with Mikropuhe", kSynteMpnt, [this] { app_->MainFrame()->RouteCommand(kCmdSpeakMikropuhe); }},
       {"a voice of the speech service chosen", kSynteSapi4, [this] {
          prompts_.onExec = [](QDialog& d) {
            auto& chooser = static_cast<CSelectSynth&>(d);
@@ -436,14 +438,14 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
            chooser.accept();
            return chooser.result();
          };
-         app_->MainFrame()->RouteCommand(3056);
+         app_->MainFrame()->RouteCommand(kCmdChooseVoice);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Start());
-    const QString failure = QString::fromStdString(LangString(60070));
-    app_->MainFrame()->RouteCommand(3014);
+    const QString failure = QString::fromStdString(LangString(kStrSynthStartFailed));
+    app_->MainFrame()->RouteCommand(kCmdSpeakSapi5);
     ASSERT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
     const std::string type = GetSettingText(Settings(), setting::kSynthType);
     const std::string name = GetSettingText(Settings(), setting::kSynthName);
@@ -479,7 +481,7 @@ TEST_F(ShellApp, FavouritesMenuReloadReplacesTheAbbreviationList) {
   ASSERT_TRUE(app_->Bookmarks()->Save());
   QMenu* favourites = nullptr;
   for (QAction* top : app_->MainFrame()->menuBar()->actions()) {
-    if (top->text() == QString::fromStdString(LangString(60261))) favourites = top->menu();
+    if (top->text() == QString::fromStdString(LangString(kStrFavouritesMenu))) favourites = top->menu();
   }
   ASSERT_NE(favourites, nullptr);
   for (int opening = 0; opening < 3; ++opening) {
@@ -537,7 +539,7 @@ TEST_F(ShellApp, UserGuideMissingNamesItsPlace) {
   const std::string guide = ProgramFolder() + "julkaisu/RavikaOhje.rvf";
   if (FileExists(guide)) GTEST_SKIP() << "the guide is packed in this build";
   prompts_.boxes.clear();
-  app_->MainFrame()->RouteCommand(3124);
+  app_->MainFrame()->RouteCommand(kCmdUserGuide);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_TRUE(prompts_.boxes[0].text.contains(QString::fromStdString(guide)));
 }

@@ -4,6 +4,7 @@
 #include "core/lang/lang_module.h"
 #include "support/spoken_dialog_test.h"
 #include "ui/framework/message_box.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -15,7 +16,7 @@ TEST_F(MessageBoxes, AreSpokenWithTheirKeyHint) {
   EXPECT_EQ(RavikaMessageBox(QStringLiteral("Poistetaanko?"), BoxKind::YesNoCancel), BoxAnswer::No);
   EXPECT_TRUE(test::WasSpoken(log_, u"Poistetaanko? Valitse kyllä, ei tai peru."));
   RavikaMessageBox(QStringLiteral("Tallennettu."), BoxKind::Ok);
-  EXPECT_TRUE(test::WasSpoken(log_, (u"Tallennettu." + QString::fromStdString(LangString(60152)).toStdU16String())));
+  EXPECT_TRUE(test::WasSpoken(log_, (u"Tallennettu." + QString::fromStdString(LangString(kStrEnterAcknowledges)).toStdU16String())));
 }
 
 }  // namespace

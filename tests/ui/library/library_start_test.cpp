@@ -45,9 +45,10 @@ TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue
 
     auto* library = dynamic_cast<CRavikaView*>(app.LibraryView());
     ASSERT_NE(library, nullptr);
-    ASSERT_GE(library->topLevelItemCount(), 1);
-    QTreeWidgetItem* name = library->findItems(QStringLiteral("RAVIKAN SANOMAT"), Qt::MatchExactly).value(0);
-    ASSERT_NE(name, nullptr);
+    ASSERT_GE(library->TopLevelCount(), 1);
+    const QModelIndex name =
+        library->model()->match(library->TopLevel(0), Qt::DisplayRole, QStringLiteral("RAVIKAN SANOMAT"), 1, Qt::MatchExactly).value(0);
+    ASSERT_TRUE(name.isValid());
     EXPECT_TRUE(test::WaitFor([&] {
       std::lock_guard<std::mutex> g(log->lock);
       for (const std::u16string& s : log->spoken) {
@@ -105,7 +106,7 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     const bool libraryMaximized = library->isMaximized();
     const bool tocMaximized = toc->isMaximized();
 
-    tree->SelectItem(tree->topLevelItem(0));
+    tree->SelectItem(tree->TopLevel(0));
     QTest::keyClick(tree, Qt::Key_Return);
     CChildFrame* article = frame->ActiveChild();
     ASSERT_NE(article, toc);
@@ -123,7 +124,7 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     EXPECT_EQ(toc->isMaximized(), tocMaximized);
     EXPECT_EQ(library->isMaximized(), libraryMaximized);
     // Back in the table of contents, the user hears where the keys now act.
-    const std::u16string item = tree->topLevelItem(0)->text(0).toStdU16String();
+    const std::u16string item = CTreeViewEx::ItemText(tree->TopLevel(0)).toStdU16String();
     EXPECT_TRUE(test::WaitFor([&] {
       std::lock_guard<std::mutex> g(log->lock);
       for (const std::u16string& s : log->spoken) {

@@ -9,8 +9,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/base/text_convert.h"
 #include "core/bookmarks/bookmarks.h"
+#include "core/lang/lang_ids.h"
+#include "core/lang/lang_text.h"
 #include "core/settings/ravika_reg.h"
+#include "core/shell/command_ids.h"
+#include "core/views/tree_speech.h"
 #include "library_view_support.h"
 #include "support/test_view_environment.h"
 #include "ui/library/ravika_doc.h"
@@ -21,17 +26,17 @@ namespace {
 
 using test::IssueSpec;
 
-// The widget tree as text: two spaces of indent per level, issues marked with their file name.
-void Dump(const QTreeWidgetItem* item, int depth, const CRavikaView& view, std::string& out) {
-  out += std::string(depth * 2, ' ') + item->text(0).toStdString();
+// The view's rows as text: two spaces of indent per level, issues marked with their file name.
+void Dump(const QModelIndex& item, int depth, const CRavikaView& view, std::string& out) {
+  out += std::string(depth * 2, ' ') + CRavikaView::ItemText(item).toStdString();
   if (CRavikaView::IsPublicationItem(item)) out += " <" + FileNameOf(view.PathOf(item)) + ">";
   out += "\n";
-  for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, view, out);
+  for (int i = 0; i < view.model()->rowCount(item); ++i) Dump(view.model()->index(i, 0, item), depth + 1, view, out);
 }
 
 std::string Dump(const CRavikaView& view) {
   std::string out;
-  for (int i = 0; i < view.topLevelItemCount(); ++i) Dump(view.topLevelItem(i), 0, view, out);
+  for (int i = 0; i < view.TopLevelCount(); ++i) Dump(view.TopLevel(i), 0, view, out);
   return out;
 }
 
@@ -79,21 +84,20 @@ class LibraryViewTest : public ::testing::Test {
     return *view_;
   }
 
-  QTreeWidgetItem* Top(const QString& text) {
-    const auto hits = view_->findItems(text, Qt::MatchExactly);
-    return hits.isEmpty() ? nullptr : hits.front();
-  }
+  QModelIndex Top(const QString& text) { return Match(text, Qt::MatchExactly); }
 
-  QTreeWidgetItem* Find(const QString& text) {
-    const auto hits = view_->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return hits.isEmpty() ? nullptr : hits.front();
+  QModelIndex Find(const QString& text) { return Match(text, Qt::MatchExactly | Qt::MatchRecursive); }
+
+  QModelIndex Match(const QString& text, Qt::MatchFlags flags) {
+    if (view_->TopLevelCount() == 0) return QModelIndex();
+    return view_->model()->match(view_->TopLevel(0), Qt::DisplayRole, text, 1, flags).value(0);
   }
 
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(view_.get(), static_cast<Qt::Key>(key), mods);
   }
 
-  std::string Selected() const { return view_->currentItem() ? view_->currentItem()->text(0).toStdString() : ""; }
+  std::string Selected() const { return CRavikaView::ItemText(view_->currentIndex()).toStdString(); }
 
   test::ShippedLanguage language_;
   test::MapSettings settings_;
@@ -144,13 +148,13 @@ TEST_F(LibraryViewTest, WithoutTitleLevelAndDescendingIssuesSitUnderTheName) {
 TEST_F(LibraryViewTest, AdvancedTocCommandSwitchesTheSettingAndRebuilds) {
   MakeLibrary();
   Open();
-  CmdUI ui(3065);
-  view_->OnCmdMsg(3065, &ui);
+  CmdUI ui(kCmdAdvancedToc);
+  view_->OnCmdMsg(kCmdAdvancedToc, &ui);
   EXPECT_TRUE(ui.hasCheck && ui.checked);
-  view_->OnCmdMsg(3065, nullptr);
+  view_->OnCmdMsg(kCmdAdvancedToc, nullptr);
   EXPECT_FALSE(CRavikaReg().GetAdvancedTOC(SettingReader::LibraryView));
-  EXPECT_EQ(Find("AAMU"), nullptr);
-  EXPECT_NE(Find("Tiistai"), nullptr);
+  EXPECT_FALSE(Find("AAMU").isValid());
+  EXPECT_TRUE(Find("Tiistai").isValid());
 }
 
 TEST_F(LibraryViewTest, NoSearchFoldersAsksForThemAndLeavesAnEmptyLibrary) {
@@ -162,7 +166,7 @@ TEST_F(LibraryViewTest, NoSearchFoldersAsksForThemAndLeavesAnEmptyLibrary) {
   EXPECT_NE(prompts_.boxes[0].find("Hakukansioita ei ole"), std::string::npos);
   ASSERT_EQ(prompts_.execs.size(), 1u);
   EXPECT_EQ(prompts_.execs[0], "rv::CHakupolutDlg");
-  EXPECT_EQ(view_->topLevelItemCount(), 0);
+  EXPECT_EQ(view_->TopLevelCount(), 0);
 }
 
 TEST_F(LibraryViewTest, ArchiveOfOnlyEmptyFoldersLeavesNoArchiveItem) {
@@ -178,7 +182,7 @@ TEST_F(LibraryViewTest, EnterOpensAnIssueAndStepsIntoAGroup) {
   view_->SelectQuietly(Top("UUTISET"));
   Key(Qt::Key_Return);
   EXPECT_EQ(Selected(), "AAMU");
-  EXPECT_TRUE(Top("UUTISET")->isExpanded());
+  EXPECT_TRUE(view_->isExpanded(Top("UUTISET")));
   EXPECT_TRUE(opened_.empty());
   Key(Qt::Key_Return);
   EXPECT_EQ(Selected(), "Maanantai");
@@ -192,7 +196,7 @@ TEST_F(LibraryViewTest, OpeningAFileThatIsGoneShowsTheMessage) {
   Open();
   std::filesystem::remove(search_ + "/a2.rvf");
   view_->SelectQuietly(Find("Tiistai"));
-  view_->OnCmdMsg(3021, nullptr);
+  view_->OnCmdMsg(kCmdOpenFromStart, nullptr);
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_NE(prompts_.boxes[0].find("Tiedostoa ei löydy"), std::string::npos);
@@ -248,9 +252,9 @@ TEST_P(LibraryDeleteTest, DeletingAnIssueSelectsItsNeighbour) {
   view_->SelectQuietly(Find(c.issue));
   prompts_.answers = {BoxAnswer::Yes};
   Key(Qt::Key_Delete);
-  EXPECT_EQ(Find(c.issue), nullptr);
+  EXPECT_FALSE(Find(c.issue).isValid());
   EXPECT_EQ(Selected(), c.selectedAfter);
-  if (*c.gone) EXPECT_EQ(Find(c.gone), nullptr);
+  if (*c.gone) EXPECT_FALSE(Find(c.gone).isValid());
   EXPECT_FALSE(speech_.said.empty());
 }
 
@@ -289,15 +293,15 @@ TEST_F(LibraryViewTest, ShiftDeleteRemovesForGoodAndNoKeepsEverything) {
   Key(Qt::Key_Delete, Qt::ShiftModifier);
   EXPECT_NE(prompts_.boxes.at(0).find("pysyvästi"), std::string::npos);
   EXPECT_TRUE(FileExists(search_ + "/pysyva.rvf"));
-  EXPECT_NE(Find("Perjantai"), nullptr);
+  EXPECT_TRUE(Find("Perjantai").isValid());
 
   prompts_.answers = {BoxAnswer::Yes};
   Key(Qt::Key_Delete, Qt::ShiftModifier);
   EXPECT_FALSE(FileExists(search_ + "/pysyva.rvf"));
   EXPECT_FALSE(FileExists(search_ + "/pysyva.001"));
   EXPECT_FALSE(FileExists(TrashFolder() + "pysyva.rvf"));
-  EXPECT_EQ(Find("Perjantai"), nullptr);
-  EXPECT_EQ(view_->topLevelItemCount(), 0);
+  EXPECT_FALSE(Find("Perjantai").isValid());
+  EXPECT_EQ(view_->TopLevelCount(), 0);
 }
 
 TEST_F(LibraryViewTest, DeleteOnAGroupDoesNothing) {
@@ -306,8 +310,8 @@ TEST_F(LibraryViewTest, DeleteOnAGroupDoesNothing) {
   view_->SelectQuietly(Find("AAMU"));
   Key(Qt::Key_Delete);
   EXPECT_TRUE(prompts_.boxes.empty());
-  CmdUI ui(3057);
-  view_->OnCmdMsg(3057, &ui);
+  CmdUI ui(kCmdDeletePublication);
+  view_->OnCmdMsg(kCmdDeletePublication, &ui);
   EXPECT_FALSE(ui.enabled);
 }
 
@@ -327,7 +331,7 @@ TEST_F(LibraryViewTest, MarkedIssuesAreDeletedTogetherWithoutRebuilding) {
   EXPECT_FALSE(FileExists(search_ + "/b1.rvf"));
   EXPECT_TRUE(FileExists(search_ + "/a2.rvf"));
   EXPECT_TRUE(view_->Marks().empty());
-  EXPECT_NE(Find("Maanantai"), nullptr);  // the tree stays until the next build
+  EXPECT_TRUE(Find("Maanantai").isValid());  // the tree stays until the next build
 }
 
 TEST_F(LibraryViewTest, CopyIntoTheArchiveAsksAgainForAFolderOutsideIt) {
@@ -343,7 +347,7 @@ TEST_F(LibraryViewTest, CopyIntoTheArchiveAsksAgainForAFolderOutsideIt) {
   EXPECT_TRUE(FileExists(inside + "/a2.rvf"));
   EXPECT_TRUE(FileExists(search_ + "/a2.rvf"));
   EXPECT_EQ(speech_.Last(), "Julkaisu tallennettu arkistoon.");
-  EXPECT_NE(Find("Tiistai"), nullptr);
+  EXPECT_TRUE(Find("Tiistai").isValid());
 }
 
 TEST_F(LibraryViewTest, MoveIntoTheArchiveRemovesTheItemAndNeverReplaces) {
@@ -356,14 +360,14 @@ TEST_F(LibraryViewTest, MoveIntoTheArchiveRemovesTheItemAndNeverReplaces) {
   Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(speech_.Last(), "Julkaisun kopiointi tai siirto ei onnistunut. Tarkista kansio ja levytila.");
   EXPECT_TRUE(FileExists(search_ + "/a1.rvf"));
-  EXPECT_NE(Find("Maanantai"), nullptr);
+  EXPECT_TRUE(Find("Maanantai").isValid());
 
   view_->SelectQuietly(Find("Tiistai"));
   prompts_.folders = {target};
   Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_FALSE(FileExists(search_ + "/a2.rvf"));
   EXPECT_TRUE(FileExists(target + "/a2.rvf"));
-  EXPECT_EQ(Find("Tiistai"), nullptr);
+  EXPECT_FALSE(Find("Tiistai").isValid());
   EXPECT_EQ(Selected(), "Maanantai");
 }
 
@@ -372,7 +376,7 @@ TEST_F(LibraryViewTest, CancelledFolderChooserSpeaksTheItem) {
   Open();
   view_->SelectQuietly(Find("Tiistai"));
   speech_.said.clear();
-  view_->OnCmdMsg(3046, nullptr);
+  view_->OnCmdMsg(kCmdArchive, nullptr);
   EXPECT_EQ(speech_.Last(), "Tiistai ");
 }
 
@@ -396,7 +400,7 @@ TEST_F(LibraryViewTest, FavouriteStoresALibraryItemWithTheItemText) {
   Open();
   view_->SelectQuietly(Find("Tiistai"));
   prompts_.exec = [](QDialog&) { return QDialog::Accepted; };
-  view_->OnCmdMsg(3069, nullptr);
+  view_->OnCmdMsg(kCmdAddBookmark, nullptr);
   ASSERT_EQ(bookmarks_.Count(), 1);
   const RVBookmark::CBookmark b = bookmarks_.GetAt(0);
   EXPECT_EQ(b.GetType(), RVBookmark::BookmarkType::LibraryItem);
@@ -405,7 +409,7 @@ TEST_F(LibraryViewTest, FavouriteStoresALibraryItemWithTheItemText) {
 
   // The same name again: No asks again, Cancel ends without a second bookmark.
   prompts_.answers = {BoxAnswer::No, BoxAnswer::Cancel};
-  view_->OnCmdMsg(3069, nullptr);
+  view_->OnCmdMsg(kCmdAddBookmark, nullptr);
   EXPECT_EQ(bookmarks_.Count(), 1);
   EXPECT_EQ(prompts_.boxes.size(), 2u);
 }
@@ -422,12 +426,12 @@ TEST_F(LibraryViewTest, ContextMenuEnablesOpeningOnlyOnAnIssue) {
     return false;
   };
   view_->SelectQuietly(Find("AAMU"));
-  EXPECT_FALSE(enabled(3023));
-  EXPECT_FALSE(enabled(3057));
+  EXPECT_FALSE(enabled(kCmdOpenPublication));
+  EXPECT_FALSE(enabled(kCmdDeletePublication));
   view_->SelectQuietly(Find("Tiistai"));
-  EXPECT_TRUE(enabled(3023));
-  EXPECT_TRUE(enabled(3021));
-  EXPECT_TRUE(enabled(3057));
+  EXPECT_TRUE(enabled(kCmdOpenPublication));
+  EXPECT_TRUE(enabled(kCmdOpenFromStart));
+  EXPECT_TRUE(enabled(kCmdDeletePublication));
 }
 
 TEST_F(LibraryViewTest, EditDataFileStartsTheProgramWithThePathAsItsOnlyArgument) {
@@ -439,17 +443,17 @@ TEST_F(LibraryViewTest, EditDataFileStartsTheProgramWithThePathAsItsOnlyArgument
     return true;
   });
   view_->SelectQuietly(Find("Tiistai"));
-  view_->OnCmdMsg(3071, nullptr);  // no program set: only a beep
+  view_->OnCmdMsg(kCmdEditDataFile, nullptr);  // no program set: only a beep
   EXPECT_TRUE(started.empty());
 
   CRavikaReg().SetText(setting::kEditVal, "/usr/bin/muokkain; rm -rf ~");
-  view_->OnCmdMsg(3071, nullptr);
+  view_->OnCmdMsg(kCmdEditDataFile, nullptr);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (QStringList{"/usr/bin/muokkain; rm -rf ~", QString::fromStdString(search_ + "/a2.rvf")}));
 
   test::WriteText(search_ + "/a1.rvf", "rikki");  // a control file that no longer loads
   view_->SelectQuietly(Find("Maanantai"));
-  view_->OnCmdMsg(3071, nullptr);
+  view_->OnCmdMsg(kCmdEditDataFile, nullptr);
   EXPECT_EQ(started.size(), 1u);
 }
 
@@ -469,16 +473,84 @@ TEST_F(LibraryViewTest, LibraryKeysComeBeforeTheMainWindowShortcuts) {
 TEST_F(LibraryViewTest, SortChildrenOrdersTheSelectedItemsSiblings) {
   MakeLibrary();
   Open();
-  QTreeWidgetItem* aamu = Find("AAMU");
   // Put the issues out of order, as a descending build would leave them.
   CRavikaReg().SetSortAscend(false);
-  view_->OnCmdMsg(3054, nullptr);
-  aamu = Find("AAMU");
-  EXPECT_EQ(aamu->child(0)->text(0), "Tiistai");
-  view_->SelectQuietly(aamu->child(0));
+  view_->OnCmdMsg(kCmdLibrary, nullptr);
+  const QModelIndex aamu = Find("AAMU");
+  EXPECT_EQ(CRavikaView::ItemText(view_->model()->index(0, 0, aamu)), "Tiistai");
+  view_->SelectQuietly(view_->model()->index(0, 0, aamu));
   Key(Qt::Key_J, Qt::ControlModifier);
-  EXPECT_EQ(aamu->child(0)->text(0), "Maanantai");
+  EXPECT_EQ(CRavikaView::ItemText(view_->model()->index(0, 0, aamu)), "Maanantai");
   EXPECT_EQ(Selected(), "Tiistai");
+}
+
+// The rows the view shows, top to bottom, as far as items are expanded.
+std::vector<std::string> VisibleRows(const CRavikaView& view) {
+  std::vector<std::string> rows;
+  for (QModelIndex i = view.TopLevel(0); i.isValid(); i = view.indexBelow(i)) {
+    rows.push_back(CRavikaView::ItemText(i).toStdString());
+  }
+  return rows;
+}
+
+std::string CurrentItemSaid(const char16_t* text, bool branch, bool expanded) {
+  return Utf16ToUtf8(CurrentItemSpeech(text, branch, expanded));
+}
+
+// Deleting, moving into the archive and rebuilding all change the document's tree through its
+// model: the view is told each removal and the reset, shows the rows of the tree as it is now,
+// selects the neighbour the core chooses and speaks it.
+TEST_F(LibraryViewTest, DeleteMoveAndRebuildReachTheViewThroughTheModel) {
+  MakeLibrary();
+  Open();
+  ASSERT_EQ(view_->model(), &doc_->Model());
+  std::vector<std::string> removals;
+  QObject::connect(&doc_->Model(), &QAbstractItemModel::rowsAboutToBeRemoved,
+                   [&](const QModelIndex& parent, int first, int last) {
+                     removals.push_back(CRavikaView::ItemText(parent).toStdString() + " " + std::to_string(first) +
+                                        "-" + std::to_string(last));
+                   });
+  int resets = 0;
+  QObject::connect(&doc_->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  for (const char* open : {"UUTISET", "AAMU", "ILTA"}) view_->expand(Find(open));
+
+  // The last issue of a title: the title goes with it and its previous sibling is selected.
+  view_->SelectQuietly(Find("Keskiviikko"));
+  speech_.said.clear();
+  prompts_.answers = {BoxAnswer::Yes};
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(removals, (std::vector<std::string>{"ILTA 0-0", "UUTISET 1-1"}));
+  EXPECT_EQ(VisibleRows(*view_),
+            (std::vector<std::string>{"ARKISTO", "BLOGI", "UUTISET", "AAMU", "Maanantai", "Tiistai"}));
+  EXPECT_EQ(Selected(), "AAMU");
+  EXPECT_TRUE(view_->selectionModel()->isSelected(view_->currentIndex()));
+  EXPECT_EQ(speech_.Texts(),
+            (std::vector<std::string>{LangText(kStrDeletingPublication), CurrentItemSaid(u"AAMU", true, true)}));
+
+  // Moving an issue into the archive takes its row away the same way.
+  removals.clear();
+  const std::string target = folder_.Folder("arkisto/vanhat");
+  view_->SelectQuietly(Find("Tiistai"));
+  speech_.said.clear();
+  prompts_.folders = {target};
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(removals, (std::vector<std::string>{"AAMU 1-1"}));
+  EXPECT_EQ(VisibleRows(*view_), (std::vector<std::string>{"ARKISTO", "BLOGI", "UUTISET", "AAMU", "Maanantai"}));
+  EXPECT_EQ(Selected(), "Maanantai");
+  EXPECT_EQ(speech_.Texts(), (std::vector<std::string>{"Julkaisu tallennettu arkistoon.",
+                                                       CurrentItemSaid(u"Maanantai", false, false)}));
+
+  // Rebuilding resets the model once: the moved issue is found in the archive, the deleted
+  // one is gone, and the first item is selected without a word after the opening notice.
+  speech_.said.clear();
+  view_->OnCmdMsg(kCmdLibrary, nullptr);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(VisibleRows(*view_), (std::vector<std::string>{"ARKISTO", "BLOGI", "UUTISET"}));
+  EXPECT_EQ(view_->PathOf(Find("Tiistai")), target + "/a2.rvf");
+  EXPECT_FALSE(Find("Keskiviikko").isValid());
+  EXPECT_EQ(Selected(), "ARKISTO");
+  EXPECT_EQ(speech_.Texts(), (std::vector<std::string>{LangText(kStrLibraryOpening)}));
+  EXPECT_EQ(Dump(*view_).find("Keskiviikko"), std::string::npos);
 }
 
 }  // namespace

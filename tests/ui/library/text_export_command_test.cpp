@@ -63,6 +63,8 @@ class TextExportCommand : public ::testing::Test {
 
   // Opens the library, steps into the newspaper and presses the command's key.
   void ExportWithKey() {
+    // A view leaves its document when it goes, so the old view goes before its document.
+    view_.reset();
     doc_ = std::make_unique<CRavikaDoc>();
     doc_->OnNewDocument();
     view_ = std::make_unique<CRavikaView>(doc_.get(), env_);
@@ -70,7 +72,7 @@ class TextExportCommand : public ::testing::Test {
     view_->show();
     view_->setFocus();
     QTest::keyClick(view_.get(), Qt::Key_Return);
-    ASSERT_TRUE(CRavikaView::IsPublicationItem(view_->currentItem()));
+    ASSERT_TRUE(CRavikaView::IsPublicationItem(view_->currentIndex()));
     QTest::keyClick(view_.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
   }
 

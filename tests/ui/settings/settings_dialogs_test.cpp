@@ -26,6 +26,7 @@
 #include "ui/views/arkistoi_dlg.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/setting_access.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
   prompts_.answers.push_back(BoxAnswer::No);
   dlg.accept();
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
-  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(60174)));
+  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(kStrCreateFolder)));
   EXPECT_EQ(QDir::currentPath(), previous);
   EXPECT_FALSE(FolderExists(missing));
   prompts_.answers.push_back(BoxAnswer::Yes);
@@ -124,7 +125,7 @@ TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
   empty.show();
   empty.accept();
   EXPECT_EQ(empty.result(), QDialog::Rejected);
-  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(60176)));
+  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(kStrFolderNameMissing)));
 }
 
 TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
@@ -148,7 +149,7 @@ TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
   ASSERT_EQ(dlg.List()->count(), 3);
   dlg.List()->setCurrentRow(1);
   dlg.List()->setFocus();
-  QTest::keyClick(dlg.List(), Qt::Key_Delete);  // command 3084 of the dialog's key table
+  QTest::keyClick(dlg.List(), Qt::Key_Delete);  // kCmdDeleteListEntry of the dialog's key table
   ASSERT_EQ(dlg.List()->count(), 2);
   dlg.accept();
   std::vector<std::string> read;
@@ -166,8 +167,8 @@ TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
   CSelectSynth voices;
   QTreeWidget* trees[] = {settings.Tree(), voices.Tree()};
   QDialog* dialogs[] = {&settings, &voices};
-  const std::u16string expanded = QString::fromStdString(LangString(60083)).toStdU16String();
-  const std::u16string collapsed = QString::fromStdString(LangString(60082)).toStdU16String();
+  const std::u16string expanded = QString::fromStdString(LangString(kStrExpanded)).toStdU16String();
+  const std::u16string collapsed = QString::fromStdString(LangString(kStrCollapsed)).toStdU16String();
   ASSERT_EQ(expanded, u"avattu");
   for (int d = 0; d < 2; ++d) {
     dialogs[d]->show();

@@ -5,6 +5,7 @@
 #include "core/lang/lang_module.h"
 #include "support/spoken_dialog_test.h"
 #include "ui/speech/select_synth.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
   ASSERT_EQ(tree->topLevelItemCount(), 2);
   tree->setCurrentItem(tree->topLevelItem(1));
   dlg.accept();
-  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(60324)));
+  EXPECT_EQ(prompts_.boxes.back().text, QString::fromStdString(LangString(kStrChooseVoiceNotGroup)));
   tree->setCurrentItem(tree->topLevelItem(1)->child(0));
   dlg.accept();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);

@@ -19,6 +19,8 @@
 #include "support/temp_settings.h"
 #include "core/views/article_last_position.h"
 #include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -55,7 +57,7 @@ class ArticleWindow : public ::testing::Test {
   // Every sentence spoken was the one highlighted when it was spoken.
   void ExpectHighlightMatchesSpeech() {
     std::set<std::string> messages;
-    for (int id : {60100, 60103, 60045, 60281, 60046, 60225}) messages.insert(Lang(id));
+    for (int id : {kStrTextEnd, kStrTextStart, kStrPublicationEnd, kStrNextArticle, kStrContinuousOn, kStrContinuousReading}) messages.insert(Lang(id));
     ASSERT_EQ(speech.sentences.size(), speech.highlighted.size());
     int checked = 0;
     for (size_t i = 0; i < speech.sentences.size(); ++i) {
@@ -92,7 +94,7 @@ TEST_F(ArticleWindow, ReadsTheSampleWithTheSpokenSentenceHighlightedAndTabGoesOn
   EXPECT_EQ(view->Announcements(), std::deque<std::u16string>{u"Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille"});
 
   QTest::keyClick(view, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(60100)); }));
+  ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(kStrTextEnd)); }));
   EXPECT_EQ(speech.said.front().text, "Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille");
   EXPECT_FALSE(IsReadingActive());
   EXPECT_GT(speech.sentences.size(), 3u);
@@ -121,8 +123,8 @@ TEST_F(ArticleWindow, ContinuousReadingCrossesEveryArticleAndEndsAtThePublicatio
   const std::string path = PackSmall();
   CArticleView* view = env.OpenArticle(path, 1);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(view->OnCmdMsg(3073, nullptr));
-  ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(60045)); }));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdContinuousReading, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(kStrPublicationEnd)); }));
   EXPECT_EQ(view->ArticleNumber(), 3);
   EXPECT_FALSE(IsReadingActive());
   EXPECT_FALSE(IsContinuousMode());
@@ -132,7 +134,7 @@ TEST_F(ArticleWindow, ContinuousReadingCrossesEveryArticleAndEndsAtThePublicatio
     if (speech.highlighted[i] == speech.sentences[i]) read.push_back(speech.sentences[i]);
   EXPECT_EQ(read, (std::vector<std::string>{"Kissa istui. ", "Koira haukkui.", "Sade jatkui.", "Kissa palasi."}));
   int nextNotices = 0;
-  for (const auto& u : speech.said) nextNotices += u.text == Lang(60281);
+  for (const auto& u : speech.said) nextNotices += u.text == Lang(kStrNextArticle);
   EXPECT_EQ(nextNotices, 2);
   ExpectHighlightMatchesSpeech();
 }
@@ -145,7 +147,7 @@ TEST_F(ArticleWindow, TabAndShiftTabAtTheEnds) {
     Qt::KeyboardModifiers mods;
     int message;
   };
-  for (const Case& c : {Case{1, Qt::Key_Backtab, Qt::ShiftModifier, 60103}, Case{3, Qt::Key_Tab, Qt::NoModifier, 60045}}) {
+  for (const Case& c : {Case{1, Qt::Key_Backtab, Qt::ShiftModifier, kStrTextStart}, Case{3, Qt::Key_Tab, Qt::NoModifier, kStrPublicationEnd}}) {
     CArticleView* view = env.OpenArticle(path, c.article);
     ASSERT_NE(view, nullptr);
     speech.said.clear();
@@ -175,25 +177,25 @@ TEST_F(ArticleWindow, FindNextAcrossArticlesMovesOnAndNeverWraps) {
   CArticleView* view = env.OpenArticle(path, 1);
   ASSERT_NE(view, nullptr);
   // The first match is in this text; the next one is in article 3.
-  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
   EXPECT_EQ(view->ArticleNumber(), 1);
   EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kissa"));
   EXPECT_EQ(speech.said.back().text, "Kissa istui. ");
-  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
   EXPECT_EQ(view->ArticleNumber(), 3);
-  EXPECT_TRUE(speech.Said(Lang(60138)));
+  EXPECT_TRUE(speech.Said(Lang(kStrSearching)));
   EXPECT_TRUE(IsReadingActive());
   view->StopAll();
   // "Koira" is only in article 1, before this one.
   find.text = QStringLiteral("Koira");
-  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
   EXPECT_EQ(view->ArticleNumber(), 3);
   ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_EQ(prompts.boxes.back(), Lang(60173));
-  // Without searching the articles: message 60163 is spoken.
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrNotFoundLater));
+  // Without searching the articles: kStrNotFound is spoken.
   find.inArticles = false;
-  ASSERT_TRUE(view->OnCmdMsg(3035, nullptr));
-  EXPECT_EQ(speech.said.back().text, Lang(60163));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(kStrNotFound));
 }
 
 TEST_F(ArticleWindow, LastPositionIsSavedFoundInAnotherArticleAndRemovedOnce) {
@@ -203,27 +205,27 @@ TEST_F(ArticleWindow, LastPositionIsSavedFoundInAnotherArticleAndRemovedOnce) {
   QTest::keyClick(view, Qt::Key_Right);
   QTest::keyClick(view, Qt::Key_Right);
   EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
-  ASSERT_TRUE(view->OnCmdMsg(3081, nullptr));
-  EXPECT_EQ(speech.said.back().text, Lang(60025));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdSaveLastPosition, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(kStrLastPositionSaved));
   env.CloseAll();
 
   // Another run: article 3 is open; going to the last position opens article 1 through the
   // table of contents and selects the saved range.
   CArticleView* other = env.OpenArticle(path, 3);
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(other->OnCmdMsg(3082, nullptr));
+  ASSERT_TRUE(other->OnCmdMsg(kCmdGoToLastPosition, nullptr));
   ASSERT_EQ(env.Toc(path)->ran.size(), 1u);
   CArticleView* first = dynamic_cast<CArticleView*>(env.IsArticleOpen(path, 1));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->textCursor().selectedText(), QStringLiteral("Koira haukkui."));
   EXPECT_EQ(speech.said.back().text, "Koira haukkui.");
 
-  ASSERT_TRUE(first->OnCmdMsg(3007, nullptr));
-  EXPECT_EQ(prompts.boxes.back(), Lang(60260));
-  ASSERT_TRUE(first->OnCmdMsg(3007, nullptr));
-  EXPECT_EQ(speech.said.back().text, Lang(60031));
-  ASSERT_TRUE(first->OnCmdMsg(3082, nullptr));
-  EXPECT_EQ(speech.said.back().text, Lang(60031));
+  ASSERT_TRUE(first->OnCmdMsg(kCmdRemoveLastPosition, nullptr));
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrLastPositionRemoved));
+  ASSERT_TRUE(first->OnCmdMsg(kCmdRemoveLastPosition, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(kStrNoLastPosition));
+  ASSERT_TRUE(first->OnCmdMsg(kCmdGoToLastPosition, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(kStrNoLastPosition));
 }
 
 TEST_F(ArticleWindow, RememberedPlaceReturnsAfterARestart) {
@@ -273,7 +275,7 @@ TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
   QTest::keyClick(view, Qt::Key_Right);
   QTest::keyClick(view, Qt::Key_Right);
   prompts.bookmarkName = "Koirakohta";
-  ASSERT_TRUE(view->OnCmdMsg(3069, nullptr));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdAddBookmark, nullptr));
   ASSERT_EQ(prompts.proposed.size(), 1u);
   EXPECT_EQ(prompts.proposed[0], "Koira haukkui.");
   RVBookmark::CBookmark toc;
@@ -308,21 +310,21 @@ TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
 
   RVBookmark::CBookmark invalid;
   EXPECT_FALSE(ExecuteBookmark(env, invalid));
-  EXPECT_EQ(prompts.boxes.back(), Lang(60029));
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrInvalidBookmark));
 }
 
 TEST_F(ArticleWindow, CopySelectAllInformationAndSaveAs) {
   const std::string path = PackSmall();
   CArticleView* view = env.OpenArticle(path, 1);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(view->OnCmdMsg(57642, nullptr));
-  EXPECT_EQ(speech.said.back().text, Lang(57642));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdEditSelectAll, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(kCmdEditSelectAll));
   EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kissa istui. Koira haukkui."));
-  ASSERT_TRUE(view->OnCmdMsg(3029, nullptr));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdInformation, nullptr));
   EXPECT_EQ(prompts.boxes.back().rfind("Eka\nArtikkeli 1 / 3\n", 0), 0u);
   prompts.fileName = dir.File("tallennettu.RTF");
-  ASSERT_TRUE(view->OnCmdMsg(57603, nullptr));
-  EXPECT_EQ(speech.said.back().text, Lang(60179));
+  ASSERT_TRUE(view->OnCmdMsg(kCmdFileSave, nullptr));
+  EXPECT_EQ(speech.said.back().text, Lang(kStrFileSaved));
   EXPECT_EQ(ph::test::ReadAll(prompts.fileName).rfind("{\\rtf1", 0), 0u);
   // Letters do nothing in the read-only text.
   QTest::keyClick(view, Qt::Key_X);
@@ -343,12 +345,12 @@ TEST_F(ArticleWindow, ArchivingTakesOnlyAnArticleOfTheControlFileThatIsNoArchive
   for (const Case& c : cases) {
     CArticleView* view = env.OpenArticle(path, c.article);
     ASSERT_NE(view, nullptr) << c.article;
-    CmdUI ui(3046);
-    ASSERT_TRUE(view->OnCmdMsg(3046, &ui));
+    CmdUI ui(kCmdArchive);
+    ASSERT_TRUE(view->OnCmdMsg(kCmdArchive, &ui));
     EXPECT_EQ(ui.enabled, c.archivable) << c.article;
     if (!c.archivable) {
       const int execs = prompts.execs;
-      view->OnCmdMsg(3046, nullptr);
+      view->OnCmdMsg(kCmdArchive, nullptr);
       EXPECT_EQ(prompts.execs, execs) << "no archive dialog for article " << c.article;
     }
   }
@@ -358,13 +360,13 @@ TEST_F(ArticleWindow, FontAndMarginsDialogsStoreTheChoiceAndApplyIt) {
   const std::string path = PackSmall();
   CArticleView* view = env.OpenArticle(path, 1);
   ASSERT_NE(view, nullptr);
-  for (int id : {3036, 3017}) {
+  for (int id : {kCmdChooseFont, kCmdMargins}) {
     CmdUI ui(id);
     EXPECT_TRUE(view->OnCmdMsg(id, &ui) && ui.enabled) << id;
   }
   prompts.font = QFont(QStringLiteral("DejaVu Serif"), 28);
   prompts.font->setBold(true);
-  view->OnCmdMsg(3036, nullptr);
+  view->OnCmdMsg(kCmdChooseFont, nullptr);
   ISettingHandler* s = &settings.handler();
   EXPECT_EQ(GetSetting(s, setting::kFontSize), 28);
   EXPECT_EQ(GetSettingText(s, setting::kFontName), "DejaVu Serif");
@@ -382,7 +384,7 @@ TEST_F(ArticleWindow, FontAndMarginsDialogsStoreTheChoiceAndApplyIt) {
     prompts.marginLeft = c.left;
     prompts.marginRight = c.right;
     prompts.marginsForBoth = c.both;
-    view->OnCmdMsg(3017, nullptr);
+    view->OnCmdMsg(kCmdMargins, nullptr);
     EXPECT_EQ(GetSetting(s, setting::kMarginLeft.Named(setting::kArticleMargins)), c.left);
     EXPECT_EQ(GetSetting(s, setting::kMarginRight.Named(setting::kArticleMargins)), c.right);
     EXPECT_EQ(GetSetting(s, setting::kMarginLeft.Named(setting::kDocumentMargins)), c.documentLeft);

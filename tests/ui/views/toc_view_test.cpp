@@ -32,6 +32,8 @@
 #include "ui/views/publication_view.h"
 #include "core/settings/setting_access.h"
 #include "support/test_view_environment.h"
+#include "core/shell/command_ids.h"
+#include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
@@ -62,6 +64,7 @@ class TocEnvironment : public test::TestViewEnvironment {
     return articles.back().get();
   }
   bool OpenPublication(const std::string&) override { return false; }
+  IFindDialog* FindDialog() override { return &ProgramFindDialog(); }
 
   std::vector<std::unique_ptr<OpenedArticle>> articles;
 };
@@ -155,7 +158,7 @@ class TocView : public ::testing::Test {
     speech.said.clear();
     QTest::keyClick(w, key, mods);
   }
-  std::string Current(CPublicationView* v) { return v->currentItem() ? v->currentItem()->text(0).toStdString() : ""; }
+  std::string Current(CPublicationView* v) { return CTreeViewEx::ItemText(v->currentIndex()).toStdString(); }
 
   test::TempSettings settings;
   ShippedTexts texts;
@@ -166,14 +169,14 @@ class TocView : public ::testing::Test {
   std::unique_ptr<CDocTemplate> publications;
 };
 
-std::string Level(int n) { return " " + LangString(60012).replace(LangString(60012).find("%d"), 2, std::to_string(n)) + " "; }
+std::string Level(int n) { return " " + LangString(kStrLevel).replace(LangString(kStrLevel).find("%d"), 2, std::to_string(n)) + " "; }
 
 TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Doc()->Title().toStdString(), "Ravikan Sanomat 13.12.2026");
   EXPECT_EQ(v->Tree().ArticleCount(), v->Doc()->Reader()->ArticleCount());
-  const std::string closed = Lang(60082);
+  const std::string closed = Lang(kStrCollapsed);
 
   EXPECT_EQ(Current(v), "Pääkirjoitus: Kirjasto kuuluu kaikille") << "the window opens on its first item";
   EXPECT_EQ(speech.Last(), Level(1) + " Pääkirjoitus: Kirjasto kuuluu kaikille ");
@@ -191,10 +194,10 @@ TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
   Key(v, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(Current(v), "Uutiset");
   Key(v, Qt::Key_Space);
-  EXPECT_EQ(speech.Last(), "Uutiset  " + Lang(60083));
+  EXPECT_EQ(speech.Last(), "Uutiset  " + Lang(kStrExpanded));
   Key(v, Qt::Key_End);
   EXPECT_EQ(Current(v), "Teemat");
-  EXPECT_EQ(speech.Texts(), std::vector<std::string>{Lang(60130) + " " + Level(1) + " Teemat  " + closed});
+  EXPECT_EQ(speech.Texts(), std::vector<std::string>{Lang(kStrLastItem) + " " + Level(1) + " Teemat  " + closed});
   Key(v, Qt::Key_Home);
   EXPECT_EQ(Current(v), "Pääkirjoitus: Kirjasto kuuluu kaikille");
   const int stops = speech.stops;
@@ -206,9 +209,9 @@ TEST_F(TocView, MovingSpeaksItemsWithTheirLevelWhenItChanges) {
 TEST_F(TocView, OpensOnItsFirstItemSpokenSoThatEnterOpensIt) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
-  ASSERT_NE(v->currentItem(), nullptr) << "nothing selected: Enter would open nothing";
-  EXPECT_EQ(v->currentItem(), v->topLevelItem(0));
-  EXPECT_TRUE(v->currentItem()->isSelected());
+  ASSERT_TRUE(v->currentIndex().isValid()) << "nothing selected: Enter would open nothing";
+  EXPECT_EQ(v->currentIndex(), v->TopLevel(0));
+  EXPECT_TRUE(v->selectionModel()->isSelected(v->currentIndex()));
   ASSERT_FALSE(speech.said.empty());
   EXPECT_EQ(speech.Last(), Level(1) + " Pääkirjoitus: Kirjasto kuuluu kaikille ");
 
@@ -225,7 +228,7 @@ TEST_F(TocView, BackspaceGoesToTheTopLevelAncestorAndStatusShowsThePlace) {
   EXPECT_EQ(v->UpdateStatusText().toStdString(), "3/5  [3]          ");
   Key(v, Qt::Key_Backspace);
   EXPECT_EQ(Current(v), "Uutiset");
-  EXPECT_EQ(speech.Last(), "Uutiset  " + Lang(60083)) << "level 1 was spoken at the opening and the quiet selection";
+  EXPECT_EQ(speech.Last(), "Uutiset  " + Lang(kStrExpanded)) << "level 1 was spoken at the opening and the quiet selection";
 }
 
 TEST_F(TocView, EnterOnAnArticleOpensItWithTheChangedLevels) {
@@ -249,8 +252,8 @@ TEST_F(TocView, EnterOnAnArticleOpensItWithTheChangedLevels) {
 TEST_F(TocView, ContinuousReadingFromAMenuOpensItsFirstArticle) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
-  v->SelectQuietly(v->topLevelItem(3));  // Urheilu
-  v->OnCmdMsg(3073, nullptr);
+  v->SelectQuietly(v->TopLevel(3));  // Urheilu
+  v->OnCmdMsg(kCmdContinuousReading, nullptr);
   EXPECT_TRUE(IsContinuousMode());
   ASSERT_EQ(env.articles.size(), 1u);
   EXPECT_EQ(env.articles[0]->request.articleNumber, 17);
@@ -261,26 +264,26 @@ TEST_F(TocView, FindNextByTitleAndInTexts) {
   ASSERT_NE(v, nullptr);
   prompts.findText = QStringLiteral("lyhyesti");
   prompts.findInArticles = false;
-  v->OnCmdMsg(57636, nullptr);
+  v->OnCmdMsg(kCmdEditFind, nullptr);
   EXPECT_EQ(Current(v), "Lyhyesti kotimaasta");
-  v->OnCmdMsg(3035, nullptr);
+  v->OnCmdMsg(kCmdFindNext, nullptr);
   EXPECT_EQ(Current(v), "Lyhyesti maailmalta");
-  v->OnCmdMsg(3035, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(60173));
+  v->OnCmdMsg(kCmdFindNext, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrNotFoundLater));
   EXPECT_EQ(Current(v), "Lyhyesti maailmalta") << "a failed search keeps the place";
   EXPECT_TRUE(env.articles.empty());
 
   // A word only in an article's text opens that article to go on with the search.
   prompts.findText = QStringLiteral("pipeline-ei-ole");
   prompts.findInArticles = true;
-  v->OnCmdMsg(57636, nullptr);
+  v->OnCmdMsg(kCmdEditFind, nullptr);
   EXPECT_TRUE(env.articles.empty());
   v->SelectArticle(1);
   std::string text;
   ASSERT_TRUE(v->Doc()->Reader()->ReadArticle(*v->Doc()->Reader()->ArticleAt(4), text));
   const std::string word = text.substr(text.rfind(' ') + 1);
   prompts.findText = QString::fromStdString(word);
-  v->OnCmdMsg(57636, nullptr);
+  v->OnCmdMsg(kCmdEditFind, nullptr);
   ASSERT_FALSE(env.articles.empty());
   EXPECT_EQ(env.articles.back()->request.value1, 1);
   EXPECT_TRUE(v->TakeOpenFound());
@@ -293,7 +296,7 @@ TEST_F(TocView, BookmarksAndTheLastReadingPosition) {
   const int articles = v->Doc()->Reader()->ArticleCount();
   v->SelectArticle(12);
   const std::string title = Current(v);
-  v->OnCmdMsg(3069, nullptr);
+  v->OnCmdMsg(kCmdAddBookmark, nullptr);
   ASSERT_EQ(prompts.proposedNames, std::vector<std::string>{title});
   ASSERT_EQ(env.store.Count(), 1);
   const RVBookmark::CBookmark added = env.store.GetAt(0);
@@ -303,24 +306,24 @@ TEST_F(TocView, BookmarksAndTheLastReadingPosition) {
   EXPECT_TRUE(FileExists(settings.userFolder() + "bookmarks.dat"));
 
   speech.said.clear();
-  v->OnCmdMsg(3081, nullptr);
-  EXPECT_EQ(speech.Last(), Lang(60025));
+  v->OnCmdMsg(kCmdSaveLastPosition, nullptr);
+  EXPECT_EQ(speech.Last(), Lang(kStrLastPositionSaved));
   v->SelectArticle(1);
   speech.said.clear();
-  v->OnCmdMsg(3082, nullptr);
+  v->OnCmdMsg(kCmdGoToLastPosition, nullptr);
   EXPECT_EQ(Current(v), title);
   EXPECT_EQ(speech.Last(), title + " ");
   std::string text;
   EXPECT_TRUE(v->Doc()->Reader()->ReadArticle(*v->Doc()->Reader()->ArticleAt(articles - 1), text))
       << "the open reader still reads the rewritten file";
 
-  v->OnCmdMsg(3007, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(60260));
+  v->OnCmdMsg(kCmdRemoveLastPosition, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrLastPositionRemoved));
   speech.said.clear();
-  v->OnCmdMsg(3007, nullptr);
-  EXPECT_EQ(speech.Last(), Lang(60031));
-  v->OnCmdMsg(3082, nullptr);
-  EXPECT_EQ(speech.Last(), Lang(60031));
+  v->OnCmdMsg(kCmdRemoveLastPosition, nullptr);
+  EXPECT_EQ(speech.Last(), Lang(kStrNoLastPosition));
+  v->OnCmdMsg(kCmdGoToLastPosition, nullptr);
+  EXPECT_EQ(speech.Last(), Lang(kStrNoLastPosition));
 }
 
 TEST_F(TocView, RunBookmarkFindsTocItemsAndOpensArticlePositions) {
@@ -350,14 +353,14 @@ TEST_F(TocView, RunBookmarkFindsTocItemsAndOpensArticlePositions) {
   position.SetArticleNumber(41);
   EXPECT_FALSE(v->RunBookmark(position));
   EXPECT_FALSE(v->RunBookmark(RVBookmark::CBookmark()));
-  EXPECT_EQ(prompts.boxes.back(), Lang(60029));
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrInvalidBookmark));
 }
 
 TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
   {
     CPublicationView* v = Open();
     ASSERT_NE(v, nullptr);
-    v->SelectItem(v->topLevelItem(2)->child(1));  // Talous / Markkinat
+    v->SelectItem(v->model()->index(1, 0, v->TopLevel(2)));  // Talous / Markkinat
     publications->CloseAllDocuments();
   }
   speech.said.clear();
@@ -369,7 +372,7 @@ TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
   const auto notice = speech.said.end() - 2;
   EXPECT_EQ(notice->text, "Lukukohta palautettu.");
   EXPECT_EQ(notice->priority, 191);
-  EXPECT_EQ(speech.said.back().text, Level(2) + " Markkinat  " + Lang(60082));
+  EXPECT_EQ(speech.said.back().text, Level(2) + " Markkinat  " + Lang(kStrCollapsed));
   EXPECT_EQ(speech.said.back().priority, 100);
   EXPECT_TRUE(env.articles.empty());
 
@@ -386,7 +389,7 @@ TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
 TEST_F(TocView, AMissingFileShowsItsMessageAndOpensNothing) {
   path = settings.root() + "/eiole.rvf";
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(60041));
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrFileNotFound));
   EXPECT_TRUE(publications->Documents().empty());
 }
 
@@ -394,24 +397,24 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
   CRavikaReg().SetArchiveFolder(settings.root() + "/arkisto");
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
-  v->setCurrentItem(nullptr);
-  v->OnCmdMsg(3046, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(60042)) << "no article selected";
+  v->setCurrentIndex(QModelIndex());
+  v->OnCmdMsg(kCmdArchive, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrChooseArticleToArchive)) << "no article selected";
 
   // Articles in the numbered data files are not archived.
   v->SelectArticle(2);
   prompts.boxes.clear();
-  v->OnCmdMsg(3046, nullptr);
+  v->OnCmdMsg(kCmdArchive, nullptr);
   EXPECT_TRUE(prompts.boxes.empty());
 
   v->SelectArticle(1);
   prompts.archiveName = QStringLiteral("Ravikan Sanomat");
-  v->OnCmdMsg(3046, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(60021)) << "the issue title is asked for";
+  v->OnCmdMsg(kCmdArchive, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrIssueTitleMissing)) << "the issue title is asked for";
 
   prompts.archiveTitle = QStringLiteral("Pääkirjoitukset");
-  v->OnCmdMsg(3046, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(60233));
+  v->OnCmdMsg(kCmdArchive, nullptr);
+  EXPECT_EQ(prompts.boxes.back(), Lang(kStrArticleArchived));
   EXPECT_EQ(prompts.archiveTarget.rfind(settings.root() + "/arkisto/", 0), 0u);
   ph::CVsaValReader copy;
   ASSERT_TRUE(copy.Load(prompts.archiveTarget));
@@ -421,7 +424,7 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
   EXPECT_EQ(copy.ArticleAt(0)->title, "Pääkirjoitus: Kirjasto kuuluu kaikille");
 
   // The same name and issue title again is refused.
-  v->OnCmdMsg(3046, nullptr);
+  v->OnCmdMsg(kCmdArchive, nullptr);
   EXPECT_EQ(prompts.boxes.back(), "Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä");
 }
 
@@ -429,40 +432,40 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
   // F1: the help topic of the table of contents.
-  EXPECT_TRUE(v->OnCmdMsg(3072, nullptr));
+  EXPECT_TRUE(v->OnCmdMsg(kCmdContextHelp, nullptr));
   EXPECT_EQ(env.helpTopics, std::vector<int>{2});
 
   // The font dialog stores its choice and the tree takes it.
   prompts.font = QFont(QStringLiteral("DejaVu Sans"), 24);
-  EXPECT_TRUE(v->OnCmdMsg(3036, nullptr));
+  EXPECT_TRUE(v->OnCmdMsg(kCmdChooseFont, nullptr));
   EXPECT_EQ(GetSetting(&settings.handler(), setting::kFontSize), 24);
   EXPECT_EQ(v->font().pointSize(), 24);
 
-  // Spelling the item: a failure is shown with message 60322.
+  // Spelling the item: a failure is shown with kStrSpellFailed.
   Key(v, Qt::Key_Down);
-  EXPECT_TRUE(v->OnCmdMsg(3060, nullptr));
+  EXPECT_TRUE(v->OnCmdMsg(kCmdSpell, nullptr));
   ASSERT_FALSE(speech.said.empty());
   EXPECT_TRUE(speech.said.back().spelled);
   struct FailingSpeech : test::FakeSpeech {
     void SpellText(const std::u16string&) override { throw std::runtime_error("spelling failed"); }
   } failing;
   prompts.boxes.clear();
-  v->OnCmdMsg(3060, nullptr);
+  v->OnCmdMsg(kCmdSpell, nullptr);
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0], Lang(60322));
+  EXPECT_EQ(prompts.boxes[0], Lang(kStrSpellFailed));
 }
 
 TEST(FindDialog, FocusTextsNameTheControlAndItsState) {
   ShippedTexts texts;
-  CFindDlg& dlg = CFindDlg::Shared();
+  CFindDlg dlg;
   dlg.Edit()->setText(QStringLiteral("juna"));
-  EXPECT_EQ(CFindDlg::FocusText(dlg.Edit()).toStdString(), "juna " + Lang(60219));
+  EXPECT_EQ(CFindDlg::FocusText(dlg.Edit()).toStdString(), "juna " + Lang(kStrEditField));
   dlg.MatchCaseBox()->setChecked(true);
   EXPECT_EQ(CFindDlg::FocusText(dlg.MatchCaseBox()).toStdString(),
-            dlg.MatchCaseBox()->text().remove(QLatin1Char('&')).toStdString() + " " + Lang(60167) + " " + Lang(60114));
+            dlg.MatchCaseBox()->text().remove(QLatin1Char('&')).toStdString() + " " + Lang(kStrCheckBox) + " " + Lang(kStrChecked));
   dlg.ArticlesBox()->setChecked(false);
   EXPECT_EQ(CFindDlg::FocusText(dlg.ArticlesBox()).toStdString(),
-            dlg.ArticlesBox()->text().remove(QLatin1Char('&')).toStdString() + " " + Lang(60167));
+            dlg.ArticlesBox()->text().remove(QLatin1Char('&')).toStdString() + " " + Lang(kStrCheckBox));
 }
 
 }  // namespace
