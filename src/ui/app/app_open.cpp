@@ -134,12 +134,18 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
   }
 }
 
-bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
+bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8, int openMode) {
   documentOpened_ = true;
   rtfUtf8_ = declaredUtf8;
   if (path && !path->empty() && !declaredUtf8) {
     std::string bytes;
     rtfUtf8_ = ReadWholeFile(*path, bytes) && LooksLikeUtf8(bytes);
+  }
+  if (path && !path->empty()) {
+    if (CView* open = IsRtfFileOpen(*path)) {
+      Activate(open);
+      return true;
+    }
   }
   CDocTemplate* t = Template(TemplateKind::TextDocument);
   if (!t) {
@@ -150,7 +156,10 @@ bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
     return false;
   }
   try {
-    const bool ok = t->OpenDocumentFile(path ? *path : std::string()) != nullptr;
+    const std::string file = path ? *path : std::string();
+    auto* text = dynamic_cast<CTextDocTemplate*>(t);
+    const bool ok = (text ? text->OpenTextDocument(file, TextDocumentRequest{rtfUtf8_, openMode})
+                          : t->OpenDocumentFile(file)) != nullptr;
     rtfUtf8_ = false;
     return ok;
   } catch (const std::exception&) {

@@ -78,7 +78,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   bool OpenDocumentFile(const std::string& path);
   bool OpenPublication(const std::string& path);
   CView* OpenArticleWnd(const ArticleRequest& request);
-  bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false);
+  // `openMode` 2003/2004 opens a workbook copy (2004 for a search hit inside it).
+  bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false, int openMode = 0);
   // A plain document while the program has no text-document window.
   bool CannotOpenDocumentsYet(const std::string& path) const;
   // Whether the text-document loader is to read the file being opened as UTF-8.

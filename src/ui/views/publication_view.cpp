@@ -19,6 +19,7 @@
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/views/publication_index.h"
+#include "core/views/rtf_doc.h"
 #include "core/views/toc_find.h"
 #include "core/views/toc_texts.h"
 #include "ui/framework/app_events.h"
@@ -240,13 +241,13 @@ void CPublicationView::OpenSelected(bool continueSearch) {
   const int node = NodeOfItem(item);
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
   if (reader && tree_.IsValid(node) && IsWorkbookArticle(*reader, tree_.Node(node))) {
-    OpenWorkbookArticle(node);
+    OpenWorkbookArticle(node, continueSearch);
     return;
   }
   OpenArticle(node, continueSearch);
 }
 
-void CPublicationView::OpenWorkbookArticle(int node) {
+void CPublicationView::OpenWorkbookArticle(int node, bool searchHit) {
   const int n = tree_.Node(node).data;
   if (!Doc()->IsValidArticle(n)) {
     ShowInfo(kStrInvalidChoice);
@@ -256,7 +257,7 @@ void CPublicationView::OpenWorkbookArticle(int node) {
   const std::string title = QString::fromStdU16String(tree_.Node(node).text).toStdString();
   if (!Doc()->SaveTemp(n, title, Format("%08d.txt", n), path)) return;
   if (Env().CanOpenTextDocuments()) {
-    Env().OpenTextDocument(path);
+    Env().OpenTextDocument(path, searchHit ? kOpenWorkbookHit : kOpenWorkbook);
   } else {
     // Without a text-document window the user at least hears where the copy is.
     StopSpeech();
