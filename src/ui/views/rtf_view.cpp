@@ -79,12 +79,19 @@ void CRtfView::ApplyDocumentMargins() {
 
 void CRtfView::OnActivateView(bool active) {
   ReadSettings();
-  active_ = active;
   if (!active) return;
   // The first activation comes with the opening, whose announcement already named the document.
   if (++activations_ <= 1) return;
   const CRtfDocument* doc = GetDocument();
   if (doc) env_.Speech().SpeakPriority(doc->Title().toStdU16String(), kPriorityAnnouncement);
+}
+
+void CRtfView::ReadingTick() {
+  if (muteWhenNotActive_ && !IsActiveView()) {
+    KillReadingTimer();
+    return;
+  }
+  Reader().OnReadingTick();
 }
 
 rtf::Document CRtfView::Content() const { return rtf::FromTextDocument(*document(), ScreenDpi(this)); }

@@ -38,7 +38,6 @@ class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
 
   // The editor's text as the document model (what Save writes).
   rtf::Document Content() const;
-  bool KeyboardEchoOn() const { return keyboardEcho_; }
   // The find-and-replace dialog, null until first used and after it was closed.
   CRtfReplaceDlg* ReplaceDialog() const { return replaceDialog_; }
 
@@ -69,6 +68,8 @@ class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   // A document ends with 60100; it never goes on into another text.
   void OnTextFinished(int wParam, int lParam) override;
   MarginKind LayoutKind() const override { return MarginKind::Document; }
+  // With mute-when-inactive on, an inactive window's timer stops; otherwise the next sentence.
+  void ReadingTick() override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   // Watches the frame's closing: changed text is offered for saving first.
@@ -132,7 +133,6 @@ class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   QPointer<CRtfReplaceDlg> replaceDialog_;
   bool muteWhenNotActive_ = true;
   bool keyboardEcho_ = true;
-  bool active_ = false;
   int activations_ = 0;
 };
 
