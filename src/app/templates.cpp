@@ -6,6 +6,7 @@
 #include "ui/library/library_template.h"
 #include "ui/views/article_template.h"
 #include "ui/views/publication_template.h"
+#include "ui/views/rtf_template.h"
 
 namespace rv {
 
@@ -13,6 +14,7 @@ void RegisterTemplates(TemplateFactories& factories) {
   factories.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
   factories.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
   factories.make[static_cast<int>(TemplateKind::Article)] = MakeArticleTemplate;
+  factories.make[static_cast<int>(TemplateKind::TextDocument)] = MakeRtfTemplate;
 }
 
 }  // namespace rv

@@ -27,7 +27,7 @@ class TestViewEnvironment : public IViewEnvironment {
   CView* IsArticleOpen(const std::string&, int) override { return nullptr; }
   CView* OpenArticleWnd(const ArticleRequest&) override { return nullptr; }
   bool CanOpenTextDocuments() override { return false; }
-  bool OpenTextDocument(const std::string&) override { return false; }
+  bool OpenTextDocument(const std::string&, int) override { return false; }
   bool ExecuteRtfBM(const std::string&, const std::function<void(CView*)>&) override { return false; }
   CView* LibraryView() override { return nullptr; }
   CView* LibraryViewIfOpen() override { return nullptr; }

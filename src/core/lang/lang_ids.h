@@ -172,6 +172,11 @@ inline constexpr int kStrViewNameContents = 60412;  // Sisällysluettelo
 inline constexpr int kStrViewNameArticle = 60413;  // Artikkeli
 inline constexpr int kStrViewNameDocument = 60414;  // Asiakirja
 inline constexpr int kStrToolBarMore = 60415;  // Lisää painikkeita
+// ---- the document window
+inline constexpr int kStrOpened = 60132;  // avattu
+inline constexpr int kStrReplacedCount = 60275;  // Korvattiin %d kertaa.
+inline constexpr int kStrDocumentNotSaved = 60276;  // Asiakirjaa ei ole vielä tallennettu. Tallenna...
+
 inline constexpr int kStrTextExportCaption = 61216;  // Tekstin vienti
 inline constexpr int kStrTextExportProgress = 61217;  // Viedään artikkelia %1 / %2
 inline constexpr int kStrExportOpenFailed = 61218;  // Julkaisua ei voi avata vientiä varten. Tiedo...

@@ -1,9 +1,16 @@
 #include "core/views/rtf_doc_positions.h"
 
 #include "core/base/paths.h"
+#include "core/settings/setting_access.h"
 #include "core/views/document_positions.h"
 
 namespace rv {
+
+std::string DocumentPositionsFile(ISettingHandler* settings) {
+  const std::string name = GetSettingText(settings, setting::kDocumentListFile);
+  if (name.empty() || name.front() == '/' || !settings) return name;
+  return WithTrailingSlash(settings->GetUserFolder()) + name;
+}
 
 int SaveDocumentPosition(const std::string& positionsFile, const std::string& documentPath,
                          std::int32_t position) {

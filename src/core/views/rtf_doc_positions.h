@@ -10,6 +10,11 @@
 
 namespace rv {
 
+class ISettingHandler;
+
+// The positions file: [Bookmarks] Documents, a relative name taken in the per-user folder.
+std::string DocumentPositionsFile(ISettingHandler* settings);
+
 // Stores `position` for the document, replacing an earlier one.
 int SaveDocumentPosition(const std::string& positionsFile, const std::string& documentPath,
                          std::int32_t position);

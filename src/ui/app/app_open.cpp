@@ -134,12 +134,13 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
   }
 }
 
-bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
+bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8, int openMode) {
   documentOpened_ = true;
-  rtfUtf8_ = declaredUtf8;
+  // The opener's decision travels with this open only, in the request to the document.
+  bool utf8 = declaredUtf8;
   if (path && !path->empty() && !declaredUtf8) {
     std::string bytes;
-    rtfUtf8_ = ReadWholeFile(*path, bytes) && LooksLikeUtf8(bytes);
+    utf8 = ReadWholeFile(*path, bytes) && LooksLikeUtf8(bytes);
   }
   CDocTemplate* t = Template(TemplateKind::TextDocument);
   if (!t) {
@@ -149,12 +150,18 @@ bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8) {
     ShowInfoText(text);
     return false;
   }
+  if (path && !path->empty()) {
+    if (CView* open = IsRtfFileOpen(*path)) {
+      Activate(open);
+      return true;
+    }
+  }
   try {
-    const bool ok = t->OpenDocumentFile(path ? *path : std::string()) != nullptr;
-    rtfUtf8_ = false;
-    return ok;
+    const std::string file = path ? *path : std::string();
+    auto* text = dynamic_cast<CTextDocTemplate*>(t);
+    return (text ? text->OpenTextDocument(file, TextDocumentRequest{utf8, openMode}) : t->OpenDocumentFile(file)) !=
+           nullptr;
   } catch (const std::exception&) {
-    rtfUtf8_ = false;
     LogLine("CRA:OpenRtfFile failed!");
     return false;
   }

@@ -17,7 +17,9 @@ bool CAppViewEnvironment::OpenPublication(const std::string& path) { return app_
 CView* CAppViewEnvironment::IsArticleOpen(const std::string& path, int n) { return app_.IsArticleOpen(path, n); }
 CView* CAppViewEnvironment::OpenArticleWnd(const ArticleRequest& request) { return app_.OpenArticleWnd(request); }
 bool CAppViewEnvironment::CanOpenTextDocuments() { return app_.Template(TemplateKind::TextDocument) != nullptr; }
-bool CAppViewEnvironment::OpenTextDocument(const std::string& path) { return app_.OpenRtfFile(&path); }
+bool CAppViewEnvironment::OpenTextDocument(const std::string& path, int openMode) {
+  return app_.OpenRtfFile(&path, false, openMode);
+}
 
 bool CAppViewEnvironment::ExecuteRtfBM(const std::string& path, const std::function<void(CView*)>& goTo) {
   return app_.ExecuteRtfBM(path, goTo);

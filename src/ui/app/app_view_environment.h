@@ -18,7 +18,7 @@ class CAppViewEnvironment : public IViewEnvironment {
   CView* IsArticleOpen(const std::string& path, int articleNumber) override;
   CView* OpenArticleWnd(const ArticleRequest& request) override;
   bool CanOpenTextDocuments() override;
-  bool OpenTextDocument(const std::string& path) override;
+  bool OpenTextDocument(const std::string& path, int openMode) override;
   bool ExecuteRtfBM(const std::string& path, const std::function<void(CView*)>& goTo) override;
   CView* LibraryView() override;
   CView* LibraryViewIfOpen() override;

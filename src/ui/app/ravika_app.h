@@ -78,11 +78,10 @@ class CRavikaApp : public QObject, public CommandTarget {
   bool OpenDocumentFile(const std::string& path);
   bool OpenPublication(const std::string& path);
   CView* OpenArticleWnd(const ArticleRequest& request);
-  bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false);
+  // `openMode` 2003/2004 opens a workbook copy (2004 for a search hit inside it).
+  bool OpenRtfFile(const std::string* path, bool declaredUtf8 = false, int openMode = 0);
   // A plain document while the program has no text-document window.
   bool CannotOpenDocumentsYet(const std::string& path) const;
-  // Whether the text-document loader is to read the file being opened as UTF-8.
-  bool RtfOpenAsUtf8() const { return rtfUtf8_; }
   CView* IsPublicationOpen(const std::string& path);
   CView* IsArticleOpen(const std::string& path, int articleNumber);
   CView* IsRtfFileOpen(const std::string& path);
@@ -227,7 +226,6 @@ class CRavikaApp : public QObject, public CommandTarget {
   bool documentOpened_ = false;
   // The first new-document command of a run opens the library window.
   bool firstNew_ = true;
-  bool rtfUtf8_ = false;
 };
 
 // The running application object (null before it is made and after it is gone).

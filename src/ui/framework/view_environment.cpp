@@ -12,4 +12,14 @@ CDocument* CArticleTemplate::OpenArticle(const ArticleRequest& request) {
   return OpenDocument(makeArticleDocument_(request), request.controlPath);
 }
 
+CTextDocTemplate::CTextDocTemplate(int resourceId, FrameKind frame, RequestDocumentFactory makeDocument,
+                                   ViewFactory makeView)
+    : CMultiDocTemplateTxt(resourceId, frame, [make = makeDocument] { return make(TextDocumentRequest()); },
+                           std::move(makeView)),
+      makeTextDocument_(std::move(makeDocument)) {}
+
+CDocument* CTextDocTemplate::OpenTextDocument(const std::string& path, const TextDocumentRequest& request) {
+  return OpenDocument(makeTextDocument_(request), path);
+}
+
 }  // namespace rv

@@ -84,9 +84,11 @@ class IViewEnvironment {
   virtual bool OpenPublication(const std::string& path) = 0;
   virtual CView* IsArticleOpen(const std::string& path, int articleNumber) = 0;
   virtual CView* OpenArticleWnd(const ArticleRequest& request) = 0;
-  // Whether the program has a window for text documents; OpenTextDocument opens one.
+  // Whether the program has a window for text documents; OpenTextDocument opens one. `openMode`
+  // is 0, or 2003/2004 for a workbook copy opened from a table of contents (2004: for a search
+  // hit inside it).
   virtual bool CanOpenTextDocuments() = 0;
-  virtual bool OpenTextDocument(const std::string& path) = 0;
+  virtual bool OpenTextDocument(const std::string& path, int openMode) = 0;
   // Opens the document of a document-position bookmark and lets `goTo` move its view there.
   virtual bool ExecuteRtfBM(const std::string& path, const std::function<void(CView*)>& goTo) = 0;
   // The library view: the open one, or a new one.
@@ -143,6 +145,27 @@ class CArticleTemplate : public CDocTemplate {
 
  private:
   RequestDocumentFactory makeArticleDocument_;
+};
+
+// What a text document is opened with: the opener's UTF-8 decision for this open and the open
+// mode. It travels to the document as the argument of the text-document template's open.
+struct TextDocumentRequest {
+  bool utf8 = false;
+  int openMode = 0;
+};
+
+// The template of text-document windows: a ".txt" file gets its strongest claim (as
+// CMultiDocTemplateTxt), and its documents are made with the request they are opened with.
+class CTextDocTemplate : public CMultiDocTemplateTxt {
+ public:
+  using RequestDocumentFactory = std::function<CDocument*(const TextDocumentRequest&)>;
+  CTextDocTemplate(int resourceId, FrameKind frame, RequestDocumentFactory makeDocument, ViewFactory makeView);
+
+  // Opens `path` (empty: a new document) in a new frame; null when the document refused it.
+  CDocument* OpenTextDocument(const std::string& path, const TextDocumentRequest& request);
+
+ private:
+  RequestDocumentFactory makeTextDocument_;
 };
 
 }  // namespace rv

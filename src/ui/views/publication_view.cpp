@@ -19,6 +19,7 @@
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/views/publication_index.h"
+#include "core/views/rtf_doc.h"
 #include "core/views/toc_find.h"
 #include "core/views/toc_texts.h"
 #include "ui/framework/app_events.h"
@@ -224,13 +225,13 @@ void CPublicationView::OpenSelected(bool continueSearch) {
   const int node = NodeOfItem(item);
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
   if (reader && Tree().IsValid(node) && IsWorkbookArticle(*reader, Tree().Node(node))) {
-    OpenWorkbookArticle(node);
+    OpenWorkbookArticle(node, continueSearch);
     return;
   }
   OpenArticle(node, continueSearch);
 }
 
-void CPublicationView::OpenWorkbookArticle(int node) {
+void CPublicationView::OpenWorkbookArticle(int node, bool searchHit) {
   const int n = Tree().Node(node).data;
   if (!Doc()->IsValidArticle(n)) {
     ShowInfo(kStrInvalidChoice);
@@ -240,7 +241,7 @@ void CPublicationView::OpenWorkbookArticle(int node) {
   const std::string title = QString::fromStdU16String(Tree().Node(node).text).toStdString();
   if (!Doc()->SaveTemp(n, title, Format("%08d.txt", n), path)) return;
   if (Env().CanOpenTextDocuments()) {
-    Env().OpenTextDocument(path);
+    Env().OpenTextDocument(path, searchHit ? kOpenWorkbookHit : kOpenWorkbook);
   } else {
     // Without a text-document window the user at least hears where the copy is.
     StopSpeech();

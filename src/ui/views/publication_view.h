@@ -81,7 +81,8 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
  private:
   void RestorePlace();
   bool OpenArticle(int node, bool continueSearch);
-  void OpenWorkbookArticle(int node);
+  // A workbook copy opens as a text document; `searchHit` when the current search found it.
+  void OpenWorkbookArticle(int node, bool searchHit);
   std::string ControlPath() const;
 
   void OnOpen(int id);

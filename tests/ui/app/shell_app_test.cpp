@@ -39,6 +39,9 @@
 #include "support/ui_test_support.h"
 #include "core/shell/command_ids.h"
 #include "core/lang/lang_ids.h"
+#include "ui/views/rtf_document.h"
+#include "ui/views/rtf_template.h"
+#include "ui/views/rtf_view.h"
 
 namespace rv {
 namespace {
@@ -542,6 +545,46 @@ TEST_F(ShellApp, UserGuideMissingNamesItsPlace) {
   app_->MainFrame()->RouteCommand(kCmdUserGuide);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_TRUE(prompts_.boxes[0].text.contains(QString::fromStdString(guide)));
+}
+
+}  // namespace
+}  // namespace rv
+
+namespace rv {
+namespace {
+
+// The program's own document window behind the command line, the open dialog and Ctrl+N.
+TEST_F(ShellApp, PlainDocumentsOpenInTheDocumentWindow) {
+  TemplateFactories templates;
+  templates.make[static_cast<int>(TemplateKind::TextDocument)] = MakeRtfTemplate;
+  const std::string letter = MakeFile("kirje.txt", "\xEF\xBB\xBFHyvä Aino.\n");
+  ASSERT_TRUE(Start({letter}, std::move(templates)));
+  EXPECT_TRUE(prompts_.boxes.empty());
+  CDocTemplate* t = app_->Template(TemplateKind::TextDocument);
+  ASSERT_EQ(t->Documents().size(), 1u);
+  auto* view = dynamic_cast<CRtfView*>(t->Documents()[0]->FirstView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->toPlainText(), QStringLiteral("Hyvä Aino.\n"));
+  EXPECT_TRUE(view->GetDocument()->Doc().isUnicodeText);
+
+  // The same file again goes to its window; the eighth filter of the open dialog declares UTF-8.
+  EXPECT_TRUE(app_->OpenDocumentFile(letter));
+  EXPECT_EQ(t->Documents().size(), 1u);
+  const std::string plain = MakeFile("muistio.txt", "caf\xC3\xA9");
+  prompts_.chosenFile = QString::fromStdString(plain);
+  prompts_.chosenFilter = 7;
+  app_->FileOpenDialog(QString(), 2);
+  ASSERT_EQ(t->Documents().size(), 2u);
+  auto* declared = dynamic_cast<CRtfView*>(t->Documents()[1]->FirstView());
+  ASSERT_NE(declared, nullptr);
+  EXPECT_TRUE(declared->GetDocument()->Doc().isUnicodeText);
+  EXPECT_EQ(declared->toPlainText(), QStringLiteral("café"));
+
+  // Ctrl+N (57600) makes a new empty document once a document has been opened.
+  app_->MainFrame()->RouteCommand(57600);
+  ASSERT_EQ(t->Documents().size(), 3u);
+  EXPECT_FALSE(t->Documents()[2]->FirstView() == nullptr);
+  EXPECT_FALSE(dynamic_cast<CRtfView*>(t->Documents()[2]->FirstView())->GetDocument()->Doc().hasFile);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "core/views/rtf_doc_find.h"
+
+#include "core/views/text_search.h"
+
+namespace rv {
+namespace {
+
+bool IsWordChar(char16_t c) {
+  if (c >= u'0' && c <= u'9') return true;
+  if (c == u'_') return true;
+  if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return true;
+  // Letters beyond ASCII (å, ä, ö, é ...) and surrogates of letters outside the basic plane.
+  return c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x206F) && c != 0x2029 && c != 0x3000;
+}
+
+bool WholeWordAt(std::u16string_view text, std::size_t at, std::size_t length) {
+  if (at > 0 && IsWordChar(text[at - 1])) return false;
+  const std::size_t end = at + length;
+  return end >= text.size() || !IsWordChar(text[end]);
+}
+
+std::u16string CutAt(std::u16string_view text, std::size_t max) {
+  if (text.size() <= max) return std::u16string(text);
+  std::size_t n = max;
+  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  return std::u16string(text.substr(0, n));
+}
+
+}  // namespace
+
+std::size_t FindInDocument(std::u16string_view text, std::u16string_view what, const DocumentFindOptions& options,
+                           std::size_t selStart, std::size_t selEnd) {
+  if (what.empty() || what.size() > text.size()) return std::u16string_view::npos;
+  if (selStart > text.size()) selStart = text.size();
+  if (selEnd > text.size()) selEnd = text.size();
+  if (options.down) {
+    for (std::size_t from = selEnd; from <= text.size();) {
+      const std::size_t at = FindText(text, what, options.matchCase, from);
+      if (at == std::u16string_view::npos) return at;
+      if (!options.wholeWord || WholeWordAt(text, at, what.size())) return at;
+      from = at + 1;
+    }
+    return std::u16string_view::npos;
+  }
+  // Upwards: the last match that ends at or before the selection's start.
+  std::size_t best = std::u16string_view::npos;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = FindText(text, what, options.matchCase, from);
+    if (at == std::u16string_view::npos || at + what.size() > selStart) break;
+    if (!options.wholeWord || WholeWordAt(text, at, what.size())) best = at;
+    from = at + 1;
+  }
+  return best;
+}
+
+void SharedReplaceTexts::Set(std::u16string_view find, std::u16string_view replace) {
+  find_ = CutAt(find, kMaxLength);
+  replace_ = CutAt(replace, kMaxLength);
+}
+
+}  // namespace rv

@@ -1,0 +1,189 @@
+#include "ui/views/rtf_view.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTextDocument>
+
+#include "core/base/paths.h"
+#include "core/base/text_convert.h"
+#include "core/lang/lang_ids.h"
+#include "core/lang/lang_text.h"
+#include "core/log/log.h"
+#include "core/reading/reading_speech.h"
+#include "core/reading/reading_state.h"
+#include "core/settings/setting_access.h"
+#include "core/settings/setting_handler.h"
+#include "core/speech/speech_priority.h"
+#include "ui/framework/child_frame.h"
+#include "ui/framework/message_box.h"
+#include "ui/rtf/rtf_text_document.h"
+#include "ui/views/rtf_document.h"
+#include "ui/views/rtf_replace_dlg.h"
+
+namespace rv {
+
+namespace {
+
+double ScreenDpi(const QWidget* widget) {
+  const QScreen* screen = widget->screen();
+  return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+}  // namespace
+
+CRtfView::CRtfView(CDocument* document, IViewEnvironment& env, SharedReplaceTexts& replaceTexts)
+    : CRtfViewEx(nullptr), CView(document), env_(env), replaceTexts_(replaceTexts) {
+  setObjectName(QStringLiteral("CRtfView"));
+  setAcceptRichText(true);
+  // A dropped file opens as a document of its own, as on the main window.
+  setAcceptDrops(false);
+}
+
+CRtfView::~CRtfView() { KillReadingTimer(); }
+
+CRtfDocument* CRtfView::GetDocument() const { return dynamic_cast<CRtfDocument*>(Document()); }
+
+void CRtfView::ReadSettings() {
+  ISettingHandler* settings = Settings();
+  muteWhenNotActive_ = GetSettingFlag(settings, setting::kMuteWhenNotActive);
+  keyboardEcho_ = GetSettingFlag(settings, setting::kKeyboardEcho);
+}
+
+void CRtfView::OnInitialUpdate() {
+  ReadSettings();
+  if (Frame()) Frame()->installEventFilter(this);
+  CRtfDocument* doc = GetDocument();
+  if (doc) {
+    rtf::ToTextDocument(doc->Doc().Content(), *document(), ScreenDpi(this));
+    if (!doc->Doc().workbookTitle.empty()) {
+      doc->SetTitle(QString::fromStdString(doc->Doc().workbookTitle));
+      doc->SetPathName(doc->Doc().workbookPath);
+    }
+  }
+  TextControl().SetSel(0, 0);
+  const QString title = doc ? doc->Title() : QString();
+  env_.Speech().SpeakPriority((title + QLatin1Char(' ') + QString::fromStdString(LangText(kStrOpened))).toStdU16String(),
+                              kPriorityNormal);
+  TextControl().SetModify(false);
+  ApplyDocumentMargins();
+  SetViewFont();
+  TextControl().SetModify(false);
+  if (doc && doc->Doc().isWorkbookOpen) Reader().OnEditFindNext(false);
+}
+
+void CRtfView::ApplyDocumentMargins() {
+  const bool modified = TextControl().GetModify();
+  Reader().AsetaRtfMarginaalit();
+  TextControl().SetModify(modified);
+}
+
+void CRtfView::OnActivateView(bool active) {
+  ReadSettings();
+  if (!active) return;
+  // The first activation comes with the opening, whose announcement already named the document.
+  if (++activations_ <= 1) return;
+  const CRtfDocument* doc = GetDocument();
+  if (doc) env_.Speech().SpeakPriority(doc->Title().toStdU16String(), kPriorityAnnouncement);
+}
+
+void CRtfView::ReadingTick() {
+  if (muteWhenNotActive_ && !IsActiveView()) {
+    KillReadingTimer();
+    return;
+  }
+  Reader().OnReadingTick();
+}
+
+rtf::Document CRtfView::Content() const { return rtf::FromTextDocument(*document(), ScreenDpi(this)); }
+
+void CRtfView::OnTextFinished(int, int) {
+  // Stopped first, so that the end of the text is heard whole.
+  Reader().StopReading();
+  KillReadingTimer();
+  env_.Speech().StopSpeech();
+  Reader().SpeakResourceString(kStrTextEnd);
+}
+
+void CRtfView::StopAll() {
+  Reader().StopReading();
+  KillReadingTimer();
+  env_.Speech().StopSpeech();
+}
+
+void CRtfView::CloseWindow() {
+  StopAll();
+  if (Frame()) {
+    Frame()->close();
+    return;
+  }
+  if (SaveChangesBeforeClosing()) deleteLater();
+}
+
+bool CRtfView::SaveChangesBeforeClosing() {
+  if (!TextControl().GetModify()) return true;
+  const CRtfDocument* doc = GetDocument();
+  const QString question = QStringLiteral("Asiakirjaa %1 on muutettu. Tallennetaanko muutokset?")
+                               .arg(doc ? doc->Title() : QString());
+  switch (RavikaMessageBox(question, BoxKind::YesNoCancel, BoxIcon::Question, this)) {
+    case BoxAnswer::Yes: return Save();
+    case BoxAnswer::No: return true;
+    default: return false;
+  }
+}
+
+bool CRtfView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && Frame() && watched == Frame()) {
+    StopAll();
+    if (!SaveChangesBeforeClosing()) {
+      event->ignore();
+      return true;
+    }
+  }
+  return CRtfViewEx::eventFilter(watched, event);
+}
+
+void CRtfView::ApplyBookmarkPosition(const RVBookmark::CBookmark& source) {
+  const RVBookmark::CBookmark record = source;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  if (!record.IsValid() || !record.GetSelection(start, end)) {
+    ShowInfoText(QStringLiteral("Kirjanmerkki on virheellinen"));
+    return;
+  }
+  StopAll();
+  TextControl().SetSel(start, end);
+  TextControl().HideSelection(false);
+  ensureCursorVisible();
+  env_.Activate(this);
+}
+
+bool CRtfView::IsActiveView() { return env_.IsActiveChild(this); }
+
+void CRtfView::ShowMessage(const std::string& text) { ShowInfoText(QString::fromStdString(text)); }
+
+bool CRtfView::HasFindDialog() { return env_.FindDialog() != nullptr; }
+
+std::u16string CRtfView::FindText() {
+  IFindDialog* find = env_.FindDialog();
+  return find ? find->FindWhat().toStdU16String() : std::u16string();
+}
+
+bool CRtfView::FindMatchCase() {
+  IFindDialog* find = env_.FindDialog();
+  return find && find->MatchCase();
+}
+
+bool CRtfView::ShowFindDialog() {
+  IFindDialog* find = env_.FindDialog();
+  return find && find->ShowFind(this);
+}
+
+void CRtfView::BringFindDialogToFront() {
+  if (IFindDialog* find = env_.FindDialog()) find->BringToFront();
+}
+
+void CRtfView::GoToLibrary() {
+  if (CView* library = env_.LibraryView()) env_.Activate(library);
+}
+
+}  // namespace rv

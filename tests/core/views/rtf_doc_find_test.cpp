@@ -1,0 +1,57 @@
+// The search of the document window's find-and-replace dialog and its shared texts.
+#include <gtest/gtest.h>
+
+#include "core/views/rtf_doc_find.h"
+
+namespace rv {
+namespace {
+
+constexpr std::size_t npos = std::u16string_view::npos;
+
+struct FindCase {
+  const char* name;
+  std::u16string_view text;
+  std::u16string_view what;
+  DocumentFindOptions options;
+  std::size_t selStart, selEnd;
+  std::size_t expected;
+};
+
+class DocumentFind : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(DocumentFind, FindsFromTheSelection) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(FindInDocument(c.text, c.what, c.options, c.selStart, c.selEnd), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentFind,
+    ::testing::Values(
+        FindCase{"down from the caret", u"kissa ja kissa", u"kissa", {}, 0, 0, 0},
+        FindCase{"down skips the selected match", u"kissa ja kissa", u"kissa", {}, 0, 5, 9},
+        FindCase{"no case: capital found", u"Kissa", u"kISSA", {}, 0, 0, 0},
+        FindCase{"case: capital not found", u"Kissa", u"kissa", {true, false, true}, 0, 0, npos},
+        FindCase{"no case folds \u00e4", u"P\u00c4IV\u00c4", u"p\u00e4iv\u00e4", {}, 0, 0, 0},
+        FindCase{"whole word skips a longer word", u"kissat kissa", u"kissa", {false, true, true}, 0, 0, 7},
+        FindCase{"whole word: \u00e4 is a letter", u"kiss\u00e4 kiss", u"kiss", {false, true, true}, 0, 0, 6},
+        FindCase{"whole word at the end", u"a kissa", u"kissa", {false, true, true}, 0, 0, 2},
+        FindCase{"up: the last match before the selection", u"kissa kissa kissa", u"kissa", {false, false, false}, 12, 17, 6},
+        FindCase{"up: nothing before", u"kissa", u"kissa", {false, false, false}, 0, 5, npos},
+        FindCase{"past the end", u"kissa", u"kissa", {}, 9, 9, npos},
+        FindCase{"empty text searched for", u"kissa", u"", {}, 0, 0, npos}),
+    [](const ::testing::TestParamInfo<FindCase>& info) { return std::to_string(info.index); });
+
+TEST(SharedReplaceTexts, CutsAt127WithoutSplittingAPair) {
+  SharedReplaceTexts texts;
+  std::u16string longText(126, u'a');
+  longText += u"\U0001F600";  // a pair across the limit
+  texts.Set(longText, std::u16string(200, u'b'));
+  EXPECT_EQ(texts.Find(), std::u16string(126, u'a'));
+  EXPECT_EQ(texts.Replace().size(), 127u);
+  texts.Set(u"kissa", u"koira");
+  EXPECT_EQ(texts.Find(), u"kissa");
+  EXPECT_EQ(texts.Replace(), u"koira");
+}
+
+}  // namespace
+}  // namespace rv
