@@ -1,5 +1,6 @@
 #include "core/export/audio_render_queue.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,9 @@ void DeleteOutput(const std::string& path) {
 
 int AudioBookJobCount(int setting) {
   if (setting > 0) return setting;
+  // The cores this process may run on, which a container or taskset may limit.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int>(cores) : 1;
 }

@@ -19,6 +19,7 @@ inline constexpr int kStrAudioBookConverting = 60314;  // Muunnetaan äänitiedo
 inline constexpr int kStrAudioBookDone = 60316;  // Äänikirjan tallennus päättyi.
 inline constexpr int kStrAudioTextPart = 60330;  // Tallennetaan osaa %d / %d
 inline constexpr int kStrAudioTextPartSaved = 60332;  // Osa %d tallennettu.
+inline constexpr int kStrChooseArticle = 60320;  // Valitse ensin artikkeli.
 inline constexpr int kStrSelectAll = 57642;  // Koko teksti valittu.
 inline constexpr int kLangMarkerStringId = 60001;  // RV1.01
 inline constexpr int kStrChooseWorkbookFolder = 60006;  // Valitse työkirjakansio

@@ -103,6 +103,8 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   void OnLibrary(int id);
   void OnContextHelp(int id);
   void OnChooseFont(int id);
+  void OnSaveAudio(int id);
+  void OnUpdateSaveAudio(CmdUI& ui);
 
   TocTree tree_;
   std::vector<QTreeWidgetItem*> items_;  // by node index
