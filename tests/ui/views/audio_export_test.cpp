@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QTest>
 #include <QTextEdit>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,10 @@
 #include "support/publication_builder.h"
 #include "support/temp_settings.h"
 #include "support/test_view_environment.h"
+#include "support/ui_test_support.h"
+#include "core/speech/speech_functions.h"
+#include "core/speech/synte_handler.h"
+#include "core/base/text_convert.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
@@ -108,8 +113,27 @@ class AudioExportCommands : public ::testing::Test {
                                          ph::test::Article("Urheilu", {"Kotijoukkue voitti."})}),
                    path);
     publications = MakePublicationTemplate(env);
+    test::InstallFakeEngines(synth, log);
+    SetSpeechDispatcher(&synth);
+    synth.DoCommand(2);
+    synth.Init2("Testiääni");
   }
-  ~AudioExportCommands() override { publications.reset(); }
+  ~AudioExportCommands() override {
+    publications.reset();
+    SetSpeechDispatcher(nullptr);
+  }
+  // Whether the engine was given `text` within a while (speech runs on its own thread).
+  bool Spoken(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      {
+        std::lock_guard<std::mutex> g(log->lock);
+        for (const auto& u : log->spoken)
+          if (Utf16ToUtf8(u).find(text) != std::string::npos) return true;
+      }
+      QTest::qWait(10);
+    }
+    return false;
+  }
   CPublicationView* Open() {
     CDocument* doc = publications->OpenDocumentFile(path);
     QCoreApplication::processEvents();
@@ -126,6 +150,8 @@ class AudioExportCommands : public ::testing::Test {
   test::FakeSpeech speech;
   SoundFilePrompts prompts;
   test::TestViewEnvironment env;
+  std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
+  CSynteHandler synth;
   std::string path;
   std::unique_ptr<CDocTemplate> publications;
 };
@@ -142,7 +168,6 @@ TEST_F(AudioExportCommands, AudioBookIntoTheChosenFolder) {
   EXPECT_TRUE(prompts.reports.empty());
 
   prompts.folder = QString::fromStdString(folder);
-  speech.said.clear();
   v->OnCmdMsg(3013, nullptr);
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"001. Uutiset.wav", "002. Sää  Liikenne.wav",
                                                         "003. Urheilu.wav"}));
@@ -150,9 +175,7 @@ TEST_F(AudioExportCommands, AudioBookIntoTheChosenFolder) {
   ASSERT_EQ(prompts.reports.size(), 1u);
   EXPECT_EQ(prompts.reports[0], LangString(60316));
   EXPECT_EQ(prompts.captions[0], LangString(60274));
-  bool spoken = false;
-  for (const auto& u : speech.said) spoken = spoken || u.text.find(LangString(60316)) != std::string::npos;
-  EXPECT_TRUE(spoken) << "the report is read out";
+  EXPECT_TRUE(Spoken(LangString(60316))) << "the report is read out";
 }
 
 TEST_F(AudioExportCommands, OneArticleIntoAFile) {
