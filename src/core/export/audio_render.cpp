@@ -63,18 +63,28 @@ class WavSpeechFile : public SpeechFile {
     error = m_wav.LastError();
     return false;
   }
+  // Large writes: the writer brings its header up to date after every one.
   bool Write(const std::int16_t* samples, std::size_t count) override {
-    return m_wav.Append(samples, count);
+    m_buffer.insert(m_buffer.end(), samples, samples + count);
+    return m_buffer.size() < kFlushSamples || Flush();
   }
   bool Finish(std::string& error) override {
-    const bool ok = m_wav.IsOpen() && m_wav.LastError().empty();
+    const bool ok = Flush() && m_wav.IsOpen() && m_wav.LastError().empty();
     if (!ok) error = m_wav.LastError();
     m_wav.Close();
     return ok;
   }
 
  private:
+  static constexpr std::size_t kFlushSamples = 1 << 20;
+  bool Flush() {
+    const bool ok = m_buffer.empty() || m_wav.Append(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    return ok;
+  }
+
   WavAppender m_wav;
+  std::vector<std::int16_t> m_buffer;
 };
 
 class OpusSpeechFile : public SpeechFile {
