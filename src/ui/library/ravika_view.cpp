@@ -44,6 +44,7 @@ const CommandEntry<CRavikaView> CRavikaView::kCommands[] = {
     {kCmdMarkForDeletion, kCmdMarkForDeletion, &CRavikaView::OnMark, nullptr},
     {kCmdDeleteMarked, kCmdDeleteMarked, &CRavikaView::OnDeleteMarked, nullptr},
     {kCmdArchive, kCmdArchive, &CRavikaView::OnArchive, &CRavikaView::OnUpdatePublication},
+    {kCmdExportText, kCmdExportText, &CRavikaView::OnExportText, &CRavikaView::OnUpdatePublication},
     {kCmdEditDataFile, kCmdEditDataFile, &CRavikaView::OnEditDataFile, nullptr},
     {kCmdAddBookmark, kCmdAddBookmark, &CRavikaView::OnAddFavourite, nullptr},
     {kCmdEditFind, kCmdEditFind, &CRavikaView::OnFind, nullptr},

@@ -102,6 +102,7 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   void OnMark(int id);
   void OnDeleteMarked(int id);
   void OnArchive(int id);
+  void OnExportText(int id);  // text_export_command.cpp
   void OnEditDataFile(int id);
   void OnAddFavourite(int id);
   void OnFind(int id);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include "core/lang/lang_module.h"
@@ -231,6 +232,42 @@ TEST_F(Workbook, SaveTempWritesOnceAndRewritesAnEmptyCopy) {
   ASSERT_EQ(SaveTemp(pub.Reader(), 2, "Kotimaa juna", "00000002.txt", path), SaveTempResult::Written);
   ASSERT_TRUE(ReadWholeFile(path, text));
   EXPECT_NE(text.find("junayhteys"), std::string::npos);
+}
+
+// Article 12 of Lehdet/Tehtavat.rvf with the destination Kirjat: Kirjat/Tehtavat/00000012.txt,
+// however the destination is written, and searched as the user's 8-bit or UTF-8 text.
+TEST_F(Workbook, ArticleTwelveIsFoundInItsOwnFile) {
+  const std::string control = settings.root() + "/Lehdet/Tehtavat.rvf";
+  for (const std::string& destination : {settings.root() + "/Kirjat", settings.root() + "/Kirjat/"}) {
+    SCOPED_TRACE(destination);
+    CRavikaReg().SetDizavDestinationFolder(destination);
+    std::string folder;
+    ASSERT_TRUE(WorkbookFolder(folder, control));
+    EXPECT_EQ(WorkbookArticleFile(folder, 12), settings.root() + "/Kirjat/Tehtavat/00000012.txt");
+  }
+  const std::string file = settings.root() + "/Kirjat/Tehtavat/00000012.txt";
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+    bool caseInsensitive;
+    int article;
+    bool found;
+  };
+  const Case cases[] = {
+      {"S\xe4\xe4 ja LIIKENNE", u"sää", true, 12, true},        // Windows-1252
+      {"S\xc3\xa4\xc3\xa4 ja LIIKENNE", u"SÄÄ", true, 12, true},  // UTF-8
+      {"S\xe4\xe4 ja LIIKENNE", u"Liikenne", false, 12, false},
+      {"S\xe4\xe4 ja LIIKENNE", u"LIIKENNE", false, 12, true},
+      {"S\xe4\xe4 ja LIIKENNE", u"sää", true, 13, false},       // no file of its own
+  };
+  ASSERT_TRUE(CreateFolders(FolderOf(file)));
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(FindInWorkbookArticle(c.text, c.caseInsensitive, control, c.article), c.found)
+        << U8(c.text) << " in article " << c.article;
+  }
+  std::filesystem::remove_all(settings.root() + "/Kirjat/Tehtavat");
+  EXPECT_FALSE(FindInWorkbookArticle(u"sää", true, control, 12));
 }
 
 TEST_F(Workbook, NoDestinationFolderIsReported) {
