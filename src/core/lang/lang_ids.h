@@ -4,6 +4,22 @@
 
 namespace rv {
 
+inline constexpr int kStrNoArticlesNoAudio = 3025;  // Julkaisussa ei ole yhtään artikkelia, jo...
+inline constexpr int kStrTextFileOpenFailed = 3026;  // Tekstitiedostoa ei voi avata. Tarkista ti...
+inline constexpr int kStrTextFileEmpty = 3028;  // Tekstitiedosto on tyhjä, joten äänitiedostoa...
+inline constexpr int kStrWavFilter = 60177;  // Äänitiedostot (*.wav)|*.wav
+inline constexpr int kStrNoTextToSave = 60272;  // Tallennettavaa tekstiä ei ole. Valitse teksti...
+inline constexpr int kStrSoundFileSaving = 60274;  // Äänitiedoston tallennus
+inline constexpr int kStrAudioSynthFailed = 60308;  // Puhesyntetisaattoria ei voi käynnistää ään...
+inline constexpr int kStrAudioBookSaving = 60310;  // Tallennetaan äänikirjaa.
+inline constexpr int kStrAudioBookArticle = 60311;  // Tallennetaan artikkelia %s / %s
+inline constexpr int kStrAudioBookCancelled = 60312;  // Tallennus keskeytettiin.
+inline constexpr int kStrAudioBookArticleFailed = 60313;  // Artikkelin %d tallennus ei onnistunut: %s
+inline constexpr int kStrAudioBookConverting = 60314;  // Muunnetaan äänitiedostoa.
+inline constexpr int kStrAudioBookDone = 60316;  // Äänikirjan tallennus päättyi.
+inline constexpr int kStrAudioTextPart = 60330;  // Tallennetaan osaa %d / %d
+inline constexpr int kStrAudioTextPartSaved = 60332;  // Osa %d tallennettu.
+inline constexpr int kStrChooseArticle = 60320;  // Valitse ensin artikkeli.
 inline constexpr int kStrSelectAll = 57642;  // Koko teksti valittu.
 inline constexpr int kLangMarkerStringId = 60001;  // RV1.01
 inline constexpr int kStrChooseWorkbookFolder = 60006;  // Valitse työkirjakansio

@@ -196,6 +196,10 @@ inline const SettingKey kUsePostProcessCommand{"AudioBook", "UsePostProcessComma
 inline const SettingKey kPostProcessCommand{"AudioBook", "PostProcessCommand", Text};
 inline const SettingKey kPostProcessParameters{"AudioBook", "PostProcessParameters", Text};
 inline const SettingKey kFileBreakTag{"Audiobook", "FileBreakTag", Text, 0, "<filebreak/>"};
+// Worker processes rendering an audio book at once; 0 = one per processor core.
+inline const SettingKey kAudioBookJobs{"AudioBook", "Jobs", Int, 0};
+// "wav" or "opus" (Ogg Opus); anything else is taken as "wav".
+inline const SettingKey kAudioBookFormat{"AudioBook", "Format", Text, 0, "wav"};
 
 // ---- [Nettilataus]
 inline const SettingKey kServer{"Nettilataus", "Server", Text, 0, kDefaultServerHost};

@@ -126,6 +126,8 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnArchive(int);
   void OnUpdateArchive(CmdUI& ui);
   void OnSaveAs(int);
+  void OnSaveAudio(int);
+  void OnUpdateSaveAudio(CmdUI& ui);
   void OnReadingCommand(int id);
   void OnFontSize(int id);
   void OnChooseFont(int id);

@@ -26,6 +26,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/margins_dlg.h"
+#include "ui/views/audio_export_commands.h"
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/article_doc.h"
 #include "ui/views/article_strings.h"
@@ -56,6 +57,7 @@ const CommandEntry<CArticleView> CArticleView::kCommands[] = {
     {kCmdInformation, kCmdInformation, &CArticleView::OnArticleInfo, nullptr},
     {kCmdArchive, kCmdArchive, &CArticleView::OnArchive, &CArticleView::OnUpdateArchive},
     {kCmdFileSave, kCmdFileSave, &CArticleView::OnSaveAs, nullptr},
+    {kCmdSaveAudioFile, kCmdSaveAudioFile, &CArticleView::OnSaveAudio, &CArticleView::OnUpdateSaveAudio},
     {kCmdBlockStart, kCmdCopyBlock, &CArticleView::OnReadingCommand, nullptr},
     {kCmdLibrary, kCmdLibrary, &CArticleView::OnReadingCommand, nullptr},
     {kCmdWhereAmI, kCmdSpell, &CArticleView::OnReadingCommand, nullptr},
@@ -389,5 +391,13 @@ void CArticleView::OnSaveAs(int) {
   }
   Reader().SpeakResourceString(kStrFileSaved);
 }
+
+void CArticleView::OnSaveAudio(int) {
+  std::u16string text = TextControl().GetSelText();
+  if (text.empty()) text = TextControl().GetTextRange(0, -1);
+  SaveTextAudioCommand(this, env_, QString::fromStdU16String(text));
+}
+
+void CArticleView::OnUpdateSaveAudio(CmdUI& ui) { ui.Enable(AudioExportAvailable()); }
 
 }  // namespace rv

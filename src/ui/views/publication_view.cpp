@@ -32,6 +32,7 @@
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/arkistoi_dlg.h"
+#include "ui/views/audio_export_commands.h"
 #include "ui/views/publication_doc.h"
 #include "ui/framework/access_helper.h"
 #include "core/speech/speech_priority.h"
@@ -65,6 +66,8 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
     {kCmdLibrary, kCmdLibrary, &CPublicationView::OnLibrary, nullptr},
     {kCmdContextHelp, kCmdContextHelp, &CPublicationView::OnContextHelp, nullptr},
     {kCmdChooseFont, kCmdChooseFont, &CPublicationView::OnChooseFont, nullptr},
+    {kCmdSaveAudioBook, kCmdSaveAudioBook, &CPublicationView::OnSaveAudio, &CPublicationView::OnUpdateSaveAudio},
+    {kCmdSaveAudioFile, kCmdSaveAudioFile, &CPublicationView::OnSaveAudio, &CPublicationView::OnUpdateSaveAudio},
 };
 
 CPublicationView::CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent)
@@ -669,6 +672,16 @@ void CPublicationView::OnChooseFont(int) {
   if (!ChooseViewFont(Env().Prompts(), this)) return;
   if (!Env().BroadcastFontUpdate()) RebuildFont();
 }
+
+void CPublicationView::OnSaveAudio(int id) {
+  if (id == kCmdSaveAudioBook) {
+    SaveAudioBookCommand(this, Env(), ControlPath());
+  } else {
+    SaveArticleAudioCommand(this, Env(), Doc() ? Doc()->Reader() : nullptr, ItemData(currentItem()));
+  }
+}
+
+void CPublicationView::OnUpdateSaveAudio(CmdUI& ui) { ui.Enable(AudioExportAvailable()); }
 
 bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {
   return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);

@@ -103,6 +103,8 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   void OnLibrary(int id);
   void OnContextHelp(int id);
   void OnChooseFont(int id);
+  void OnSaveAudio(int id);
+  void OnUpdateSaveAudio(CmdUI& ui);
 
   std::vector<int> openedPath_;          // nodes from the top to the item opened last
   std::vector<std::u16string> openAnnouncements_;

@@ -1,0 +1,155 @@
+// ravika-cli render | export-audio: the audio-book export from the command line, and the render
+// worker the export starts for every file.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "core/export/audio_book.h"
+#include "core/export/audio_book_export.h"
+#include "core/export/audio_render.h"
+#include "core/base/paths.h"
+#include "core/lang/lang_module.h"
+#include "core/settings/ravika_setting_handler.h"
+#include "core/settings/settings_setup.h"
+
+namespace rv::cli {
+namespace {
+
+bool ParseInt(const std::string& text, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Reads the text from standard input and writes it as speech into --out.
+int RunRender(const Args& args) {
+  RenderVoice voice;
+  std::string out;
+  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& a = args[i];
+    const std::string& v = args[i + 1];
+    if (a == "--kind") voice.kind = v;
+    else if (a == "--voice") voice.name = v;
+    else if (a == "--out") out = v;
+    else if (a == "--speed" ? !ParseInt(v, voice.speed) : a == "--pitch" ? !ParseInt(v, voice.pitch) : true)
+      return Fail("render: bad option " + a);
+  }
+  if (args.size() % 2 != 0 || out.empty()) return Fail("render: --out FILE is needed");
+  const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  std::string error;
+  if (!RenderSpeechFile(voice, text, out, error)) return Fail("render: " + error);
+  return 0;
+}
+
+volatile sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// The progress window of the terminal: one line rewritten in place, only on a terminal; Ctrl+C
+// cancels at the next file.
+class TerminalProgress : public IAudioBookProgress {
+ public:
+  TerminalProgress() : m_tty(isatty(STDOUT_FILENO) != 0) {
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigaction(SIGINT, &sa, &m_previous);
+  }
+  ~TerminalProgress() override { sigaction(SIGINT, &m_previous, nullptr); }
+  void Open(const std::string& text) override { ShowText(text); }
+  void ShowText(const std::string& text) override {
+    if (!m_tty) return;
+    std::printf("\r\033[K%s", text.c_str());
+    std::fflush(stdout);
+  }
+  void ProcessMessages() override {}
+  bool IsCancelled() override { return g_interrupted != 0; }
+  void Close() override {
+    if (!m_tty) return;
+    std::printf("\r\033[K");
+    std::fflush(stdout);
+  }
+  void ShowError(const std::string& text) override {
+    Close();
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  void ShowInfo(const std::string& text) override {
+    Close();
+    std::printf("%s\n", text.c_str());
+  }
+
+ private:
+  bool m_tty;
+  struct sigaction m_previous {};
+};
+
+bool UseUserSettings(std::string& error) {
+  CRavikaSettingHandler& handler = CRavikaSettingHandler::Instance();
+  const EstablishResult established = EstablishSettingsFile(handler, DefaultSettingsLocations());
+  if (!established.ok) {
+    error = established.message;
+    return false;
+  }
+  SetSettings(&handler);
+  return true;
+}
+
+constexpr const char* kUsage =
+    "export-audio FILE.rvf FOLDER [--jobs N] [--format wav|opus] | export-audio --text FILE.txt OUT.wav";
+
+int RunExportAudio(const Args& args) {
+  AudioBookOptions options;
+  bool text = false;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--jobs" && i + 1 < args.size()) {
+      if (!ParseInt(args[++i], options.jobs) || options.jobs < 1) return Fail("--jobs needs a number above 0");
+    } else if (a == "--format" && i + 1 < args.size()) {
+      const std::string& f = args[++i];
+      if (f != "wav" && f != "opus") return Fail("--format is wav or opus");
+      options.formatGiven = true;
+      options.format = f == "opus" ? AudioBookFormat::Opus : AudioBookFormat::Wav;
+    } else if (a == "--text") {
+      text = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return Fail(kUsage);
+    } else {
+      paths.push_back(a);
+    }
+  }
+  if (paths.size() != 2) return Fail(kUsage);
+  std::string error;
+  if (!UseUserSettings(error)) return Fail(error);
+  LoadLangModuleAtStart();
+  const AudioBookVoice voice = ReadAudioBookVoice();
+  if (voice.kind == 0) return Fail("the synthesizer kind " + voice.kindName + " makes no sound files");
+  TerminalProgress progress;
+  std::string report;
+  if (text) {
+    CMemAudioBook source;
+    if (!source.Open(paths[0])) return Fail(source.GetError());
+    ExportTextAudioBook(report, paths[1], source.Texts(), progress, options);
+  } else {
+    if (!CreateFolders(paths[1])) return Fail("cannot create the folder " + paths[1]);
+    ExportAudioBook(paths[0], paths[1], report, progress, options);
+  }
+  std::printf("%s", report.c_str());
+  if (!report.empty() && report.back() != '\n') std::printf("\n");
+  return 0;
+}
+
+const Registrar kRender({"render",
+                         "render --kind SAPI5|SAPI4 --voice V --speed S --pitch P --out FILE.wav|FILE.opus  "
+                         "(text on standard input)",
+                         RunRender});
+const Registrar kExportAudio({"export-audio", kUsage, RunExportAudio});
+
+}  // namespace
+}  // namespace rv::cli

@@ -1,0 +1,211 @@
+// The sound-file commands of the table of contents, offscreen: the folder asked, one file of
+// speech per article, the report shown and spoken, one article into a file, and the commands
+// off while the speech kind makes no files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+#include <QTextEdit>
+#include <cmath>
+#include <filesystem>
+
+#include "core/base/paths.h"
+#include "core/lang/lang_module.h"
+#include "core/reading/reading_fakes.h"
+#include "core/settings/setting_access.h"
+#include "core/speech/wav_file.h"
+#include "support/publication_builder.h"
+#include "support/temp_settings.h"
+#include "support/test_view_environment.h"
+#include "support/ui_test_support.h"
+#include "core/speech/speech_functions.h"
+#include "core/speech/synte_handler.h"
+#include "core/base/text_convert.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/prompts.h"
+#include "ui/settings/tietoa_dlg.h"
+#include "ui/views/publication_doc.h"
+#include "ui/views/publication_template.h"
+#include "ui/views/publication_view.h"
+
+namespace rv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SoundFilePrompts : public IPrompts {
+ public:
+  SoundFilePrompts() { previous_ = SetPrompts(this); }
+  ~SoundFilePrompts() override { SetPrompts(previous_); }
+  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
+    boxes.push_back(text.toStdString());
+    return BoxAnswer::Ok;
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
+  QString ExistingFolder(QWidget*, const QString& title, const QString&) override {
+    folderTitle = title.toStdString();
+    return folder;
+  }
+  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  int Exec(QDialog& dialog) override {
+    dialog.show();
+    if (auto* info = dynamic_cast<CTietoaDlg*>(&dialog)) {
+      reports.push_back(info->TextBox()->toPlainText().trimmed().toStdString());
+      captions.push_back(info->windowTitle().toStdString());
+    } else if (auto* files = dynamic_cast<QFileDialog*>(&dialog)) {
+      filters = files->nameFilters();
+      if (file.isEmpty()) return QDialog::Rejected;
+      files->selectFile(file);
+      dialog.hide();
+      return QDialog::Accepted;
+    }
+    dialog.hide();
+    return QDialog::Accepted;
+  }
+  QString folder, file;
+  QStringList filters;
+  std::string folderTitle;
+  std::vector<std::string> boxes, reports, captions;
+
+ private:
+  IPrompts* previous_ = nullptr;
+};
+
+class ShippedTexts {
+ public:
+  ShippedTexts() {
+    auto module = std::make_shared<LangModule>();
+    module->Load(ProgramFolder() + "RVLang.Fin");
+    previous_ = SetLangModule(module);
+  }
+  ~ShippedTexts() { SetLangModule(previous_); }
+
+ private:
+  std::shared_ptr<const LangModule> previous_;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsSpeech(const std::string& path) {
+  WavData wav;
+  std::string error;
+  if (!ReadWavFile(path, wav, error) || wav.samples.size() < static_cast<size_t>(wav.sampleRate)) return false;
+  double sum = 0;
+  for (std::int16_t v : wav.samples) sum += double(v) * v;
+  return std::sqrt(sum / wav.samples.size()) > 800;
+}
+
+class AudioExportCommands : public ::testing::Test {
+ protected:
+  AudioExportCommands() {
+    ISettingHandler* h = &settings.handler();
+    PutSettingText(h, setting::kSynthType, "SAPI5");
+    PutSettingText(h, setting::kSynthName, "Finnish");
+    path = settings.root() + "/lehti.rvf";
+    ph::test::Pack(ph::test::FlatSource({ph::test::Article("Uutiset", {"Kaupunki avaa uuden kirjaston."}),
+                                         ph::test::Article("Sää & Liikenne", {"Huomenna on pakkasta."}),
+                                         ph::test::Article("Urheilu", {"Kotijoukkue voitti."})}),
+                   path);
+    publications = MakePublicationTemplate(env);
+    test::InstallFakeEngines(synth, log);
+    SetSpeechDispatcher(&synth);
+    synth.DoCommand(2);
+    synth.Init2("Testiääni");
+  }
+  ~AudioExportCommands() override {
+    publications.reset();
+    SetSpeechDispatcher(nullptr);
+  }
+  // Whether the engine was given `text` within a while (speech runs on its own thread).
+  bool Spoken(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      {
+        std::lock_guard<std::mutex> g(log->lock);
+        for (const auto& u : log->spoken)
+          if (Utf16ToUtf8(u).find(text) != std::string::npos) return true;
+      }
+      QTest::qWait(10);
+    }
+    return false;
+  }
+  CPublicationView* Open() {
+    CDocument* doc = publications->OpenDocumentFile(path);
+    QCoreApplication::processEvents();
+    return doc ? dynamic_cast<CPublicationView*>(doc->FirstView()) : nullptr;
+  }
+  bool Enabled(CPublicationView* v, int id) {
+    CmdUI ui(id);
+    v->OnCmdMsg(id, &ui);
+    return ui.handled && ui.enabled;
+  }
+
+  test::TempSettings settings;
+  ShippedTexts texts;
+  test::FakeSpeech speech;
+  SoundFilePrompts prompts;
+  test::TestViewEnvironment env;
+  std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
+  CSynteHandler synth;
+  std::string path;
+  std::unique_ptr<CDocTemplate> publications;
+};
+
+TEST_F(AudioExportCommands, AudioBookIntoTheChosenFolder) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(Enabled(v, 3013));
+  const std::string folder = settings.root() + "/kirja";
+  fs::create_directories(folder);
+
+  v->OnCmdMsg(3013, nullptr);  // no folder chosen: nothing happens
+  EXPECT_EQ(prompts.folderTitle, "Minne tallennetaan");
+  EXPECT_TRUE(prompts.reports.empty());
+
+  prompts.folder = QString::fromStdString(folder);
+  v->OnCmdMsg(3013, nullptr);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"001. Uutiset.wav", "002. Sää  Liikenne.wav",
+                                                        "003. Urheilu.wav"}));
+  for (const std::string& name : FilesIn(folder)) EXPECT_TRUE(IsSpeech(folder + "/" + name)) << name;
+  ASSERT_EQ(prompts.reports.size(), 1u);
+  EXPECT_EQ(prompts.reports[0], LangString(60316));
+  EXPECT_EQ(prompts.captions[0], LangString(60274));
+  EXPECT_TRUE(Spoken(LangString(60316))) << "the report is read out";
+}
+
+TEST_F(AudioExportCommands, OneArticleIntoAFile) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  v->setCurrentItem(nullptr);
+  v->OnCmdMsg(3027, nullptr);
+  ASSERT_FALSE(prompts.boxes.empty());
+  EXPECT_EQ(prompts.boxes.back(), LangString(60320));
+
+  v->SelectArticle(2);
+  const std::string target = settings.root() + "/Sää.wav";
+  prompts.file = QString::fromStdString(target);
+  v->OnCmdMsg(3027, nullptr);
+  EXPECT_EQ(prompts.filters, QStringList{QStringLiteral("Äänitiedostot (*.wav)")});
+  EXPECT_TRUE(IsSpeech(target));
+  ASSERT_EQ(prompts.reports.size(), 1u);
+  EXPECT_EQ(prompts.reports[0], "Osa 1 tallennettu.");
+}
+
+TEST_F(AudioExportCommands, OffWithoutAnEngineThatMakesFiles) {
+  PutSettingText(&settings.handler(), setting::kSynthType, "MPNT");
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(Enabled(v, 3013));
+  EXPECT_FALSE(Enabled(v, 3027));
+  prompts.folder = QString::fromStdString(settings.root());
+  v->OnCmdMsg(3013, nullptr);
+  EXPECT_TRUE(prompts.folderTitle.empty());
+}
+
+}  // namespace
+}  // namespace rv
