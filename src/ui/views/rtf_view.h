@@ -124,6 +124,8 @@ class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   void OnSave(int);
   void OnSaveAs(int);
   void OnPrint(int id);
+  void OnSaveAudio(int);
+  void OnUpdateSaveAudio(CmdUI& ui);
   void OnUpdateHasSelection(CmdUI& ui);
   void OnUpdateHasText(CmdUI& ui);
   void OnUpdatePositionCommand(CmdUI& ui);

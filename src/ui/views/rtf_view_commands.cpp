@@ -27,6 +27,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/margins_dlg.h"
+#include "ui/views/audio_export_commands.h"
 #include "ui/views/bookmark_execution.h"
 #include "ui/views/rtf_document.h"
 #include "ui/views/rtf_view.h"
@@ -61,6 +62,7 @@ const CommandEntry<CRtfView> CRtfView::kCommands[] = {
     {kCmdFileSave, kCmdFileSave, &CRtfView::OnSave, nullptr},
     {kCmdFileSaveAs, kCmdFileSaveAs, &CRtfView::OnSaveAs, nullptr},
     {kCmdFilePrint, kCmdFilePrintDirect, &CRtfView::OnPrint, &CRtfView::OnUpdateHasText},
+    {kCmdSaveAudioFile, kCmdSaveAudioFile, &CRtfView::OnSaveAudio, &CRtfView::OnUpdateSaveAudio},
 };
 
 bool CRtfView::OnCmdMsg(int id, CmdUI* ui) {
@@ -288,5 +290,14 @@ void CRtfView::OnRemovePosition(int) {
   }
   setFocus();
 }
+
+// The marked text, or the whole document when nothing is marked, as an audio file.
+void CRtfView::OnSaveAudio(int) {
+  std::u16string text = TextControl().GetSelText();
+  if (text.empty()) text = TextControl().GetTextRange(0, -1);
+  SaveTextAudioCommand(this, env_, QString::fromStdU16String(text));
+}
+
+void CRtfView::OnUpdateSaveAudio(CmdUI& ui) { ui.Enable(AudioExportAvailable()); }
 
 }  // namespace rv
