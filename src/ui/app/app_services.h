@@ -32,6 +32,9 @@ class INetworkServices {
   virtual int FetchPublications(QWidget* parent) = 0;
   // The bulletin check that follows a fetch run.
   virtual void BulletinCheckAfterFetch() = 0;
+  // The running accessibility helper (null when none), held back while a dialog of the
+  // network module reads itself out.
+  virtual void SetAccessHelper(IAccessibilityHelper* helper) { (void)helper; }
 };
 
 struct AppServices {

@@ -81,26 +81,21 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   // A failed change goes back to the engine in use, so that its message is heard.
   const EngineChoice previous =
       changingFrom_ ? *std::exchange(changingFrom_, std::nullopt) : CurrentEngineChoice();
-  // 1.
   UnloadSynth();
   synth_.SetBusy(true);
-  // 2.
   const std::string name = voice.empty() ? reg.GetSynthName() : voice;
-  // 3.
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
     ReturnToEngine(previous);
     ShowError(kStrUnknownSynth);
     return false;
   }
-  // 4.
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
     ReturnToEngine(previous);
     ShowError(kStrSynthStartFailed);
     return false;
   }
-  // 5.
   if (synth_.Init2(name) < 0) {
     QApplication::beep();
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
@@ -110,14 +105,13 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     reg.SetAutoLoad(false);
     return false;
   }
-  // 6.
+  // The engine may have opened another voice than the one asked for; that one is stored.
   std::string opened;
   if (synth_.GetName(opened) < 0) opened = name;
   if (store) reg.SetSynthesizer(kind, opened);
-  // 7.
   synth_.RestoreSpeedAndPitch();
   synth_.SetBusy(false);
-  // 8.
+  // The helper speaks through this engine, so it starts only once the engine is there.
   if (reg.GetMSAA() && !helperStarted_ && services_.makeAccessibilityHelper) {
     helper_ = services_.makeAccessibilityHelper();
     if (helper_) {
@@ -128,10 +122,10 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
         helper_.reset();
       } else {
         helperStarted_ = true;
+        if (services_.network) services_.network->SetAccessHelper(helper_.get());
       }
     }
   }
-  // 9.
   synth_.Speak(QString::fromStdString(LangString(kStrGreeting)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
   return true;
 }

@@ -377,6 +377,7 @@ void CRavikaApp::DoCleanup() {
   synth_.SetBusy(true);
   synth_.Release();
   synth_.SetBusy(false);
+  if (services_.network) services_.network->SetAccessHelper(nullptr);
   if (helper_) helper_->StopIt();
   helper_.reset();
   helperStarted_ = false;

@@ -76,7 +76,7 @@ bool CNetworkServices::OfferUpdate(const UpdateRecord& record, bool manual) {
   if (d.kind == UpdateDecisionKind::kAlreadyOffered) return true;
   if (d.storeLatest) reg.SetText(setting::kLatestUpdate, d.version);
   const bool mandatory = d.kind == UpdateDecisionKind::kMandatory;
-  CVersionDlg dlg(record, mandatory);
+  CVersionDlg dlg(record, mandatory, nullptr, helper_);
   if (Prompts().Exec(dlg) != QDialog::Accepted) return !mandatory;
   if (DownloadAndStartInstaller(record)) return false;
   return !mandatory;

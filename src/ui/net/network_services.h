@@ -25,6 +25,7 @@ class CNetworkServices : public INetworkServices {
   void ShowBulletin() override;
   int FetchPublications(QWidget* parent) override;
   void BulletinCheckAfterFetch() override;
+  void SetAccessHelper(IAccessibilityHelper* helper) override { helper_ = helper; }
 
   // The record the last check received, if any.
   const std::optional<UpdateRecord>& Record() const { return record_; }
@@ -38,6 +39,7 @@ class CNetworkServices : public INetworkServices {
 
   std::string programPath_;
   std::optional<UpdateRecord> record_;
+  IAccessibilityHelper* helper_ = nullptr;
 };
 
 // How long the start-up waits for the update record.

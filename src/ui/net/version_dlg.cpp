@@ -24,8 +24,8 @@ constexpr unsigned kSuppressOwnSpeech = kSuppressKeyboardEcho | kSuppressWinEven
 
 }  // namespace
 
-CVersionDlg::CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent)
-    : CRavikaDialog(kOfferDialog, parent), mandatory_(mandatory) {
+CVersionDlg::CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent, IAccessibilityHelper* helper)
+    : CRavikaDialog(kOfferDialog, parent), mandatory_(mandatory), helper_(helper) {
   const QString format = LangDialogText(kOfferDialog, 1004, QStringLiteral("%sKäytössä oleva versio: %s\nUusin versio: %s\n\n%s"));
   text_ = QString::fromStdString(FormatLangText(format.toStdString(),
                                                 {OfferHeading(mandatory), kProgramVersion,
@@ -52,8 +52,8 @@ CVersionDlg::CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* pa
 
 void CVersionDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
-  if (IAccessibilityHelper* helper = AccessHelper()) {
-    helper->SuppressWindow(this, kSuppressOwnSpeech);
+  if (helper_) {
+    helper_->SuppressWindow(this, kSuppressOwnSpeech);
     unsuppress_.start(kUnsuppressDelayMs, this);
   }
   StopSpeech(1);
@@ -66,7 +66,7 @@ void CVersionDlg::timerEvent(QTimerEvent* event) {
     return;
   }
   unsuppress_.stop();
-  if (IAccessibilityHelper* helper = AccessHelper()) helper->UnsuppressWindow(this);
+  if (helper_) helper_->UnsuppressWindow(this);
 }
 
 }  // namespace rv

@@ -13,11 +13,17 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace rv {
+class IAccessibilityHelper;
+}
+
+namespace rv {
 
 class CVersionDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent = nullptr);
+  // `helper` (may be null) is held back while the dialog reads itself out.
+  CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent = nullptr,
+              IAccessibilityHelper* helper = nullptr);
 
   QString Text() const { return text_; }
   QPushButton* CancelButton() const { return cancel_; }
@@ -32,6 +38,7 @@ class CVersionDlg : public CRavikaDialog {
   QString text_;
   bool mandatory_;
   QBasicTimer unsuppress_;  // 9845
+  IAccessibilityHelper* helper_;
 };
 
 }  // namespace rv

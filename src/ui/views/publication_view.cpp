@@ -677,7 +677,7 @@ void CPublicationView::OnSaveAudio(int id) {
   if (id == kCmdSaveAudioBook) {
     SaveAudioBookCommand(this, Env(), ControlPath());
   } else {
-    SaveArticleAudioCommand(this, Env(), Doc() ? Doc()->Reader() : nullptr, ItemData(currentItem()));
+    SaveArticleAudioCommand(this, Env(), Doc() ? Doc()->Reader() : nullptr, ItemData(currentIndex()));
   }
 }
 

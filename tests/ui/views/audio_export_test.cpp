@@ -11,9 +11,11 @@
 #include <filesystem>
 
 #include "core/base/paths.h"
+#include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/reading/reading_fakes.h"
 #include "core/settings/setting_access.h"
+#include "core/shell/command_ids.h"
 #include "core/speech/wav_file.h"
 #include "support/publication_builder.h"
 #include "support/temp_settings.h"
@@ -163,33 +165,33 @@ TEST_F(AudioExportCommands, AudioBookIntoTheChosenFolder) {
   const std::string folder = settings.root() + "/kirja";
   fs::create_directories(folder);
 
-  v->OnCmdMsg(3013, nullptr);  // no folder chosen: nothing happens
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);  // no folder chosen: nothing happens
   EXPECT_EQ(prompts.folderTitle, "Minne tallennetaan");
   EXPECT_TRUE(prompts.reports.empty());
 
   prompts.folder = QString::fromStdString(folder);
-  v->OnCmdMsg(3013, nullptr);
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"001. Uutiset.wav", "002. Sää  Liikenne.wav",
                                                         "003. Urheilu.wav"}));
   for (const std::string& name : FilesIn(folder)) EXPECT_TRUE(IsSpeech(folder + "/" + name)) << name;
   ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_EQ(prompts.reports[0], LangString(60316));
-  EXPECT_EQ(prompts.captions[0], LangString(60274));
-  EXPECT_TRUE(Spoken(LangString(60316))) << "the report is read out";
+  EXPECT_EQ(prompts.reports[0], LangString(kStrAudioBookDone));
+  EXPECT_EQ(prompts.captions[0], LangString(kStrSoundFileSaving));
+  EXPECT_TRUE(Spoken(LangString(kStrAudioBookDone))) << "the report is read out";
 }
 
 TEST_F(AudioExportCommands, OneArticleIntoAFile) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
-  v->setCurrentItem(nullptr);
-  v->OnCmdMsg(3027, nullptr);
+  v->setCurrentIndex(QModelIndex());
+  v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
   ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_EQ(prompts.boxes.back(), LangString(60320));
+  EXPECT_EQ(prompts.boxes.back(), LangString(kStrChooseArticle));
 
   v->SelectArticle(2);
   const std::string target = settings.root() + "/Sää.wav";
   prompts.file = QString::fromStdString(target);
-  v->OnCmdMsg(3027, nullptr);
+  v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
   EXPECT_EQ(prompts.filters, QStringList{QStringLiteral("Äänitiedostot (*.wav)")});
   EXPECT_TRUE(IsSpeech(target));
   ASSERT_EQ(prompts.reports.size(), 1u);
@@ -203,7 +205,7 @@ TEST_F(AudioExportCommands, OffWithoutAnEngineThatMakesFiles) {
   EXPECT_FALSE(Enabled(v, 3013));
   EXPECT_FALSE(Enabled(v, 3027));
   prompts.folder = QString::fromStdString(settings.root());
-  v->OnCmdMsg(3013, nullptr);
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
   EXPECT_TRUE(prompts.folderTitle.empty());
 }
 
