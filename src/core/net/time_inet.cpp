@@ -117,46 +117,40 @@ bool CTimeInet::Post(std::uint32_t message) {
 }
 
 bool CTimeInet::ReadFile(const std::string& urls, const std::string& paths, bool write) {
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_initOk) {
-      m_error = "CTimeInet::ReadFile: Init not successful";
-      return false;
-    }
-  }
-  CancelRunning(true);
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_urls = urls;
-  m_paths = paths;
-  m_write = write;
-  m_expected = 0;
-  m_sofar = 0;
-  m_running = std::make_shared<Operation>();
-  m_busy = TimeInetBusy::Transfer;
-  if (!Post(kTimeInetTransfer)) {
-    m_busy = TimeInetBusy::Idle;
-    m_running.reset();
-    return false;
-  }
-  return true;
+  return StartOperation("CTimeInet::ReadFile", TimeInetBusy::Transfer, kTimeInetTransfer, [&] {
+    m_urls = urls;
+    m_paths = paths;
+    m_write = write;
+    m_expected = 0;
+    m_sofar = 0;
+  });
 }
 
 bool CTimeInet::ReadDir(const std::string& url) {
+  return StartOperation("CTimeInet::ReadDir", TimeInetBusy::Listing, kTimeInetListing, [&] {
+    m_urls = url;
+    m_paths.clear();
+    m_write = false;
+  });
+}
+
+// A new operation cancels the running one (and its pending notifications) before the worker
+// is told of it; `setup` fills the request under the lock.
+bool CTimeInet::StartOperation(const char* caller, TimeInetBusy busy, std::uint32_t message,
+                               const std::function<void()>& setup) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_initOk) {
-      m_error = "CTimeInet::ReadDir: Init not successful";
+      m_error = std::string(caller) + ": Init not successful";
       return false;
     }
   }
   CancelRunning(true);
   std::lock_guard<std::mutex> lock(m_lock);
-  m_urls = url;
-  m_paths.clear();
-  m_write = false;
+  setup();
   m_running = std::make_shared<Operation>();
-  m_busy = TimeInetBusy::Listing;
-  if (!Post(kTimeInetListing)) {
+  m_busy = busy;
+  if (!Post(message)) {
     m_busy = TimeInetBusy::Idle;
     m_running.reset();
     return false;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -112,6 +113,8 @@ class CTimeInet {
 
   void WorkerMain();
   bool Post(std::uint32_t message);
+  bool StartOperation(const char* caller, TimeInetBusy busy, std::uint32_t message,
+                      const std::function<void()>& setup);
   void CancelRunning(bool removeNotifies);
   void SetError(const std::string& text, unsigned long error, const std::string& response = {});
   // Each gives the second parameter of its notification.
