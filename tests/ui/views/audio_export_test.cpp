@@ -18,6 +18,7 @@
 #include "core/shell/command_ids.h"
 #include "core/speech/wav_file.h"
 #include "support/publication_builder.h"
+#include "support/shipped_texts.h"
 #include "support/temp_settings.h"
 #include "support/test_view_environment.h"
 #include "support/ui_test_support.h"
@@ -72,19 +73,6 @@ class SoundFilePrompts : public IPrompts {
 
  private:
   IPrompts* previous_ = nullptr;
-};
-
-class ShippedTexts {
- public:
-  ShippedTexts() {
-    auto module = std::make_shared<LangModule>();
-    module->Load(ProgramFolder() + "RVLang.Fin");
-    previous_ = SetLangModule(module);
-  }
-  ~ShippedTexts() { SetLangModule(previous_); }
-
- private:
-  std::shared_ptr<const LangModule> previous_;
 };
 
 std::vector<std::string> FilesIn(const std::string& folder) {

@@ -21,6 +21,7 @@
 #include "core/reading/reading_fakes.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
+#include "support/shipped_texts.h"
 #include "support/temp_settings.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
@@ -116,20 +117,6 @@ class AnsweringPrompts : public IPrompts {
 
  private:
   IPrompts* previous_ = nullptr;
-};
-
-// The shipped Finnish module, so that spoken texts are the user's.
-class ShippedTexts {
- public:
-  ShippedTexts() {
-    auto module = std::make_shared<LangModule>();
-    module->Load(ProgramFolder() + "RVLang.Fin");
-    previous_ = SetLangModule(module);
-  }
-  ~ShippedTexts() { SetLangModule(previous_); }
-
- private:
-  std::shared_ptr<const LangModule> previous_;
 };
 
 std::string Lang(int id) { return LangString(id); }
