@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/cli_settings.h"
 #include "core/export/audio_book.h"
 #include "core/export/audio_book_export.h"
 #include "core/export/audio_render.h"
@@ -88,17 +89,6 @@ class TerminalProgress : public IAudioBookProgress {
   bool m_tty;
   struct sigaction m_previous {};
 };
-
-bool UseUserSettings(std::string& error) {
-  CRavikaSettingHandler& handler = CRavikaSettingHandler::Instance();
-  const EstablishResult established = EstablishSettingsFile(handler, DefaultSettingsLocations());
-  if (!established.ok) {
-    error = established.message;
-    return false;
-  }
-  SetSettings(&handler);
-  return true;
-}
 
 constexpr const char* kUsage =
     "export-audio FILE.rvf FOLDER [--jobs N] [--format wav|opus] | export-audio --text FILE.txt OUT.wav";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/cli_settings.h"
 #include "core/lang/lang_module.h"
 #include "core/library/library_builder.h"
 #include "core/library/library_settings.h"
@@ -23,18 +24,6 @@ std::string FullPath(const std::string& folder) {
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(folder, ec);
   return ec ? folder : full.lexically_normal().string();
-}
-
-// The settings of this user, as the program finds them at start.
-bool UseUserSettings(std::string& error) {
-  CRavikaSettingHandler& handler = CRavikaSettingHandler::Instance();
-  const EstablishResult established = EstablishSettingsFile(handler, DefaultSettingsLocations());
-  if (!established.ok) {
-    error = established.message;
-    return false;
-  }
-  SetSettings(&handler);
-  return true;
 }
 
 int PrintLibrary(const Args& args) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/cli_settings.h"
 #include "core/base/paths.h"
 #include "core/net/fetch_run.h"
 #include "core/net/time_inet.h"
@@ -22,17 +23,6 @@ constexpr const char* kGetUsage =
 constexpr const char* kFetchUsage =
     "fetch [--server HOST[:PORT]] [--ca FILE] [--user U] [--password P] [--to DIR] "
     "[--replace|--no-replace] [--timeout MS] NAME...";
-
-bool UseUserSettings(std::string& error) {
-  CRavikaSettingHandler& handler = CRavikaSettingHandler::Instance();
-  const EstablishResult established = EstablishSettingsFile(handler, DefaultSettingsLocations());
-  if (!established.ok) {
-    error = established.message;
-    return false;
-  }
-  SetSettings(&handler);
-  return true;
-}
 
 // Waits for the transport's end notification; no login is given when the server asks.
 class WaitingOwner : public ITimeInetOwner {
