@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "core/export/audio_book.h"
 #include "core/export/audio_book_export.h"
 #include "core/export/audio_render.h"
+#include "core/export/audio_render_serve.h"
 #include "core/base/paths.h"
 #include "core/lang/lang_module.h"
 #include "core/settings/ravika_setting_handler.h"
@@ -30,10 +32,33 @@ bool ParseInt(const std::string& text, int& value) {
   return true;
 }
 
-// Reads the text from standard input and writes it as speech into --out.
-int RunRender(const Args& args) {
+// Answers on a descriptor of their own: anything else that writes to standard output (a library's
+// warning) goes to standard error instead and cannot be taken for an answer.
+int ServeOnStandardInput(const RenderVoice& voice) {
+  const int answers = dup(STDOUT_FILENO);
+  if (answers < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return Fail("render: cannot set up the answers");
+  return ServeRenders(voice, std::cin, STDIN_FILENO, [answers](const std::string& line) {
+    for (std::size_t done = 0; done < line.size();) {
+      const ssize_t n = write(answers, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      // Nobody reads the answers any more: the export has gone.
+      if (n <= 0) std::exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+  });
+}
+
+// Reads the text from standard input and writes it as speech into --out; with --serve, writes
+// one file after another as the requests on standard input ask.
+int RunRender(const Args& given) {
   RenderVoice voice;
   std::string out;
+  bool serve = false;
+  Args args;
+  for (const std::string& a : given) {
+    if (a == "--serve") serve = true;
+    else args.push_back(a);
+  }
   for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
     const std::string& a = args[i];
     const std::string& v = args[i + 1];
@@ -43,7 +68,9 @@ int RunRender(const Args& args) {
     else if (a == "--speed" ? !ParseInt(v, voice.speed) : a == "--pitch" ? !ParseInt(v, voice.pitch) : true)
       return Fail("render: bad option " + a);
   }
-  if (args.size() % 2 != 0 || out.empty()) return Fail("render: --out FILE is needed");
+  if (serve && !out.empty()) return Fail("render: --serve takes its files from standard input, not --out");
+  if (args.size() % 2 != 0 || (out.empty() && !serve)) return Fail("render: --out FILE is needed");
+  if (serve) return ServeOnStandardInput(voice);
   const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   std::string error;
   if (!RenderSpeechFile(voice, text, out, error)) return Fail("render: " + error);
@@ -137,7 +164,8 @@ int RunExportAudio(const Args& args) {
 
 const Registrar kRender({"render",
                          "render --kind SAPI5|SAPI4 --voice V --speed S --pitch P --out FILE.wav|FILE.opus  "
-                         "(text on standard input)",
+                         "(text on standard input) | render ... --serve  (requests \"PATH<tab>BYTES\\n\" "
+                         "+ text on standard input, one \"ok\" or \"error TEXT\" line each)",
                          RunRender});
 const Registrar kExportAudio({"export-audio", kUsage, RunExportAudio});
 

@@ -1,7 +1,7 @@
 #include "core/export/audio_render_queue.h"
 
+#include <poll.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <thread>
@@ -13,6 +13,11 @@
 namespace rv {
 
 namespace {
+
+// The longest wait between two looks at the program's events, so that the progress window and
+// its cancel stay alive while the workers render.
+constexpr int kWaitStepMs = 50;
+
 void DeleteOutput(const std::string& path) {
   if (path.empty()) return;
   std::remove(path.c_str());
@@ -34,70 +39,123 @@ AudioRenderQueue::AudioRenderQueue(CAudioBookBase& book, int count, int jobs)
 
 AudioRenderQueue::~AudioRenderQueue() { DiscardAfter(-1); }
 
+AudioRenderQueue::Slot* AudioRenderQueue::IdleSlot(std::string& error) {
+  std::erase_if(m_slots, [](const Slot& s) { return s.index < 0 && !s.worker->Alive(); });
+  for (Slot& s : m_slots) {
+    if (s.index < 0) return &s;
+  }
+  if (static_cast<int>(m_slots.size()) >= m_jobs || !m_book.Writer()) return nullptr;
+  std::unique_ptr<RenderWorker> worker = m_book.Writer()->StartRenderWorker(m_book.VoiceName(), error);
+  if (!worker) return nullptr;
+  m_slots.push_back(Slot{std::move(worker), -1});
+  return &m_slots.back();
+}
+
 void AudioRenderQueue::Start(int index) {
   Item& item = m_items[index];
   std::string text;
   if (!m_book.PrepareItem(index, item.path, text)) {
-    item.failed = true;
+    item.state = State::StartFailed;
     item.error = m_book.Error();
     return;
   }
   std::string error;
-  if (m_book.Writer()) item.worker = m_book.Writer()->BeginSpeak2File(m_book.VoiceName(), item.path, text, error);
-  if (!item.worker) {
-    m_book.ItemFailed(item.path, error);
-    item.failed = true;
-    item.error = m_book.Error();
+  // A worker that ended while idle is found out only here: a fresh one takes the file.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Slot* slot = IdleSlot(error);
+    if (!slot) break;
+    if (slot->worker->Send(item.path, text, error)) {
+      slot->index = index;
+      return;
+    }
+    // Alive: the path itself cannot be sent, and no other worker would take it either.
+    if (slot->worker->Alive()) break;
   }
+  m_book.ItemFailed(item.path, error);
+  item.state = State::StartFailed;
+  item.error = m_book.Error();
 }
 
 void AudioRenderQueue::StartUpTo(int index) {
-  while (m_next < m_count && m_next <= index) Start(m_next++);
-  // Workers still free take the files that follow.
-  for (;;) {
-    int running = 0;
-    for (auto& [i, item] : m_items) running += item.worker && !item.worker->Poll();
-    if (running >= m_jobs || m_next >= m_count || m_next >= index + m_jobs) break;
+  while (m_next < m_count && m_next < index + m_jobs) {
+    int busy = 0;
+    for (const Slot& s : m_slots) busy += s.index >= 0;
+    if (busy >= m_jobs) break;
     Start(m_next++);
   }
 }
 
+void AudioRenderQueue::Collect() {
+  for (Slot& s : m_slots) {
+    if (s.index < 0 || !s.worker->Collect()) continue;
+    const auto found = m_items.find(s.index);
+    if (found != m_items.end()) {
+      found->second.state = s.worker->Succeeded() ? State::Written : State::RenderFailed;
+      found->second.error = s.worker->Error();
+    }
+    s.index = -1;
+  }
+}
+
+void AudioRenderQueue::WaitForWorkers(int timeoutMs) {
+  std::vector<pollfd> fds;
+  for (const Slot& s : m_slots) {
+    if (s.index < 0) continue;
+    for (int fd : {s.worker->AnswerFd(), s.worker->ErrorFd()}) {
+      if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    }
+  }
+  if (!fds.empty()) poll(fds.data(), fds.size(), timeoutMs);
+}
+
 bool AudioRenderQueue::Wait(int index, IAudioBookProgress& progress, std::string& path,
                             std::string& error) {
+  Collect();
   StartUpTo(index);
-  auto found = m_items.find(index);
+  const auto pending = [&] {
+    const auto found = m_items.find(index);
+    if (found != m_items.end()) return found->second.state == State::Running;
+    // Not started yet: every worker is still busy with files before it.
+    return index >= m_next && index < m_count;
+  };
+  while (pending()) {
+    progress.ProcessMessages();
+    WaitForWorkers(kWaitStepMs);
+    Collect();
+    StartUpTo(index);
+  }
+  const auto found = m_items.find(index);
   if (found == m_items.end()) {
     error = "Out of index";
     return false;
   }
-  Item& item = found->second;
-  while (item.worker && !item.worker->Poll()) {
-    progress.ProcessMessages();
-    StartUpTo(index);
-    usleep(5000);
-  }
+  const Item item = std::move(found->second);
+  m_items.erase(found);
   path = item.path;
-  bool ok = !item.failed;
-  if (ok && item.worker->ExitCode() != 0) {
-    m_book.ItemFailed(item.path, item.worker->Output());
+  bool ok = item.state == State::Written;
+  if (item.state == State::RenderFailed) {
+    m_book.ItemFailed(item.path, item.error);
     error = m_book.Error();
     DeleteOutput(item.path);
-    ok = false;
   } else if (!ok) {
     error = item.error;
   }
-  m_items.erase(found);
   StartUpTo(index + 1);
   return ok;
 }
 
 void AudioRenderQueue::DiscardAfter(int last) {
+  // Workers first, so that nothing is written after its file is deleted.
+  for (Slot& s : m_slots) {
+    if (s.index <= last) continue;
+    s.worker->Stop();
+    s.index = -1;
+  }
   for (auto it = m_items.begin(); it != m_items.end();) {
     if (it->first <= last) {
       ++it;
       continue;
     }
-    if (it->second.worker) it->second.worker->Kill();
     DeleteOutput(it->second.path);
     it = m_items.erase(it);
   }

@@ -1,12 +1,14 @@
 // Keeps up to N render workers busy on a book's files, ahead of the file the export waits for,
 // so that reports and post-processing still go in order while several files are made at once.
+// The workers stay alive for the whole export and take one file after another.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "core/export/audio_render_process.h"
+#include "core/export/audio_render_worker.h"
 
 namespace rv {
 
@@ -16,7 +18,7 @@ class IAudioBookProgress;
 class AudioRenderQueue {
  public:
   AudioRenderQueue(CAudioBookBase& book, int count, int jobs);
-  // Stops every render still running and deletes its file.
+  // Stops every render still running and deletes its file; ends every worker.
   ~AudioRenderQueue();
   AudioRenderQueue(const AudioRenderQueue&) = delete;
   AudioRenderQueue& operator=(const AudioRenderQueue&) = delete;
@@ -29,20 +31,32 @@ class AudioRenderQueue {
   void DiscardAfter(int last);
 
  private:
+  enum class State { Running, Written, RenderFailed, StartFailed };
   struct Item {
     std::string path;
-    std::unique_ptr<ChildProcess> worker;
-    bool failed = false;  // could not be prepared or started
-    std::string error;
+    State state = State::Running;
+    std::string error;  // StartFailed: the book's error text; RenderFailed: the worker's reason
   };
+  struct Slot {
+    std::unique_ptr<RenderWorker> worker;
+    int index = -1;  // the file it is busy with
+  };
+  // Starts the files that free workers may take, up to `index` and the ones after it.
   void StartUpTo(int index);
   void Start(int index);
+  // An idle worker, started when fewer than the jobs are alive; null with the reason.
+  Slot* IdleSlot(std::string& error);
+  // Notes the outcomes the busy workers have written, and forgets the workers that have gone.
+  void Collect();
+  // Waits until a busy worker writes something, or at most the time given.
+  void WaitForWorkers(int timeoutMs);
 
   CAudioBookBase& m_book;
   int m_count;
   int m_jobs;
   int m_next = 0;  // the first file not yet started
   std::map<int, Item> m_items;  // started and not yet handed out
+  std::vector<Slot> m_slots;
 };
 
 // Workers for `setting` (0 = one per processor core), at least 1.

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/export/audio_render_process.h"
+#include "core/export/audio_render_worker.h"
 
 namespace rv {
 
@@ -22,6 +24,10 @@ class ISapi2Wav {
                                                         const std::string& wavPath,
                                                         const std::string& text,
                                                         std::string& error) = 0;
+  // A worker that stays alive and writes one file after another with this writer's voice;
+  // null (with the reason) when it does not start.
+  virtual std::unique_ptr<RenderWorker> StartRenderWorker(const std::string& voice,
+                                                          std::string& error) = 0;
 };
 
 class CWorkerSapi2Wav : public ISapi2Wav {
@@ -33,6 +39,8 @@ class CWorkerSapi2Wav : public ISapi2Wav {
                                                 const std::string& wavPath,
                                                 const std::string& text,
                                                 std::string& error) override;
+  std::unique_ptr<RenderWorker> StartRenderWorker(const std::string& voice,
+                                                  std::string& error) override;
   // What the last worker wrote on its output (the reason of a failure).
   const std::string& LastOutput() const { return m_lastOutput; }
 
@@ -40,6 +48,9 @@ class CWorkerSapi2Wav : public ISapi2Wav {
   explicit CWorkerSapi2Wav(const char* kind) : m_kind(kind) {}
 
  private:
+  // The worker's command line up to what it writes.
+  std::vector<std::string> RenderArguments(const std::string& voice) const;
+
   const char* m_kind;
   int m_speed = 0;
   int m_pitch = 0;

@@ -17,6 +17,7 @@
 #include "core/lang/lang_text.h"
 #include "core/settings/setting_access.h"
 #include "core/speech/wav_file.h"
+#include "child_processes.h"
 #include "support/publication_builder.h"
 #include "support/temp_settings.h"
 
@@ -184,6 +185,19 @@ TEST_F(AudioBookExport, CancelEndsAtAFileBoundary) {
   EXPECT_EQ(report, LangText(kStrAudioBookCancelled));
   // Files already made by the other workers are gone as well.
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"001. Uutiset.wav"});
+}
+
+TEST_F(AudioBookExport, CancelledTextsLeaveNoFileAndNoWorkerBehind) {
+  RecordingProgress progress;
+  progress.cancelAt = LangText(kStrAudioTextPart, {"2", "5"});
+  std::string report;
+  ExportTextAudioBook(report, folder_ + "Kirja-1.txt",
+                      {"Ensimmäinen osa.", "Toinen osa.", "Kolmas osa.", "Neljäs osa.", "Viides osa."},
+                      progress, AudioBookOptions{3});
+  EXPECT_EQ(report, "Osa 1 tallennettu.\n");
+  EXPECT_EQ(progress.infos, std::vector<std::string>{LangText(kStrAudioBookCancelled)});
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"001. Kirja-1.wav"});
+  EXPECT_TRUE(test::ChildProcesses().empty());
 }
 
 TEST_F(AudioBookExport, PostProcessGetsItsArgumentsAndTheWavGoes) {
