@@ -9,6 +9,7 @@
 #include "core/export/audio_book.h"
 #include "core/export/audio_book_progress.h"
 #include "core/export/audio_render.h"
+#include "core/export/audio_render_serve.h"
 
 namespace rv {
 
@@ -60,6 +61,14 @@ void AudioRenderQueue::Start(int index) {
     return;
   }
   std::string error;
+  if (RenderRequestHeader(item.path, text.size()).empty()) {
+    if (m_book.Writer()) item.single = m_book.Writer()->BeginSpeak2File(m_book.VoiceName(), item.path, text, error);
+    if (item.single) return;
+    m_book.ItemFailed(item.path, error);
+    item.state = State::StartFailed;
+    item.error = m_book.Error();
+    return;
+  }
   // A worker that ended while idle is found out only here: a fresh one takes the file.
   for (int attempt = 0; attempt < 2; ++attempt) {
     Slot* slot = IdleSlot(error);
@@ -86,6 +95,11 @@ void AudioRenderQueue::StartUpTo(int index) {
 }
 
 void AudioRenderQueue::Collect() {
+  for (auto& [index, item] : m_items) {
+    if (item.state != State::Running || !item.single || !item.single->Poll()) continue;
+    item.state = item.single->ExitCode() == 0 ? State::Written : State::RenderFailed;
+    item.error = item.single->Output();
+  }
   for (Slot& s : m_slots) {
     if (s.index < 0 || !s.worker->Collect()) continue;
     const auto found = m_items.find(s.index);
@@ -156,6 +170,7 @@ void AudioRenderQueue::DiscardAfter(int last) {
       ++it;
       continue;
     }
+    it->second.single.reset();
     DeleteOutput(it->second.path);
     it = m_items.erase(it);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export/audio_render_process.h"
 #include "core/export/audio_render_worker.h"
 
 namespace rv {
@@ -36,6 +37,8 @@ class AudioRenderQueue {
     std::string path;
     State state = State::Running;
     std::string error;  // StartFailed: the book's error text; RenderFailed: the worker's reason
+    // A file whose path no request can carry (a tab or a line break in it) gets a single render.
+    std::unique_ptr<ChildProcess> single;
   };
   struct Slot {
     std::unique_ptr<RenderWorker> worker;

@@ -289,5 +289,26 @@ TEST(RenderQueue, DiscardDeletesLaterFilesAndKillsTheirWorkers) {
   EXPECT_GT(progress.messages, 0);
 }
 
+TEST(RenderQueue, AFolderWithATabStillGetsItsFiles) {
+  // No request can carry such a path, so each file gets a render process of its own.
+  test::TempFolder dir;
+  const std::string folder = WithTrailingSlash(dir.Folder("väli\tlehti"));
+  ScriptedBook book;
+  book.UseWriter(new CSapi52Wav);
+  book.SetFolder(folder);
+  book.SetBaseName("Kirja.txt");
+  book.SetTexts({"Ensimmäinen osa.", "Toinen osa."});
+  NoProgress progress;
+  {
+    AudioRenderQueue queue(book, 2, 2);
+    std::string path, error;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(queue.Wait(i, progress, path, error)) << error;
+      EXPECT_TRUE(Exists(path)) << path;
+    }
+  }
+  EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
 }  // namespace
 }  // namespace rv
