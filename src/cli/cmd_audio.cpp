@@ -1,5 +1,6 @@
 // ravika-cli render | export-audio: the audio-book export from the command line, and the render
 // worker the export starts for every file.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,12 +33,28 @@ bool ParseInt(const std::string& text, int& value) {
   return true;
 }
 
+// SIGTERM reaches the serving loop through a pipe: it cancels the file being made.
+int g_cancelWrite = -1;
+void OnTerminate(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (write(g_cancelWrite, &byte, 1) < 0) errno = saved;
+  errno = saved;
+}
+
 // Answers on a descriptor of their own: anything else that writes to standard output (a library's
 // warning) goes to standard error instead and cannot be taken for an answer.
 int ServeOnStandardInput(const RenderVoice& voice) {
   const int answers = dup(STDOUT_FILENO);
   if (answers < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return Fail("render: cannot set up the answers");
-  return ServeRenders(voice, std::cin, STDIN_FILENO, [answers](const std::string& line) {
+  int cancel[2];
+  if (pipe2(cancel, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("render: cannot set up the cancel");
+  g_cancelWrite = cancel[1];
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminate;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  return ServeRenders(voice, std::cin, cancel[0], [answers](const std::string& line) {
     for (std::size_t done = 0; done < line.size();) {
       const ssize_t n = write(answers, line.data() + done, line.size() - done);
       if (n < 0 && errno == EINTR) continue;

@@ -43,6 +43,12 @@ LineRead ReadHeaderLine(std::istream& in, std::string& line, std::string& error)
 
 enum class Outcome { Written, Failed, Cancelled };
 
+bool Cancelled(int cancelFd) {
+  if (cancelFd < 0) return false;
+  pollfd p{cancelFd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 void WriteAll(int fd, const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -97,7 +103,7 @@ Outcome RenderInChild(const RenderVoice& voice, const std::string& text, const s
       if (errno == EINTR) continue;
       break;
     }
-    if (cancelFd >= 0 && fds[1].revents != 0) {
+    if (cancelFd >= 0 && (fds[1].revents & POLLIN) != 0) {
       cancelled = true;
       break;
     }
@@ -173,7 +179,7 @@ int ServeRenders(const RenderVoice& voice, std::istream& in, int cancelFd,
   const bool available = EspeakAvailable(&unavailable);
   for (;;) {
     const LineRead read = ReadHeaderLine(in, line, error);
-    if (read == LineRead::End) return 0;
+    if (read == LineRead::End || Cancelled(cancelFd)) return 0;
     std::size_t bytes = 0;
     if (read == LineRead::Broken || !ParseRenderRequestHeader(line, path, bytes, error)) {
       answer(RenderErrorAnswer(error));

@@ -3,8 +3,8 @@
 //
 // Requests on its standard input: a header line "<path>\t<byte count>\n", then exactly that many
 // bytes of UTF-8 text. Each is answered with one line on its standard output: "ok" when the file
-// is written, "error <text>" when not. One request at a time: input arriving while a file is being
-// made (or the end of input) cancels that file, deletes what it had written and ends the worker.
+// is written, "error <text>" when not. The end of input ends the worker after the file it is
+// making; SIGTERM cancels that file, deletes what it had written and ends the worker at once.
 //
 // espeak-ng carries state from one text to the next (the pauses and wave phase differ), so each
 // file is made by a child forked from the initialised worker: every file starts from the state of
@@ -33,10 +33,11 @@ bool ParseRenderRequestHeader(std::string_view line, std::string& path, std::siz
 std::string RenderOkAnswer();
 std::string RenderErrorAnswer(std::string_view error);
 
-// Serves requests from `in` until its end, handing every answer line to `answer`; `cancelFd`
-// (-1: none) is the descriptor `in` reads, watched while a file is made. 0 at a clean end of
-// input or after a cancel; 1 when the input ends inside a request or a header cannot be read,
-// after answering it with an error (the requests' boundaries are lost then).
+// Serves requests from `in` until its end, handing every answer line to `answer`. `cancelFd`
+// (-1: none) turns readable when the worker is to stop: the file being made is deleted and no
+// more are read. 0 at a clean end of input or after a cancel; 1 when the input ends inside a
+// request or a header cannot be read, after answering it with an error (the requests'
+// boundaries are lost then).
 int ServeRenders(const RenderVoice& voice, std::istream& in, int cancelFd,
                  const std::function<void(const std::string& line)>& answer);
 

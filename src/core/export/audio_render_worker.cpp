@@ -53,6 +53,7 @@ RenderWorker::~RenderWorker() {
 
 void RenderWorker::Stop() {
   if (Alive()) {
+    if (m_busy) kill(m_pid, SIGTERM);
     CloseFd(m_inFd);
     // Its answers close when it, and the child making its file, have ended.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);

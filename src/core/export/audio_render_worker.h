@@ -40,8 +40,9 @@ class RenderWorker {
   int AnswerFd() const { return m_answerFd; }
   int ErrorFd() const { return m_errorFd; }
 
-  // Ends the worker: its input is closed, so a busy worker deletes the file it was making and
-  // exits; one that takes longer than a second is killed. It is reaped either way.
+  // Ends the worker: a busy one is told to stop (SIGTERM), so it deletes the file it was making;
+  // its input is closed, so it exits. One that takes longer than a second is killed. It is
+  // reaped either way.
   void Stop();
 
  private:

@@ -158,7 +158,34 @@ TEST(RenderWorkerProcess, SeveralFilesGiveTheBytesOfSingleRenders) {
   EXPECT_TRUE(test::ChildProcesses().empty());
 }
 
+TEST(RenderWorkerProcess, StoppedWhileBusyLeavesNoFileAndNoProcess) {
+  test::TempFolder dir;
+  CSapi52Wav writer;
+  writer.SetVoiceParams(20, 20);
+  std::string error;
+  std::unique_ptr<RenderWorker> worker = writer.StartRenderWorker("Finnish", error);
+  ASSERT_TRUE(worker) << error;
+  std::string text;
+  while (text.size() < 40000) text += "Pitkä artikkeli, jota ei koskaan lueta loppuun asti. ";
+  // A first file shows the worker is up and serving, so the stop reaches the child making the
+  // second one.
+  ASSERT_TRUE(worker->Send(dir.File("eka.wav"), "Ensimmäinen.", error)) << error;
+  ASSERT_TRUE(Outcome(*worker)) << worker->Error();
+  const std::string path = dir.File("kesken.wav");
+  ASSERT_TRUE(worker->Send(path, text, error)) << error;
+  for (int i = 0; i < 500 && !Exists(RenderTempPath(path)); ++i) poll(nullptr, 0, 2);
+  EXPECT_TRUE(Exists(RenderTempPath(path)));
+  worker->Stop();
+  EXPECT_FALSE(worker->Alive());
+  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(Exists(RenderTempPath(path)));
+  EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
 TEST(RenderWorkerProcess, CommandLineAnswersOnStandardOutput) {
+  test::TempFolder dir;
+  const std::string a = dir.File("a.wav"), b = dir.File("b.wav");
+  const std::string both = a + "\t6\nYksi. " + b + "\t6\nKaksi.";
   struct Case {
     std::vector<std::string> extra;
     std::string input;
@@ -168,6 +195,8 @@ TEST(RenderWorkerProcess, CommandLineAnswersOnStandardOutput) {
   const Case cases[] = {
       {{"--serve"}, "", "", 0},
       {{"--serve"}, "roskaa\n", "error bad request header: no byte count\n", 1},
+      // Requests sent all at once, the input closed behind them: each is still made.
+      {{"--serve"}, both, "ok\nok\n", 0},
       {{"--serve", "--out", "x.wav"}, "",
        "ravika-cli: render: --serve takes its files from standard input, not --out\n", 1},
   };
