@@ -37,7 +37,9 @@ int Step(const Scale& s, int value) {
 
 bool IsSapi4(std::string_view kind) { return kind == "SAPI4"; }
 
-std::string VoiceIdentifier(const std::string& name) {
+}  // namespace
+
+std::string RenderVoiceIdentifier(const std::string& name) {
   const std::vector<EspeakVoice> voices = EspeakVoices();
   for (const EspeakVoice& v : voices) {
     if (!name.empty() && (EqualsNoCaseUtf8(v.name, name) || v.identifier == name)) return v.identifier;
@@ -47,6 +49,8 @@ std::string VoiceIdentifier(const std::string& name) {
   }
   return "fi";
 }
+
+namespace {
 
 // Collects the synthesis into one file; Ogg Opus resamples espeak-ng's rate itself.
 class SpeechFile {
@@ -169,7 +173,7 @@ bool RenderSpeechFile(const RenderVoice& voice, std::string_view text, const std
   std::uint64_t samples = 0;
   bool written = true;
   const bool spoken = EspeakSynthesize(
-      VoiceIdentifier(voice.name),
+      voice.identifier.empty() ? RenderVoiceIdentifier(voice.name) : voice.identifier,
       CSapi5Synte::WordsPerMinute(20 + RenderRateStep(voice.kind, voice.speed)),
       RenderSsml(text, RenderPitchStep(voice.kind, voice.pitch)), true,
       [&](const std::int16_t* s, std::size_t count) {

@@ -13,7 +13,14 @@ struct RenderVoice {
   std::string name;            // a voice name; empty or unknown: the Finnish voice
   int speed = 0;               // on the kind's own scale; outside it the voice's normal speed
   int pitch = 0;
+  // espeak-ng's identifier for `name` when already looked up (RenderVoiceIdentifier); empty:
+  // looked up for each file, which reads every voice file espeak-ng has.
+  std::string identifier;
 };
+
+// espeak-ng's identifier of the voice `name` (by name or identifier, any case); the Finnish
+// voice when there is none.
+std::string RenderVoiceIdentifier(const std::string& name);
 
 // Steps from the voice's normal sound, −10..10, for a speed or pitch on `kind`'s scale.
 int RenderRateStep(std::string_view kind, int speed);

@@ -177,6 +177,10 @@ int ServeRenders(const RenderVoice& voice, std::istream& in, int cancelFd,
   // Initialised once, before any child is forked: each child starts from this state.
   std::string unavailable;
   const bool available = EspeakAvailable(&unavailable);
+  // Looked up once here rather than by every child; the list leaves espeak-ng's synthesis state
+  // as it was, so the files keep the bytes of single renders.
+  RenderVoice resolved = voice;
+  if (available) resolved.identifier = RenderVoiceIdentifier(voice.name);
   for (;;) {
     const LineRead read = ReadHeaderLine(in, line, error);
     if (read == LineRead::End || Cancelled(cancelFd)) return 0;
@@ -200,7 +204,7 @@ int ServeRenders(const RenderVoice& voice, std::istream& in, int cancelFd,
       answer(RenderErrorAnswer(unavailable));
       continue;
     }
-    switch (RenderInChild(voice, text, path, cancelFd, error)) {
+    switch (RenderInChild(resolved, text, path, cancelFd, error)) {
       case Outcome::Written: answer(RenderOkAnswer()); break;
       case Outcome::Failed: answer(RenderErrorAnswer(error)); break;
       case Outcome::Cancelled: return 0;
