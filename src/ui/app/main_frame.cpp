@@ -44,9 +44,17 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w && std::exchange(closedMaximized_, false)) w->showMaximized();
+    // The windows left are told first: one that stops speech as it goes must not cut what the
+    // new active window says.
+    CChildFrame* active = nullptr;
     for (CChildFrame* f : ChildFrames()) {
-      if (f->View()) f->View()->OnActivateView(f == w);
+      if (f == w) {
+        active = f;
+      } else if (f->View()) {
+        f->View()->OnActivateView(false);
+      }
     }
+    if (active && active->View()) active->View()->OnActivateView(true);
     ShowMenusOf(qobject_cast<CChildFrame*>(w));
     UpdateCaption();
   });
