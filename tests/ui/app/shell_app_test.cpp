@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
