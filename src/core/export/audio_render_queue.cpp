@@ -77,8 +77,6 @@ void AudioRenderQueue::Start(int index) {
       slot->index = index;
       return;
     }
-    // Alive: the path itself cannot be sent, and no other worker would take it either.
-    if (slot->worker->Alive()) break;
   }
   m_book.ItemFailed(item.path, error);
   item.state = State::StartFailed;
