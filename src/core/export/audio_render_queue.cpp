@@ -18,6 +18,8 @@ namespace {
 // The longest wait between two looks at the program's events, so that the progress window and
 // its cancel stay alive while the workers render.
 constexpr int kWaitStepMs = 50;
+// Files started ahead of the one waited for, per worker.
+constexpr int kAheadPerJob = 2;
 
 void DeleteOutput(const std::string& path) {
   if (path.empty()) return;
@@ -84,7 +86,10 @@ void AudioRenderQueue::Start(int index) {
 }
 
 void AudioRenderQueue::StartUpTo(int index) {
-  while (m_next < m_count && m_next < index + m_jobs) {
+  // A worker done before the file waited for takes one further ahead rather than idling, so
+  // workers never wait in step with each other; how far ahead is bounded, so a cancel throws
+  // little work away.
+  while (m_next < m_count && m_next < index + kAheadPerJob * m_jobs) {
     int busy = 0;
     for (const Slot& s : m_slots) busy += s.index >= 0;
     if (busy >= m_jobs) break;
