@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Sample() { return ProgramFolder() + "samples/RavikanSanomat.rvf"; }
+
+int ArticleCount() {
+  static const int count = [] {
+    ph::CVsaValReader reader;
+    return reader.Load(Sample()) ? reader.ArticleCount() : -1;
+  }();
+  return count;
+}
 
 class NoProgress : public IAudioBookProgress {
  public:
@@ -84,6 +93,15 @@ void BM_AudioBookExport(benchmark::State& state) {
     const auto start = Clock::now();
     ExportAudioBook(Sample(), folder, report, progress, options);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // A failed file makes an export look fast: such a run does not count.
+    const int files = static_cast<int>(std::distance(std::filesystem::directory_iterator(folder),
+                                                     std::filesystem::directory_iterator()));
+    if (files != ArticleCount()) {
+      std::fprintf(stderr, "export with %d jobs wrote %d of %d files:\n%s\n", jobs, files, ArticleCount(),
+                   report.c_str());
+      state.SkipWithError("the export did not write every file");
+      return;
+    }
     state.SetIterationTime(seconds);
     Note("jobs" + std::to_string(jobs), seconds);
   }
