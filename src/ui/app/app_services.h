@@ -12,6 +12,7 @@
 namespace rv {
 
 class IFindDialog;
+class IPrompts;
 
 class INetworkServices {
  public:
@@ -38,6 +39,8 @@ class INetworkServices {
 };
 
 struct AppServices {
+  // What the program's boxes and dialogs are shown through (not owned); null: the Qt dialogs.
+  IPrompts* prompts = nullptr;
   std::function<std::unique_ptr<IAccessibilityHelper>()> makeAccessibilityHelper;
   INetworkServices* network = nullptr;
   // The find dialog the views share (not owned).

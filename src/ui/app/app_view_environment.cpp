@@ -78,7 +78,7 @@ void CAppViewEnvironment::SetBookmarkRunner(std::function<void(int index)> runne
   app_.SetBookmarkRunner(std::move(runner));
 }
 
-IPrompts& CAppViewEnvironment::Prompts() { return rv::Prompts(); }
+IPrompts& CAppViewEnvironment::Prompts() { return app_.Prompts(); }
 IReadingSpeech& CAppViewEnvironment::Speech() { return ReadingSpeech(); }
 CTempDlg* CAppViewEnvironment::Progress() { return app_.TempDlg(); }
 IAccessibilityHelper* CAppViewEnvironment::AccessHelper() { return app_.AccessHelper(); }

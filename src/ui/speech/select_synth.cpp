@@ -31,7 +31,7 @@ void CSelectSynth::SetVoiceListers(VoiceLister sapi4, VoiceLister sapi5) {
   Sapi5Lister() = sapi5 ? std::move(sapi5) : VoiceLister([] { return Sapi5VoiceNames(); });
 }
 
-CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
+CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent) : CRavikaDialog(106, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
@@ -42,7 +42,7 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
   const std::vector<std::string> lists[2] = {Sapi4Lister()(), Sapi5Lister()()};
   // espeak-ng lists its many voices whenever it can be started: no voices means the listing
   // failed.
-  if (lists[1].empty()) RavikaMessageBox(QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);
+  if (lists[1].empty()) RavikaMessageBox(prompts_, QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);
   const int titles[2] = {kStrSpeechServiceVoices, kStrEspeakVoices};
   for (int k = 0; k < 2; ++k) {
     auto* top = new QTreeWidgetItem(tree_, QStringList(LangQ(titles[k])));
@@ -62,23 +62,23 @@ void CSelectSynth::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (emptyNoticeDue_) {
     emptyNoticeDue_ = false;
-    QTimer::singleShot(0, this, [this] { ShowMessageId(kStrNoVoices); });
+    QTimer::singleShot(0, this, [this] { ShowMessageId(prompts_, kStrNoVoices); });
   }
 }
 
 void CSelectSynth::accept() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item) {
-    ShowMessageId(kStrChooseVoice);
+    ShowMessageId(prompts_, kStrChooseVoice);
     return;
   }
   if (!item->parent()) {
-    ShowMessageId(kStrChooseVoiceNotGroup);
+    ShowMessageId(prompts_, kStrChooseVoiceNotGroup);
     return;
   }
   const int kind = item->parent()->data(0, Qt::UserRole).toInt();
   if (kind != 1 && kind != 2) {
-    ShowMessageId(kStrInvalidChoice);
+    ShowMessageId(prompts_, kStrInvalidChoice);
     return;
   }
   kind_ = kind;

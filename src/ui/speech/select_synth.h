@@ -15,7 +15,7 @@ namespace rv {
 class CSelectSynth : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CSelectSynth(QWidget* parent = nullptr);
+  explicit CSelectSynth(IPrompts& prompts, QWidget* parent = nullptr);
 
   using VoiceLister = std::function<std::vector<std::string>()>;
   // Where the voice names come from (the engines' own lists unless replaced, e.g. in tests).
@@ -34,6 +34,7 @@ class CSelectSynth : public CRavikaDialog {
   int kind_ = 0;
   std::string voice_;
   bool emptyNoticeDue_ = false;
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

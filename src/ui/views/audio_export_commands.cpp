@@ -30,7 +30,8 @@ namespace {
 // speech that was reading keeps reading.
 class QtAudioBookProgress : public IAudioBookProgress {
  public:
-  QtAudioBookProgress(QWidget* owner, CTempDlg* window) : owner_(owner), window_(window) {}
+  QtAudioBookProgress(QWidget* owner, CTempDlg* window, IPrompts& prompts)
+      : owner_(owner), window_(window), prompts_(prompts) {}
   ~QtAudioBookProgress() override { Close(); }
   void Open(const std::string& text) override {
     if (!window_) return;
@@ -54,15 +55,16 @@ class QtAudioBookProgress : public IAudioBookProgress {
     open_ = false;
   }
   void ShowError(const std::string& text) override {
-    RavikaMessageBox(QString::fromStdString(text), BoxKind::Ok, BoxIcon::Error, owner_);
+    RavikaMessageBox(prompts_, QString::fromStdString(text), BoxKind::Ok, BoxIcon::Error, owner_);
   }
   void ShowInfo(const std::string& text) override {
-    RavikaMessageBox(QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, owner_);
+    RavikaMessageBox(prompts_, QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, owner_);
   }
 
  private:
   QWidget* owner_;
   CTempDlg* window_;
+  IPrompts& prompts_;
   bool open_ = false;
   bool cancelled_ = false;
 };
@@ -93,7 +95,7 @@ QString AskSoundFile(QWidget* view, IViewEnvironment& env) {
 
 void ExportTexts(QWidget* view, IViewEnvironment& env, const QString& target,
                  const std::vector<std::string>& texts) {
-  QtAudioBookProgress progress(view, env.Progress());
+  QtAudioBookProgress progress(view, env.Progress(), env.Prompts());
   std::string report;
   ExportTextAudioBook(report, target.toStdString(), texts, progress);
   progress.Close();
@@ -111,11 +113,11 @@ void SaveAudioBookCommand(QWidget* view, IViewEnvironment& env, const std::strin
   if (folder.isEmpty()) return;
   std::string report;
   try {
-    QtAudioBookProgress progress(view, env.Progress());
+    QtAudioBookProgress progress(view, env.Progress(), env.Prompts());
     ExportAudioBook(controlPath, folder.toStdString(), report, progress);
   } catch (const std::exception& e) {
     LogLine("CPV:OnSaveAudioBook, export caused exception: %s", e.what());
-    ShowErrorText(QStringLiteral("Toiminto ei onnistunut."));
+    ShowErrorText(env.Prompts(), QStringLiteral("Toiminto ei onnistunut."));
     return;
   }
   ShowReport(view, env, report);
@@ -126,14 +128,14 @@ void SaveArticleAudioCommand(QWidget* view, IViewEnvironment& env, ph::CVsaValRe
   if (!AudioExportAvailable()) return;
   const ph::MenuEntry* entry = reader && articleNumber > 0 ? reader->ArticleAt(articleNumber - 1) : nullptr;
   if (!entry) {
-    ShowInfo(kStrChooseArticle);
+    ShowInfo(env.Prompts(), kStrChooseArticle);
     return;
   }
   const QString target = AskSoundFile(view, env);
   if (target.isEmpty()) return;
   std::string text;
   if (!reader->ReadArticle(*entry, text)) {
-    ShowErrorText(QString::fromStdString(reader->LastError()));
+    ShowErrorText(env.Prompts(), QString::fromStdString(reader->LastError()));
     return;
   }
   ExportTexts(view, env, target, {text});
@@ -143,7 +145,7 @@ void SaveTextAudioCommand(QWidget* view, IViewEnvironment& env, const QString& t
   if (!AudioExportAvailable()) return;
   if (text.trimmed().isEmpty()) {
     QApplication::beep();
-    ShowInfo(kStrNoTextToSave);
+    ShowInfo(env.Prompts(), kStrNoTextToSave);
     return;
   }
   const QString target = AskSoundFile(view, env);

@@ -41,7 +41,7 @@ CPublicationDoc* CPublicationDoc::FromReader(const ph::CVsaValReader* reader) {
 
 bool CPublicationDoc::OnOpenDocument(const std::string& path) {
   if (!FileExists(path)) {
-    ShowInfo(kStrFileNotFound);
+    ShowInfo(env_.Prompts(), kStrFileNotFound);
     LogLine("CAD:OnOpenDocument, the file %s was not found!", path.c_str());
     return false;
   }
@@ -76,9 +76,9 @@ bool CPublicationDoc::SaveTemp(int n, const std::string& title, const std::strin
   switch (rv::SaveTemp(*reader_, n, title, fileName, outPath)) {
     case SaveTempResult::Written:
     case SaveTempResult::AlreadyThere: return true;
-    case SaveTempResult::NoFolder: ShowInfoText(QString::fromUtf8(kNoWorkbookFolderText)); return false;
-    case SaveTempResult::FolderFailed: ShowInfo(kStrFolderCreateFailed); return false;
-    case SaveTempResult::WriteFailed: ShowInfo(kStrFileWriteFailed); return false;
+    case SaveTempResult::NoFolder: ShowInfoText(env_.Prompts(), QString::fromUtf8(kNoWorkbookFolderText)); return false;
+    case SaveTempResult::FolderFailed: ShowInfo(env_.Prompts(), kStrFolderCreateFailed); return false;
+    case SaveTempResult::WriteFailed: ShowInfo(env_.Prompts(), kStrFileWriteFailed); return false;
   }
   return false;
 }
