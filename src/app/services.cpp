@@ -1,6 +1,6 @@
-// The services of other modules that the shell calls through interfaces (the prompts,
-// accessibility helper, network, the shared find dialog). Each module adds its maker here with one line in
-// RegisterServices.
+// The services of other modules that the shell calls through interfaces (the prompts, the
+// accessibility helper, network, the shared find dialog). Each module adds its maker here with
+// one line in RegisterServices.
 #include "app/services.h"
 
 #include "ui/access/rvmsaa_library.h"

@@ -64,6 +64,7 @@ class CFindDlg : public CRavikaDialog {
 class CProgramFindDialog : public IFindDialog {
  public:
   explicit CProgramFindDialog(IPrompts& prompts) : prompts_(prompts) {}
+  ~CProgramFindDialog() override { delete dialog_.data(); }
 
   bool ShowFind(QWidget*) override { return Dialog().Ask(); }
   QString FindWhat() const override { return Dialog().FindText(); }

@@ -46,6 +46,13 @@
 namespace rv {
 namespace {
 
+// The application's services in a test: only prompts that answer without a person.
+AppServices ServicesWith(IPrompts& prompts) {
+  AppServices services;
+  services.prompts = &prompts;
+  return services;
+}
+
 using test::FakePrompts;
 
 // Every test runs the real start-up against a fresh per-user folder of its own.
@@ -65,7 +72,7 @@ class ShellApp : public ::testing::Test {
   }
   // Starts the application; templates come from `templates`.
   bool Start(std::vector<std::string> args = {}, TemplateFactories templates = {}) {
-    app_ = std::make_unique<CRavikaApp>(test::TestApp(), AppServices{}, std::move(templates));
+    app_ = std::make_unique<CRavikaApp>(test::TestApp(), ServicesWith(prompts_), std::move(templates));
     test::InstallFakeEngines(app_->Synth(), log_);
     return app_->InitInstance(args);
   }

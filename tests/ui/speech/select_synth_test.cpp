@@ -15,7 +15,7 @@ class VoiceChooser : public test::SpokenDialogTest {};
 TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
   CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
                                 [] { return std::vector<std::string>{"Finnish", "English"}; });
-  CSelectSynth dlg;
+  CSelectSynth dlg(prompts_);
   dlg.show();
   QTreeWidget* tree = dlg.Tree();
   ASSERT_EQ(tree->topLevelItemCount(), 2);

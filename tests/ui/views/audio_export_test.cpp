@@ -39,8 +39,6 @@ namespace fs = std::filesystem;
 
 class SoundFilePrompts : public IPrompts {
  public:
-  SoundFilePrompts() { previous_ = SetPrompts(this); }
-  ~SoundFilePrompts() override { SetPrompts(previous_); }
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
     return BoxAnswer::Ok;
@@ -70,9 +68,6 @@ class SoundFilePrompts : public IPrompts {
   QStringList filters;
   std::string folderTitle;
   std::vector<std::string> boxes, reports, captions;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -139,7 +134,7 @@ class AudioExportCommands : public ::testing::Test {
   ShippedTexts texts;
   test::FakeSpeech speech;
   SoundFilePrompts prompts;
-  test::TestViewEnvironment env;
+  test::TestViewEnvironment env{prompts};
   std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
   CSynteHandler synth;
   std::string path;

@@ -54,7 +54,9 @@ class OpenedArticle : public QWidget, public CView, public IBookmarkPositionView
 
 class TocEnvironment : public test::TestViewEnvironment {
  public:
-  explicit TocEnvironment(const std::string& userFolder) { store.SetFilePath(userFolder + "bookmarks.dat"); }
+  TocEnvironment(IPrompts& prompts, const std::string& userFolder) : TestViewEnvironment(prompts), find(prompts) {
+    store.SetFilePath(userFolder + "bookmarks.dat");
+  }
   CView* IsArticleOpen(const std::string& path, int n) override {
     for (auto& a : articles)
       if (a->request.controlPath == path && a->request.articleNumber == n) return a.get();
@@ -65,15 +67,14 @@ class TocEnvironment : public test::TestViewEnvironment {
     return articles.back().get();
   }
   bool OpenPublication(const std::string&) override { return false; }
-  IFindDialog* FindDialog() override { return &ProgramFindDialog(); }
+  IFindDialog* FindDialog() override { return &find; }
 
+  CProgramFindDialog find;
   std::vector<std::unique_ptr<OpenedArticle>> articles;
 };
 
 class AnsweringPrompts : public IPrompts {
  public:
-  AnsweringPrompts() { previous_ = SetPrompts(this); }
-  ~AnsweringPrompts() override { SetPrompts(previous_); }
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
     return BoxAnswer::Ok;
@@ -114,16 +115,13 @@ class AnsweringPrompts : public IPrompts {
   QString archiveTitle;
   std::string archiveTarget;
   std::optional<QFont> font;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 std::string Lang(int id) { return LangString(id); }
 
 class TocView : public ::testing::Test {
  protected:
-  TocView() : env(settings.userFolder()) {
+  TocView() : env(prompts, settings.userFolder()) {
     // A copy of the sample, since the last-position commands write into the control file.
     for (const char* ext : {".rvf", ".001", ".002"}) {
       fs::copy_file(ProgramFolder() + "samples/RavikanSanomat" + ext, settings.root() + "/RavikanSanomat" + ext);
@@ -444,7 +442,8 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
 
 TEST(FindDialog, FocusTextsNameTheControlAndItsState) {
   ShippedTexts texts;
-  CFindDlg dlg;
+  AnsweringPrompts prompts;
+  CFindDlg dlg(prompts);
   dlg.Edit()->setText(QStringLiteral("juna"));
   EXPECT_EQ(CFindDlg::FocusText(dlg.Edit()).toStdString(), "juna " + Lang(kStrEditField));
   dlg.MatchCaseBox()->setChecked(true);
