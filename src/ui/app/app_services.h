@@ -1,6 +1,7 @@
-// The parts of the program the shell calls but does not build: the accessibility helper, the
-// publication fetch of a quick-fetch run, the update check, the bulletins and the find dialog. Each is reached
-// through an interface that its own module fills; a missing one is simply not there.
+// The parts of the program the shell calls but does not build: the prompts, the accessibility
+// helper, the publication fetch of a quick-fetch run, the update check, the bulletins, the find
+// dialog and the voice chooser's lists. Each is reached through an interface that its own module
+// fills; a missing one is simply not there (without prompts the Qt dialogs are shown).
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "ui/framework/access_helper.h"
+#include "ui/speech/voice_listers.h"
 
 namespace rv {
 
@@ -45,6 +47,8 @@ struct AppServices {
   INetworkServices* network = nullptr;
   // The find dialog the views share (not owned).
   IFindDialog* findDialog = nullptr;
+  // The voice chooser's voice lists; empty: the engines' own.
+  VoiceListers voiceListers;
 };
 
 }  // namespace rv

@@ -169,7 +169,7 @@ void CRavikaApp::OnSpeakNoSynth(int) {
 }
 
 void CRavikaApp::OnChooseVoice(int) {
-  CSelectSynth dlg(prompts_, mainFrame_.get());
+  CSelectSynth dlg(prompts_, mainFrame_.get(), services_.voiceListers);
   if (prompts_.Exec(dlg) != QDialog::Accepted) return;
   StopSpeech(1);
   changingFrom_ = CurrentEngineChoice();

@@ -13,25 +13,9 @@
 #include "core/lang/lang_ids.h"
 
 namespace rv {
-namespace {
 
-CSelectSynth::VoiceLister& Sapi4Lister() {
-  static CSelectSynth::VoiceLister lister = [] { return Sapi4VoiceNames(); };
-  return lister;
-}
-CSelectSynth::VoiceLister& Sapi5Lister() {
-  static CSelectSynth::VoiceLister lister = [] { return Sapi5VoiceNames(); };
-  return lister;
-}
-
-}  // namespace
-
-void CSelectSynth::SetVoiceListers(VoiceLister sapi4, VoiceLister sapi5) {
-  Sapi4Lister() = sapi4 ? std::move(sapi4) : VoiceLister([] { return Sapi4VoiceNames(); });
-  Sapi5Lister() = sapi5 ? std::move(sapi5) : VoiceLister([] { return Sapi5VoiceNames(); });
-}
-
-CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent) : CRavikaDialog(106, parent), prompts_(prompts) {
+CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent, const VoiceListers& listers)
+    : CRavikaDialog(106, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
@@ -39,7 +23,8 @@ CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent) : CRavikaDialog(1
   layout->addWidget(tree_, 1);
   layout->addWidget(MakeOkCancel());
 
-  const std::vector<std::string> lists[2] = {Sapi4Lister()(), Sapi5Lister()()};
+  const std::vector<std::string> lists[2] = {listers.sapi4 ? listers.sapi4() : Sapi4VoiceNames(),
+                                             listers.sapi5 ? listers.sapi5() : Sapi5VoiceNames()};
   // espeak-ng lists its many voices whenever it can be started: no voices means the listing
   // failed.
   if (lists[1].empty()) RavikaMessageBox(prompts_, QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);

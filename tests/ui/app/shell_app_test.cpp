@@ -72,7 +72,9 @@ class ShellApp : public ::testing::Test {
   }
   // Starts the application; templates come from `templates`.
   bool Start(std::vector<std::string> args = {}, TemplateFactories templates = {}) {
-    app_ = std::make_unique<CRavikaApp>(test::TestApp(), ServicesWith(prompts_), std::move(templates));
+    AppServices services = ServicesWith(prompts_);
+    services.voiceListers = voiceListers_;
+    app_ = std::make_unique<CRavikaApp>(test::TestApp(), std::move(services), std::move(templates));
     test::InstallFakeEngines(app_->Synth(), log_);
     return app_->InitInstance(args);
   }
@@ -95,6 +97,7 @@ class ShellApp : public ::testing::Test {
   std::string root_;
   std::string userFolder_;
   FakePrompts prompts_;
+  VoiceListers voiceListers_;
   std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();
   std::unique_ptr<CRavikaApp> app_;
 };
@@ -437,8 +440,8 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     int failingKind;
     std::function<void()> change;
   };
-  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                [] { return std::vector<std::string>{"Finnish"}; });
+  voiceListers_ = {[] { return std::vector<std::string>{"fi-palvelu"}; },
+                   [] { return std::vector<std::string>{"Finnish"}; }};
   const std::vector<Case> cases = {
       {"speak with Mikropuhe", kSynteMpnt, [this] { app_->MainFrame()->RouteCommand(kCmdSpeakMikropuhe); }},
       {"a voice of the speech service chosen", kSynteSapi4, [this] {
@@ -476,7 +479,6 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     prompts_.onExec = nullptr;
     app_.reset();
   }
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 TEST_F(ShellApp, FavouritesMenuReloadReplacesTheAbbreviationList) {

@@ -161,10 +161,10 @@ TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
 
 // Right and Left on a group say the state the group is left in, in both dialogs with a tree.
 TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
-  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                [] { return std::vector<std::string>{"Finnish"}; });
   CAppSettings settings(prompts_);
-  CSelectSynth voices(prompts_);
+  CSelectSynth voices(prompts_, nullptr,
+                      {[] { return std::vector<std::string>{"fi-palvelu"}; },
+                       [] { return std::vector<std::string>{"Finnish"}; }});
   QTreeWidget* trees[] = {settings.Tree(), voices.Tree()};
   QDialog* dialogs[] = {&settings, &voices};
   const std::u16string expanded = QString::fromStdString(LangString(kStrExpanded)).toStdU16String();
@@ -200,7 +200,6 @@ TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
     }
     dialogs[d]->hide();
   }
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
@@ -209,17 +208,15 @@ TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
     bool failureShown;
   };
   for (const Case& c : {Case{{}, true}, Case{{"Finnish"}, false}}) {
-    CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                  [&c] { return c.sapi5; });
     prompts_.boxes.clear();
-    CSelectSynth dlg(prompts_);
+    CSelectSynth dlg(prompts_, nullptr,
+                     {[] { return std::vector<std::string>{"fi-palvelu"}; }, [&c] { return c.sapi5; }});
     const bool shown = std::any_of(prompts_.boxes.begin(), prompts_.boxes.end(), [](const test::ShownBox& b) {
       return b.text == QStringLiteral("Sapi5 enum failed!");
     });
     EXPECT_EQ(shown, c.failureShown);
     EXPECT_EQ(dlg.Tree()->topLevelItem(1)->childCount(), static_cast<int>(c.sapi5.size()));
   }
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 // Every edit field of the archive dialog names the characters typed into it.
