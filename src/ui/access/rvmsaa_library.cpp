@@ -363,6 +363,9 @@ void CRVMSAALibrary::WatchWidget(QWidget* w) {
     connect(slider, &QAbstractSlider::valueChanged, this, &CRVMSAALibrary::OnSliderValue, Qt::UniqueConnection);
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     connect(combo, &QComboBox::currentIndexChanged, this, &CRVMSAALibrary::OnComboIndex, Qt::UniqueConnection);
+  } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+    // Plain fields say nothing when their text changes; a rich text says its line.
+    connect(rich, &QTextEdit::textChanged, this, &CRVMSAALibrary::OnRichTextChanged, Qt::UniqueConnection);
   } else if (auto* menu = qobject_cast<QMenu*>(w)) {
     connect(menu, &QMenu::hovered, this, &CRVMSAALibrary::OnMenuHovered, Qt::UniqueConnection);
   } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
@@ -420,6 +423,8 @@ void CRVMSAALibrary::OnValueChange(QWidget* w) {
 void CRVMSAALibrary::OnSliderValue(int) { OnValueChange(qobject_cast<QWidget*>(sender())); }
 
 void CRVMSAALibrary::OnComboIndex(int) { OnValueChange(qobject_cast<QWidget*>(sender())); }
+
+void CRVMSAALibrary::OnRichTextChanged() { OnValueChange(qobject_cast<QWidget*>(sender())); }
 
 void CRVMSAALibrary::OnToggled(bool checked) {
   auto* button = qobject_cast<QAbstractButton*>(sender());

@@ -80,6 +80,7 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   void OnValueChange(QWidget* w);
   void OnSliderValue(int value);
   void OnComboIndex(int index);
+  void OnRichTextChanged();
   void OnToggled(bool checked);
   void OnMenuHovered(QAction* action);
   void OnMenuShown(QMenu* menu);

@@ -44,11 +44,26 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w && std::exchange(closedMaximized_, false)) w->showMaximized();
-    for (CChildFrame* f : ChildFrames()) {
-      if (f->View()) f->View()->OnActivateView(f == w);
-    }
-    ShowMenusOf(qobject_cast<CChildFrame*>(w));
+    ShowMenusOf(qobject_cast<CChildFrame*>(w ? w : mdi_->currentSubWindow()));
     UpdateCaption();
+    // A dialog of the program (or another program) taking the keys leaves the child window
+    // current, and its coming back is no new activation: the views are told nothing, so reading
+    // goes on behind a dialog or an export's progress window. Leaving the program itself is
+    // the application's activation.
+    if (!w && mdi_->currentSubWindow()) return;
+    if (w == toldActive_) return;
+    toldActive_ = w;
+    // The windows left are told first: one that stops speech as it goes must not cut what the
+    // new active window says.
+    CChildFrame* active = nullptr;
+    for (CChildFrame* f : ChildFrames()) {
+      if (f == w) {
+        active = f;
+      } else if (f->View()) {
+        f->View()->OnActivateView(false);
+      }
+    }
+    if (active && active->View()) active->View()->OnActivateView(true);
   });
 }
 
@@ -206,7 +221,7 @@ void CMainFrame::UpdateActions(QMenu* menu) {
   }
 }
 
-CChildFrame* CMainFrame::ActiveChild() const { return qobject_cast<CChildFrame*>(mdi_->activeSubWindow()); }
+CChildFrame* CMainFrame::ActiveChild() const { return qobject_cast<CChildFrame*>(mdi_->currentSubWindow()); }
 
 QList<CChildFrame*> CMainFrame::ChildFrames() const {
   QList<CChildFrame*> out;

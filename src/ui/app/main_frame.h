@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include "ui/framework/command_target.h"
@@ -103,6 +104,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   bool firstActivation_ = true;
   // The active child went while maximized; the next one activated takes the maximized state.
   bool closedMaximized_ = false;
+  // The child window the views were last told is active.
+  QPointer<QMdiSubWindow> toldActive_;
   int frameResourceId_ = 129;
   int menuId_ = 0;
 };

@@ -14,6 +14,9 @@ namespace rv {
 CRavikaDialog::CRavikaDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {
   setObjectName(QStringLiteral("dialog%1").arg(templateId));
   ApplyDialogCaption(this, templateId);
+  // Wide enough for its whole title beside the window buttons, so a reader with a magnifier
+  // does not see it cut.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 }
 
 QWidget* CRavikaDialog::Control(int id) const { return findChild<QWidget*>(QStringLiteral("ctrl%1").arg(id)); }

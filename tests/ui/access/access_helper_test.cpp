@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -211,6 +212,38 @@ TEST_F(AccessHelperTest, SuppressedWindowsStayQuietUntilTheNextKey) {
   helper_->UnsuppressWindow(d.tree);
   Key(Qt::Key_Up);
   EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Uutiset   suljettu "));
+}
+
+TEST_F(AccessHelperTest, ARichTextSaysItsLineWhenItChangesAndAPlainFieldDoesNot) {
+  Start();
+  SettingsDialog d;
+  auto* rich = new QTextEdit(&d);
+  d.layout()->addWidget(rich);
+  ShowActive(d);
+  Take();
+  d.name->setText(QStringLiteral("Ilta"));
+  Settle();
+  EXPECT_EQ(Take(), std::vector<Said>{});
+  rich->setFocus();
+  Settle();
+  Take();
+  rich->setPlainText(QStringLiteral("Ensimmäinen rivi\nToinen rivi"));
+  rich->moveCursor(QTextCursor::End);
+  Settle();
+  EXPECT_EQ(Take(), One(kPriorityNormal, u"Ensimmäinen rivi"));
+  rich->insertPlainText(QStringLiteral("!"));
+  Settle();
+  EXPECT_EQ(Take(), One(kPriorityNormal, u"Toinen rivi!"));
+  // Kept quiet with the value-change flag, and never spoken without the focus.
+  helper_->SuppressWindow(rich, kSuppressValueChanges);
+  rich->insertPlainText(QStringLiteral("?"));
+  helper_->UnsuppressWindow(rich);
+  d.name->setFocus();
+  Settle();
+  Take();
+  rich->setPlainText(QStringLiteral("Muualla"));
+  Settle();
+  EXPECT_EQ(Take(), std::vector<Said>{});
 }
 
 TEST_F(AccessHelperTest, NothingIsSpokenWhilePaused) {

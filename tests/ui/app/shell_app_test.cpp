@@ -365,9 +365,13 @@ class TestView : public QLabel, public CView {
   bool OnCmdMsg(int id, CmdUI* ui) override;
   void OnViewCommand(int) { ++runs; }
   void OnUpdateViewCommand(CmdUI& ui) { ui.Enable(enabled); }
+  void OnActivateView(bool active) override {
+    if (activations) activations->emplace_back(this, active);
+  }
   static const CommandEntry<TestView> kCommands[];
   int runs = 0;
   bool enabled = false;
+  std::shared_ptr<std::vector<std::pair<CView*, bool>>> activations;
 };
 const CommandEntry<TestView> TestView::kCommands[] = {
     {kCmdSpeakTime, kCmdSpeakTime, &TestView::OnViewCommand, &TestView::OnUpdateViewCommand}};
@@ -403,6 +407,31 @@ TEST_F(ShellApp, CommandsGoToTheActiveViewAndDocumentBeforeTheApplication) {
   EXPECT_EQ(t->Documents().size(), 1u);
   delete view->Frame();
   EXPECT_TRUE(t->Documents().empty());
+}
+
+// A window left may stop speech: it is told before the window reached speaks.
+TEST_F(ShellApp, TheWindowLeftIsToldBeforeTheWindowReached) {
+  auto activations = std::make_shared<std::vector<std::pair<CView*, bool>>>();
+  TemplateFactories templates;
+  templates.make[static_cast<int>(TemplateKind::TextDocument)] = [activations](IViewEnvironment&) {
+    return std::make_unique<CMultiDocTemplateTxt>(155, FrameKind::Article, [] { return new TestDoc; },
+                                                  [activations](CDocument* d) -> CView* {
+                                                    auto* view = new TestView(d);
+                                                    view->activations = activations;
+                                                    return view;
+                                                  });
+  };
+  const std::string first = MakeFile("eka.txt", "a");
+  const std::string second = MakeFile("toka.txt", "b");
+  ASSERT_TRUE(Start({first}, std::move(templates)));
+  ASSERT_TRUE(app_->OpenDocumentFile(second));
+  const std::vector<CDocument*> docs = app_->Template(TemplateKind::TextDocument)->Documents();
+  ASSERT_EQ(docs.size(), 2u);
+  activations->clear();
+  ASSERT_TRUE(app_->OpenDocumentFile(first));
+  QApplication::processEvents();
+  const std::vector<std::pair<CView*, bool>> expected = {{docs[1]->FirstView(), false}, {docs[0]->FirstView(), true}};
+  EXPECT_EQ(*activations, expected);
 }
 
 TEST_F(ShellApp, SpeechHistoryGoesWhereTheEnvironmentOrTheSettingSays) {
