@@ -238,7 +238,7 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
   }
   int index = filterIndex;
   const QString chosen = prompts_.OpenFileName(mainFrame_.get(), LangQ(kCmdFileOpen).section(QLatin1Char('\n'), 0, 0),
-                                                startFolder, filters, index);
+                                               startFolder, filters, index);
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();
   if (IsPublicationFileName(path)) {

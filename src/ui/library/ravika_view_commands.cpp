@@ -149,7 +149,8 @@ void CRavikaView::OnAddFavourite(int) {
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const BoxAnswer answer =
-        RavikaMessageBox(Env().Prompts(), Lang(kStrBookmarkExists, {name.toStdString()}), BoxKind::YesNoCancel, BoxIcon::Question, this);
+        RavikaMessageBox(Env().Prompts(), Lang(kStrBookmarkExists, {name.toStdString()}), BoxKind::YesNoCancel,
+                         BoxIcon::Question, this);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return;
   }

@@ -88,7 +88,7 @@ void CAsetuksetDlg::ChooseSound(bool good) {
   const QString start = current.empty() ? QString::fromStdString(reg.GetProgramFolder()) : QString::fromStdString(current);
   int filter = 0;
   const QString chosen = prompts_.OpenFileName(this, QStringLiteral("Valitse äänitiedosto"), start,
-                                                {QStringLiteral("Äänitiedostot (*.wav)")}, filter);
+                                               {QStringLiteral("Äänitiedostot (*.wav)")}, filter);
   if (chosen.isEmpty()) return;
   const std::string path = QFileInfo(chosen).absoluteFilePath().toStdString();
   reg.SetText(key, path);

@@ -46,8 +46,8 @@ void CHakuHost::SetProgressPercent(int percent) { progress_.SetPercent(percent);
 bool CHakuHost::PumpProgress() { return progress_.Pump(); }
 
 FetchAnswer CHakuHost::AskCancel() {
-  return ToFetchAnswer(RavikaMessageBox(prompts_, QString::fromUtf8(FetchText(fetch_text::kAskCancel)), BoxKind::YesNoCancel,
-                                        BoxIcon::Question, BoxParent()));
+  return ToFetchAnswer(RavikaMessageBox(prompts_, QString::fromUtf8(FetchText(fetch_text::kAskCancel)),
+                                        BoxKind::YesNoCancel, BoxIcon::Question, BoxParent()));
 }
 
 FetchAnswer CHakuHost::AskReplace(const std::string& fileName) {

@@ -559,8 +559,9 @@ void CPublicationView::OnAddBookmark(int) {
     if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
-    const BoxAnswer answer = RavikaMessageBox(Env().Prompts(), QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()})),
-                                              BoxKind::YesNoCancel, BoxIcon::Question, this);
+    const BoxAnswer answer =
+        RavikaMessageBox(Env().Prompts(), QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()})),
+                         BoxKind::YesNoCancel, BoxIcon::Question, this);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return;
   }
