@@ -12,6 +12,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/bookmarks/recent_files.h"
 #include "core/reading/reading_speech.h"
+#include "ui/framework/background_task.h"
 #include "ui/framework/prompts.h"
 #include "ui/framework/view_environment.h"
 
@@ -19,7 +20,7 @@ namespace rv::test {
 
 class TestViewEnvironment : public IViewEnvironment {
  public:
-  explicit TestViewEnvironment(IPrompts& prompts) : prompts_(prompts) {}
+  explicit TestViewEnvironment(IPrompts& prompts) : prompts_(prompts), task_(prompts) {}
 
   CView* IsPublicationOpen(const std::string&) override { return nullptr; }
   bool OpenPublication(const std::string& path) override {
@@ -52,6 +53,7 @@ class TestViewEnvironment : public IViewEnvironment {
   IReadingSpeech& Speech() override { return ReadingSpeech(); }
   IFindDialog* FindDialog() override { return nullptr; }
   CTempDlg* Progress() override { return nullptr; }
+  CBackgroundTask& BackgroundTask() override { return task_; }
 
   CRecentFileList recent;
   RVBookmark::CBookmarks store;
@@ -61,6 +63,7 @@ class TestViewEnvironment : public IViewEnvironment {
 
  private:
   IPrompts& prompts_;
+  CBackgroundTask task_;
 };
 
 }  // namespace rv::test
