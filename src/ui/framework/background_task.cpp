@@ -15,7 +15,7 @@ CBackgroundTask::CBackgroundTask(IPrompts& prompts) : prompts_(prompts) {}
 CBackgroundTask::~CBackgroundTask() {
   cancelled_ = true;
   if (thread_.joinable()) thread_.join();
-  if (window_) window_->CloseWindow();
+  delete window_.data();
 }
 
 bool CBackgroundTask::Start(QWidget* owner, const QString& text, std::function<void(CBackgroundTask&)> work,
@@ -26,10 +26,12 @@ bool CBackgroundTask::Start(QWidget* owner, const QString& text, std::function<v
   cancelled_ = false;
   owner_ = owner;
   done_ = std::move(done);
+  QWidget* top = owner ? owner->window() : nullptr;
+  if (window_ && window_->parentWidget() != top) delete window_.data();
   if (!window_) {
-    // Made with the first work: the object itself may come before the application's windows.
-    window_ = std::make_unique<CTempDlg>();
-    connect(window_.get(), &CTempDlg::cancelRequested, this, &CBackgroundTask::RequestCancel);
+    window_ = new CTempDlg;
+    if (top) window_->setParent(top, window_->windowFlags());
+    connect(window_.data(), &CTempDlg::cancelRequested, this, &CBackgroundTask::RequestCancel);
   }
   window_->SetText(text);
   window_->ShowBeside(owner);
@@ -42,7 +44,7 @@ bool CBackgroundTask::Start(QWidget* owner, const QString& text, std::function<v
 
 void CBackgroundTask::Finish() {
   if (thread_.joinable()) thread_.join();
-  window_->CloseWindow();
+  if (window_) window_->CloseWindow();
   running_ = false;
   if (auto done = std::exchange(done_, nullptr)) done();
 }
@@ -61,7 +63,8 @@ bool CBackgroundTask::WaitForEnd(int ms) {
 }
 
 void CBackgroundTask::ShowText(const QString& text) {
-  QMetaObject::invokeMethod(this, [this, text] { window_->SetText(text, true); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, text] { if (window_) window_->SetText(text, true); }, Qt::QueuedConnection);
 }
 
 void CBackgroundTask::ShowMessage(const QString& text, bool error) {

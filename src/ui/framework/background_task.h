@@ -9,7 +9,6 @@
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <thread>
 
 namespace rv {
@@ -49,7 +48,8 @@ class CBackgroundTask : public QObject {
   void Finish();
 
   IPrompts& prompts_;
-  std::unique_ptr<CTempDlg> window_;
+  // Belongs to the owner's window, so that it stays above it; gone with that window.
+  QPointer<CTempDlg> window_;
   QPointer<QWidget> owner_;
   std::thread thread_;
   std::function<void()> done_;

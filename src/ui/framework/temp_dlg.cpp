@@ -45,6 +45,8 @@ void CTempDlg::ShowBeside(QWidget* owner) {
   open_ = true;
   setModal(false);
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // Wide enough for its title and a progress line without wrapping.
+  setMinimumWidth(qMax(400, fontMetrics().horizontalAdvance(caption_) + 160));
   adjustSize();
   // In the top corner of the owner's window, where it hides little of the text being read.
   if (QWidget* top = owner ? owner->window() : nullptr) move(top->geometry().topRight() - QPoint(width() + 20, -60));
