@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bookmarks/recent_files.h"
+#include "core/base/format.h"
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/pubfile/val_reader.h"
@@ -49,6 +50,10 @@ bool CPublicationDoc::OnOpenDocument(const std::string& path) {
   auto reader = std::make_shared<ph::CVsaValReader>();
   if (!reader->Load(path)) {
     LogLine("CPD:OnOpen, file open failed: %s", path.c_str());
+    // A damaged file is told, not passed over in silence; the reader says what it found.
+    std::string why = reader->LastError();
+    if (why.find(path) == std::string::npos) why = Format("Tiedoston %s avaaminen epäonnistui.", path.c_str()) + "\n" + why;
+    ShowErrorText(env_.Prompts(), QString::fromStdString(why));
     return false;
   }
   reader_ = std::move(reader);

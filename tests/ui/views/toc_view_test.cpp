@@ -14,6 +14,7 @@
 
 #include "core/lang/lang_module.h"
 #include "core/bookmarks/recent_files.h"
+#include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/bookmarks/rvf_bookmark.h"
@@ -371,10 +372,22 @@ TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
   EXPECT_TRUE(env.recent.IsRestorePending()) << "left for the article window";
 }
 
-TEST_F(TocView, AMissingFileShowsItsMessageAndOpensNothing) {
+TEST_F(TocView, AMissingOrDamagedFileShowsItsMessageAndOpensNothing) {
+  const std::string good = path;
   path = settings.root() + "/eiole.rvf";
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(prompts.boxes.back(), Lang(kStrFileNotFound));
+  EXPECT_TRUE(publications->Documents().empty());
+
+  // A control file cut short is not opened in silence: the user hears why.
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(good, bytes));
+  path = settings.root() + "/rikki.rvf";
+  WriteFileAtomically(path, bytes.substr(0, 40));
+  prompts.boxes.clear();
+  EXPECT_EQ(Open(), nullptr);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_NE(prompts.boxes[0].find("rikki.rvf"), std::string::npos) << prompts.boxes[0];
   EXPECT_TRUE(publications->Documents().empty());
 }
 
