@@ -1,6 +1,6 @@
 // A view environment for window tests: no other windows, a recent-files list and a bookmark
-// store of its own, the installed prompts and reading speech, no find dialog and no progress
-// window. A test derives from it and answers what it watches.
+// store of its own, the prompts it is made with, the installed reading speech, no find dialog
+// and no progress window. A test derives from it and answers what it watches.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/bookmarks/recent_files.h"
 #include "core/reading/reading_speech.h"
+#include "ui/framework/background_task.h"
 #include "ui/framework/prompts.h"
 #include "ui/framework/view_environment.h"
 
@@ -19,6 +20,8 @@ namespace rv::test {
 
 class TestViewEnvironment : public IViewEnvironment {
  public:
+  explicit TestViewEnvironment(IPrompts& prompts) : prompts_(prompts), task_(prompts) {}
+
   CView* IsPublicationOpen(const std::string&) override { return nullptr; }
   bool OpenPublication(const std::string& path) override {
     openedPublications.push_back(path);
@@ -46,16 +49,21 @@ class TestViewEnvironment : public IViewEnvironment {
   CRecentFileList* RecentFiles() override { return &recent; }
   RVBookmark::CBookmarks* Bookmarks() override { return &store; }
   void SetBookmarkRunner(std::function<void(int index)> runner) override { bookmarkRunner = std::move(runner); }
-  IPrompts& Prompts() override { return rv::Prompts(); }
+  IPrompts& Prompts() override { return prompts_; }
   IReadingSpeech& Speech() override { return ReadingSpeech(); }
   IFindDialog* FindDialog() override { return nullptr; }
   CTempDlg* Progress() override { return nullptr; }
+  CBackgroundTask& BackgroundTask() override { return task_; }
 
   CRecentFileList recent;
   RVBookmark::CBookmarks store;
   std::function<void(int)> bookmarkRunner;
   std::vector<std::string> openedPublications;
   std::vector<int> helpTopics;
+
+ private:
+  IPrompts& prompts_;
+  CBackgroundTask task_;
 };
 
 }  // namespace rv::test

@@ -49,9 +49,6 @@ struct ShownBox {
 
 class FakePrompts : public IPrompts {
  public:
-  FakePrompts() { previous_ = SetPrompts(this); }
-  ~FakePrompts() override { SetPrompts(previous_); }
-
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
     boxes.push_back({text, kind});
     // A person answers once the box has been read out.
@@ -84,9 +81,6 @@ class FakePrompts : public IPrompts {
   int chosenFilter = 0;
   QString chosenFolder;
   std::function<int(QDialog&)> onExec;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 // Records every utterance; reports start and end at once, as a fast engine would.

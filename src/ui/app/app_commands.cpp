@@ -71,11 +71,11 @@ bool CRavikaApp::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCom
 
 namespace {
 
-bool ChooseFolder(QWidget* parent, const QString& caption, std::string& path) {
-  CSelectPath dlg(parent);
+bool ChooseFolder(IPrompts& prompts, QWidget* parent, const QString& caption, std::string& path) {
+  CSelectPath dlg(prompts, parent);
   dlg.SetCaption(caption);
   dlg.SetPath(QString::fromStdString(path));
-  if (Prompts().Exec(dlg) != QDialog::Accepted) return false;
+  if (prompts.Exec(dlg) != QDialog::Accepted) return false;
   path = dlg.Path().toStdString();
   return true;
 }
@@ -93,7 +93,7 @@ void CRavikaApp::OnFileNew(int) {
     if (!LibraryView()) {
       LogLine("Publication list failed!");
       if (tempDlg_) tempDlg_->hide();
-      ShowErrorText(QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
+      ShowErrorText(prompts_, QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
     }
     return;
   }
@@ -116,7 +116,7 @@ void CRavikaApp::OnUpdateRecentFile(CmdUI& ui) { ui.Enable(recent_.Count() > 0 &
 
 void CRavikaApp::OnAppAbout(int) {
   CAboutDlg dlg(mainFrame_.get(), AccessHelper());
-  Prompts().Exec(dlg);
+  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::OnAppExit(int) {
@@ -126,40 +126,40 @@ void CRavikaApp::OnAppExit(int) {
 void CRavikaApp::OnOpenLibrary(int) {
   if (!LibraryView()) {
     LogLine("Publication list failed!");
-    ShowErrorText(QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
+    ShowErrorText(prompts_, QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
   }
 }
 
 void CRavikaApp::OnSearchFolders(int) {
-  CHakupolutDlg dlg(mainFrame_.get());
-  Prompts().Exec(dlg);
+  CHakupolutDlg dlg(prompts_, mainFrame_.get());
+  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::OnArchiveFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetArchiveFolder();
-  if (ChooseFolder(mainFrame_.get(), QString(), path)) reg.SetArchiveFolder(path);
+  if (ChooseFolder(prompts_, mainFrame_.get(), QString(), path)) reg.SetArchiveFolder(path);
 }
 
 void CRavikaApp::OnDocumentsFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetDocumentsFolder();
-  if (ChooseFolder(mainFrame_.get(), LangQ(kStrChooseDocumentsFolder), path)) reg.SetDocumentsFolder(path);
+  if (ChooseFolder(prompts_, mainFrame_.get(), LangQ(kStrChooseDocumentsFolder), path)) reg.SetDocumentsFolder(path);
 }
 
 void CRavikaApp::OnWorkbookFolder(int) {
   CRavikaReg reg;
   std::string path = reg.GetDizavDestinationFolder();
   if (path.empty()) path = reg.GetArchiveFolder();
-  if (ChooseFolder(mainFrame_.get(), LangQ(kStrChooseWorkbookFolder), path)) reg.SetDizavDestinationFolder(path);
+  if (ChooseFolder(prompts_, mainFrame_.get(), LangQ(kStrChooseWorkbookFolder), path)) reg.SetDizavDestinationFolder(path);
 }
 
 void CRavikaApp::OnProgramSettings(int) {
   CRavikaReg reg;
   const bool ascend = reg.GetSortAscend();
   const bool advanced = reg.GetAdvancedTOC(SettingReader::General);
-  CAppSettings dlg(mainFrame_.get());
-  Prompts().Exec(dlg);
+  CAppSettings dlg(prompts_, mainFrame_.get());
+  prompts_.Exec(dlg);
   if (ascend == reg.GetSortAscend() && advanced == reg.GetAdvancedTOC(SettingReader::General)) return;
   CChildFrame* active = mainFrame_ ? mainFrame_->ActiveChild() : nullptr;
   if (!active || !active->View()) return;
@@ -168,7 +168,7 @@ void CRavikaApp::OnProgramSettings(int) {
 
 void CRavikaApp::OnSpeechSettings(int) {
   CSynthSettings dlg(mainFrame_.get(), AccessHelper());
-  Prompts().Exec(dlg);
+  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::OnRestoreDefaults(int) { CRavikaReg().RestoreDefaults(); }
@@ -186,8 +186,8 @@ void CRavikaApp::OnSpeakTime(int) {
 
 void CRavikaApp::OnDeleteBookmarks(int) {
   if (!bookmarks_) return;
-  CBookmarksDelete dlg(*bookmarks_, mainFrame_.get());
-  Prompts().Exec(dlg);
+  CBookmarksDelete dlg(prompts_, *bookmarks_, mainFrame_.get());
+  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::OnFavourite(int id) { RunFavourite(id - kFirstFavouriteId); }
@@ -195,7 +195,7 @@ void CRavikaApp::OnFavourite(int id) { RunFavourite(id - kFirstFavouriteId); }
 void CRavikaApp::OnUserGuide(int) {
   const std::string guide = ProgramFolder() + "julkaisu/RavikaOhje.rvf";
   if (!FileExists(guide)) {
-    ShowInfoText(QString::fromStdString(
+    ShowInfoText(prompts_, QString::fromStdString(
         Format("En löydä käyttöohjetta asennuspaikastaan %s. Avaa ohjeet Käynnistä-valikosta.", guide.c_str())));
     return;
   }
@@ -307,7 +307,7 @@ void CRavikaApp::RunFavourite(int index) {
   if (namesFile && !FileExists(QString::fromStdU16String(bm.GetFilePath()).toStdString())) {
     bookmarks_->RemoveAt(index);
     bookmarks_->Save();
-    ShowInfo(kStrFavouriteFileGone);
+    ShowInfo(prompts_, kStrFavouriteFileGone);
     return;
   }
   if (bookmarkRunner_) bookmarkRunner_(index);

@@ -78,7 +78,7 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
   try {
     CDocTemplate* t = Template(TemplateKind::Publication);
     if (!t) {
-      ShowError(kStrNoPublicationTemplate);
+      ShowError(prompts_, kStrNoPublicationTemplate);
       return false;
     }
     if (CView* v = IsPublicationOpen(path)) {
@@ -86,12 +86,12 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
       return true;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetPublicationMaxCount()) {
-      ShowInfo(kStrTooManyPublications);
+      ShowInfo(prompts_, kStrTooManyPublications);
       return true;
     }
     documentOpened_ = true;
     if (!t->OpenDocumentFile(path)) {
-      ShowInfo(kStrFileOpenFailed);
+      ShowInfo(prompts_, kStrFileOpenFailed);
       return false;
     }
     return true;
@@ -106,7 +106,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
     auto* t = dynamic_cast<CArticleTemplate*>(Template(TemplateKind::Article));
     if (!t) {
       QApplication::beep();
-      ShowError(kStrNoArticleTemplate);
+      ShowError(prompts_, kStrNoArticleTemplate);
       LogLine("CRA:OpenArticleWnd, ArticleTemplate = null!!!");
       return nullptr;
     }
@@ -116,7 +116,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
       return v;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetArticleMaxCount()) {
-      ShowInfo(kStrTooManyArticles);
+      ShowInfo(prompts_, kStrTooManyArticles);
       return nullptr;
     }
     if (t->Documents().empty()) DeleteArticleTempFiles();
@@ -147,7 +147,7 @@ bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8, int ope
     LogLine("cRVA:OpenRtfFile: the Rtf template = null");
     QString text = QString::fromUtf8(kNoDocumentWindowText);
     if (path && !path->empty()) text += QStringLiteral("\n") + QString::fromStdString(*path);
-    ShowInfoText(text);
+    ShowInfoText(prompts_, text);
     return false;
   }
   if (path && !path->empty()) {
@@ -237,8 +237,8 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
     filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
   }
   int index = filterIndex;
-  const QString chosen = Prompts().OpenFileName(mainFrame_.get(), LangQ(kCmdFileOpen).section(QLatin1Char('\n'), 0, 0),
-                                                startFolder, filters, index);
+  const QString chosen = prompts_.OpenFileName(mainFrame_.get(), LangQ(kCmdFileOpen).section(QLatin1Char('\n'), 0, 0),
+                                               startFolder, filters, index);
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();
   if (IsPublicationFileName(path)) {
@@ -279,7 +279,7 @@ void CRavikaApp::ShowContextHelp(int topic) {
   CTietoaDlg dlg(mainFrame_.get());
   dlg.SetCaption(LangQ(kStrHelp));
   dlg.SetFile(QString::fromStdString(file));
-  Prompts().Exec(dlg);
+  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::BroadcastFontUpdate() {

@@ -1,6 +1,7 @@
-// The parts of the program the shell calls but does not build: the accessibility helper, the
-// publication fetch of a quick-fetch run, the update check, the bulletins and the find dialog. Each is reached
-// through an interface that its own module fills; a missing one is simply not there.
+// The parts of the program the shell calls but does not build: the prompts, the accessibility
+// helper, the publication fetch of a quick-fetch run, the update check, the bulletins, the find
+// dialog and the voice chooser's lists. Each is reached through an interface that its own module
+// fills; a missing one is simply not there (without prompts the Qt dialogs are shown).
 #pragma once
 
 #include <QString>
@@ -8,10 +9,12 @@
 #include <memory>
 
 #include "ui/framework/access_helper.h"
+#include "ui/speech/voice_listers.h"
 
 namespace rv {
 
 class IFindDialog;
+class IPrompts;
 
 class INetworkServices {
  public:
@@ -38,10 +41,14 @@ class INetworkServices {
 };
 
 struct AppServices {
+  // What the program's boxes and dialogs are shown through (not owned); null: the Qt dialogs.
+  IPrompts* prompts = nullptr;
   std::function<std::unique_ptr<IAccessibilityHelper>()> makeAccessibilityHelper;
   INetworkServices* network = nullptr;
   // The find dialog the views share (not owned).
   IFindDialog* findDialog = nullptr;
+  // The voice chooser's voice lists; empty: the engines' own.
+  VoiceListers voiceListers;
 };
 
 }  // namespace rv

@@ -87,13 +87,13 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
     ReturnToEngine(previous);
-    ShowError(kStrUnknownSynth);
+    ShowError(prompts_, kStrUnknownSynth);
     return false;
   }
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
     ReturnToEngine(previous);
-    ShowError(kStrSynthStartFailed);
+    ShowError(prompts_, kStrSynthStartFailed);
     return false;
   }
   if (synth_.Init2(name) < 0) {
@@ -101,7 +101,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
     synth_.Release();
     ReturnToEngine(previous);
-    ShowError(kStrSynthStartFailed);
+    ShowError(prompts_, kStrSynthStartFailed);
     reg.SetAutoLoad(false);
     return false;
   }
@@ -118,7 +118,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
       helper_->SetSpeaker(&synth_);
       if (const int rc = helper_->StartIt(); rc != 0) {
         LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
-        ShowError(kStrHelperNotStarted);
+        ShowError(prompts_, kStrHelperNotStarted);
         helper_.reset();
       } else {
         helperStarted_ = true;
@@ -169,8 +169,8 @@ void CRavikaApp::OnSpeakNoSynth(int) {
 }
 
 void CRavikaApp::OnChooseVoice(int) {
-  CSelectSynth dlg(mainFrame_.get());
-  if (Prompts().Exec(dlg) != QDialog::Accepted) return;
+  CSelectSynth dlg(prompts_, mainFrame_.get(), services_.voiceListers);
+  if (prompts_.Exec(dlg) != QDialog::Accepted) return;
   StopSpeech(1);
   changingFrom_ = CurrentEngineChoice();
   UnloadSynth();

@@ -12,6 +12,9 @@
 
 namespace rv {
 
+CAppViewEnvironment::CAppViewEnvironment(CRavikaApp& app, IFindDialog* findDialog)
+    : app_(app), findDialog_(findDialog), backgroundTask_(std::make_unique<CBackgroundTask>(app.Prompts())) {}
+
 CView* CAppViewEnvironment::IsPublicationOpen(const std::string& path) { return app_.IsPublicationOpen(path); }
 bool CAppViewEnvironment::OpenPublication(const std::string& path) { return app_.OpenPublication(path); }
 CView* CAppViewEnvironment::IsArticleOpen(const std::string& path, int n) { return app_.IsArticleOpen(path, n); }
@@ -78,7 +81,7 @@ void CAppViewEnvironment::SetBookmarkRunner(std::function<void(int index)> runne
   app_.SetBookmarkRunner(std::move(runner));
 }
 
-IPrompts& CAppViewEnvironment::Prompts() { return rv::Prompts(); }
+IPrompts& CAppViewEnvironment::Prompts() { return app_.Prompts(); }
 IReadingSpeech& CAppViewEnvironment::Speech() { return ReadingSpeech(); }
 CTempDlg* CAppViewEnvironment::Progress() { return app_.TempDlg(); }
 IAccessibilityHelper* CAppViewEnvironment::AccessHelper() { return app_.AccessHelper(); }

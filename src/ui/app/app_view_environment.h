@@ -2,6 +2,9 @@
 // and its main frame. The application makes one and hands it to each template factory.
 #pragma once
 
+#include <memory>
+
+#include "ui/framework/background_task.h"
 #include "ui/framework/view_environment.h"
 
 namespace rv {
@@ -11,7 +14,7 @@ class CRavikaApp;
 class CAppViewEnvironment : public IViewEnvironment {
  public:
   // `findDialog` (not owned) may be null: the program then has no find dialog.
-  CAppViewEnvironment(CRavikaApp& app, IFindDialog* findDialog) : app_(app), findDialog_(findDialog) {}
+  CAppViewEnvironment(CRavikaApp& app, IFindDialog* findDialog);
 
   CView* IsPublicationOpen(const std::string& path) override;
   bool OpenPublication(const std::string& path) override;
@@ -41,11 +44,13 @@ class CAppViewEnvironment : public IViewEnvironment {
   IReadingSpeech& Speech() override;
   IFindDialog* FindDialog() override { return findDialog_; }
   CTempDlg* Progress() override;
+  CBackgroundTask& BackgroundTask() override { return *backgroundTask_; }
   IAccessibilityHelper* AccessHelper() override;
 
  private:
   CRavikaApp& app_;
   IFindDialog* findDialog_;
+  std::unique_ptr<CBackgroundTask> backgroundTask_;
 };
 
 }  // namespace rv

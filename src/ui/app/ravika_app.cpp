@@ -50,9 +50,14 @@ CRavikaApp* g_app = nullptr;
 // Bookmark messages are spoken boxes like every other message of the program.
 class BookmarkMessages : public RVBookmark::IBookmarkMessages {
  public:
-  void ShowMessage(std::string_view text) override { ShowInfoText(QString::fromUtf8(text.data(), static_cast<int>(text.size()))); }
+  explicit BookmarkMessages(IPrompts& prompts) : prompts_(prompts) {}
+  void ShowMessage(std::string_view text) override {
+    ShowInfoText(prompts_, QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  }
+
+ private:
+  IPrompts& prompts_;
 };
-BookmarkMessages g_bookmarkMessages;
 
 // A file argument is made absolute here: the first instance runs in another folder.
 std::string AbsoluteArgs(const std::vector<std::string>& args, const CommandLine& cl) {
@@ -71,7 +76,12 @@ std::string AbsoluteArgs(const std::vector<std::string>& args, const CommandLine
 CRavikaApp* App() { return g_app; }
 
 CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates)
-    : qapp_(qapp), services_(std::move(services)), factories_(std::move(templates)) {
+    : qapp_(qapp),
+      services_(std::move(services)),
+      prompts_(services_.prompts ? *services_.prompts : QtPrompts()),
+      factories_(std::move(templates)),
+      charNameErrors_(prompts_),
+      bookmarkMessages_(std::make_unique<BookmarkMessages>(prompts_)) {
   g_app = this;
   environment_ = std::make_unique<CAppViewEnvironment>(*this, services_.findDialog);
   SetSpeechDispatcher(&synth_);
@@ -128,13 +138,13 @@ bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
 bool CRavikaApp::RunFileTypeRegistration() {
   if (commandLine_.kind == RunKind::Register) {
     const bool ok = RegisterFileType(DefaultFileTypeLocations(), QCoreApplication::applicationFilePath().toStdString());
-    if (!ok) ShowErrorText(QStringLiteral("Tiedostotyypin rvf rekisteröinti epäonnistui."));
+    if (!ok) ShowErrorText(prompts_, QStringLiteral("Tiedostotyypin rvf rekisteröinti epäonnistui."));
     exitCode_ = ok ? 0 : 1;
     return true;
   }
   if (commandLine_.kind == RunKind::Unregister) {
     const bool ok = UnregisterFileType(DefaultFileTypeLocations());
-    if (!ok) ShowErrorText(QStringLiteral("Tiedostotyypin rvf rekisteröinnin poisto epäonnistui."));
+    if (!ok) ShowErrorText(prompts_, QStringLiteral("Tiedostotyypin rvf rekisteröinnin poisto epäonnistui."));
     exitCode_ = ok ? 0 : 1;
     return true;
   }
@@ -149,11 +159,11 @@ bool CRavikaApp::HandOverToFirstInstance(const std::vector<std::string>& args) {
     case HandoffResult::NoFirstInstance: return false;
     case HandoffResult::Delivered: exitCode_ = 0; return true;
     case HandoffResult::ModalOpen:
-      ShowInfoText(QStringLiteral("Ohjelmassa on ilmoitus auki, en voi avata dokumenttia."));
+      ShowInfoText(prompts_, QStringLiteral("Ohjelmassa on ilmoitus auki, en voi avata dokumenttia."));
       return true;
     case HandoffResult::SendFailed:
       if (!rawCommandLine_.empty()) {
-        ShowErrorText(QString::fromStdString(Format("Dokumentin avauskäskyn lähetys epäonnistui: %d", error)));
+        ShowErrorText(prompts_, QString::fromStdString(Format("Dokumentin avauskäskyn lähetys epäonnistui: %d", error)));
       }
       return true;
   }
@@ -165,7 +175,7 @@ bool CRavikaApp::EstablishSettings() {
   const SettingsLocations where = DefaultSettingsLocations();
   const EstablishResult established = EstablishSettingsFile(handler, where);
   if (!established.ok) {
-    ShowErrorText(QString::fromStdString(established.message));
+    ShowErrorText(prompts_, QString::fromStdString(established.message));
     return false;
   }
   SetSettings(&handler);
@@ -204,12 +214,12 @@ bool CRavikaApp::InstallLanguageModule() {
   previousLang_ = CurrentLangModule();
   const LangStartOutcome lang = LoadLangModuleAtStart();
   if (lang.result == LangStartResult::LoadFailed) {
-    ShowErrorText(QString::fromUtf8(kLangLoadFailedMessage));
+    ShowErrorText(prompts_, QString::fromUtf8(kLangLoadFailedMessage));
     return false;
   }
   langInstalled_ = true;
   if (lang.result == LangStartResult::MarkerMismatch) {
-    ShowInfoText(QString::fromStdString(LangMarkerWarning(lang.path)));
+    ShowInfoText(prompts_, QString::fromStdString(LangMarkerWarning(lang.path)));
   }
   return true;
 }
@@ -230,15 +240,15 @@ bool CRavikaApp::ListenForSecondStarts() {
 
 bool CRavikaApp::CheckProgramFolder(const std::string& programFolder) {
   if (!programFolder.empty() && FolderExists(programFolder)) return true;
-  ShowErrorText(QStringLiteral("Ohjelman käynnistyskansiota ei ole määritelty.\r\nAsenna ohjelma uudelleen."));
-  ShowErrorText(QStringLiteral("InitStartPath failed!"));
+  ShowErrorText(prompts_, QStringLiteral("Ohjelman käynnistyskansiota ei ole määritelty.\r\nAsenna ohjelma uudelleen."));
+  ShowErrorText(prompts_, QStringLiteral("InitStartPath failed!"));
   return false;
 }
 
 void CRavikaApp::CreateSharedObjects() {
   tempDlg_ = std::make_unique<CTempDlg>();
   bookmarks_ = std::make_unique<RVBookmark::CBookmarks>();
-  bookmarks_->SetMessages(&g_bookmarkMessages);
+  bookmarks_->SetMessages(bookmarkMessages_.get());
   LoadSentenceBoundaries();
   RVBookmark::LoadBookmarksAtStartup(*bookmarks_, CRavikaSettingHandler::Instance());
 }
@@ -252,7 +262,7 @@ void CRavikaApp::RunQuickFetch() {
   if (services_.network) {
     services_.network->RunQuickFetch([this](bool active) { OnActivate(active); });
   } else {
-    ShowInfoText(QStringLiteral("Julkaisujen haku ei ole käytettävissä tässä ohjelman versiossa."));
+    ShowInfoText(prompts_, QStringLiteral("Julkaisujen haku ei ole käytettävissä tässä ohjelman versiossa."));
   }
   exitCode_ = 0;
 }
@@ -300,7 +310,7 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
 
   mainFrame_ = std::make_unique<CMainFrame>(this);
   if (!mainFrame_->LoadFrame(129)) {
-    ShowErrorText(QStringLiteral("LoadMainFrame failed!"));
+    ShowErrorText(prompts_, QStringLiteral("LoadMainFrame failed!"));
     LogLine("CRVA:InitInstance, main frame not loaded!");
     mainFrame_.reset();
     return false;

@@ -29,6 +29,7 @@ class QMenu;
 
 namespace RVBookmark {
 class CBookmarks;
+class IBookmarkMessages;
 }
 namespace ph {
 class CVsaValReader;
@@ -114,6 +115,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   CRecentFileList& RecentFiles() { return recent_; }
   CDocTemplate* Template(TemplateKind kind) const { return templates_[static_cast<int>(kind)].get(); }
   IViewEnvironment& ViewEnvironment() { return *environment_; }
+  // What the program's boxes and dialogs are shown through.
+  IPrompts& Prompts() const { return prompts_; }
   // The screen-reading helper while it runs, else null.
   IAccessibilityHelper* AccessHelper() const { return helperStarted_ ? helper_.get() : nullptr; }
   const CommandLine& Command() const { return commandLine_; }
@@ -193,6 +196,7 @@ class CRavikaApp : public QObject, public CommandTarget {
 
   QApplication& qapp_;
   AppServices services_;
+  IPrompts& prompts_;
   TemplateFactories factories_;
   std::unique_ptr<IViewEnvironment> environment_;
   std::unique_ptr<CDocTemplate> templates_[4];
@@ -213,6 +217,7 @@ class CRavikaApp : public QObject, public CommandTarget {
 
   std::unique_ptr<CMainFrame> mainFrame_;
   std::unique_ptr<CTempDlg> tempDlg_;
+  std::unique_ptr<RVBookmark::IBookmarkMessages> bookmarkMessages_;
   std::unique_ptr<RVBookmark::CBookmarks> bookmarks_;
   std::unique_ptr<CInstanceServer> server_;
   CRecentFileList recent_;

@@ -8,7 +8,8 @@
 
 namespace rv {
 
-CAddBookmarkDlg::CAddBookmarkDlg(const QString& proposedName, QWidget* parent) : CRavikaDialog(109, parent) {
+CAddBookmarkDlg::CAddBookmarkDlg(IPrompts& prompts, const QString& proposedName, QWidget* parent)
+    : CRavikaDialog(109, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Kirjanmerkin nimi:"), this);
   edit_ = new CSpeakingEdit(this);
@@ -27,7 +28,7 @@ QString CAddBookmarkDlg::Name() const { return edit_->text(); }
 
 void CAddBookmarkDlg::accept() {
   if (edit_->text().isEmpty()) {
-    RavikaMessageBox(QStringLiteral("Anna kirjanmerkille nimi."), BoxKind::Ok, BoxIcon::Information, this);
+    RavikaMessageBox(prompts_, QStringLiteral("Anna kirjanmerkille nimi."), BoxKind::Ok, BoxIcon::Information, this);
     edit_->setFocus();
     return;
   }

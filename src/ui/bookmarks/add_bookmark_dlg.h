@@ -10,13 +10,14 @@ class CSpeakingEdit;
 class CAddBookmarkDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  CAddBookmarkDlg(const QString& proposedName, QWidget* parent = nullptr);
+  CAddBookmarkDlg(IPrompts& prompts, const QString& proposedName, QWidget* parent = nullptr);
   QString Name() const;
   CSpeakingEdit* Edit() const { return edit_; }
   void accept() override;
 
  private:
   CSpeakingEdit* edit_;  // 217
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

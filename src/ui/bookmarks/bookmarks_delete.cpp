@@ -13,8 +13,8 @@
 
 namespace rv {
 
-CBookmarksDelete::CBookmarksDelete(RVBookmark::CBookmarks& store, QWidget* parent)
-    : CRavikaDialog(110, parent), store_(store) {
+CBookmarksDelete::CBookmarksDelete(IPrompts& prompts, RVBookmark::CBookmarks& store, QWidget* parent)
+    : CRavikaDialog(110, parent), store_(store), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
@@ -55,13 +55,13 @@ void CBookmarksDelete::DeleteSelected() {
   const int data = item ? item->data(0, Qt::UserRole).toInt() : 0;
   if (data == 0) return;
   if (!store_.RemoveAt(data - 1)) {
-    ShowMessageId(kStrBookmarkDeleteFailed);
+    ShowMessageId(prompts_, kStrBookmarkDeleteFailed);
     return;
   }
   ISettingHandler* s = Settings();
   const std::string path = s ? RVBookmark::ResolveBookmarkFile(*s) : std::string();
   if (path.empty()) return;
-  if (!store_.Save()) ShowMessageId(kStrBookmarkSaveFailed);
+  if (!store_.Save()) ShowMessageId(prompts_, kStrBookmarkSaveFailed);
   tree_->clear();
   if (store_.Load(path, CRavikaReg().GetBookmarkMaxCount())) Fill();
 }

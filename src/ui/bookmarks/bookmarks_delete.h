@@ -15,7 +15,7 @@ namespace rv {
 class CBookmarksDelete : public CRavikaDialog {
   Q_OBJECT
  public:
-  CBookmarksDelete(RVBookmark::CBookmarks& store, QWidget* parent = nullptr);
+  CBookmarksDelete(IPrompts& prompts, RVBookmark::CBookmarks& store, QWidget* parent = nullptr);
 
   QTreeWidget* Tree() const { return tree_; }
   void DeleteSelected();
@@ -30,6 +30,7 @@ class CBookmarksDelete : public CRavikaDialog {
   RVBookmark::CBookmarks& store_;
   QTreeWidget* tree_;  // 219
   bool filled_ = false;
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

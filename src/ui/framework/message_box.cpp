@@ -34,25 +34,34 @@ QWidget* MainWindow() {
 
 }  // namespace
 
-BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
+BoxAnswer RavikaMessageBox(IPrompts& prompts, const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
   const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
   StopSpeech(1);
   SpeakQ(QString::fromStdString(spoken), kPriorityNotice);
   QWidget* owner = parent ? parent : MainWindow();
   if (!owner) owner = QApplication::activeWindow();
-  const BoxAnswer answer = Prompts().MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
+  const BoxAnswer answer = prompts.MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
   StopSpeech(1);
   return answer;
 }
 
-void ShowInfo(int stringId) { ShowInfoText(QString::fromStdString(LangString(stringId))); }
-void ShowError(int stringId) { ShowErrorText(QString::fromStdString(LangString(stringId))); }
-
-BoxAnswer AskYesNoCancel(int stringId) {
-  return RavikaMessageBox(QString::fromStdString(LangString(stringId)), BoxKind::YesNoCancel, BoxIcon::Question);
+void ShowInfo(IPrompts& prompts, int stringId) {
+  ShowInfoText(prompts, QString::fromStdString(LangString(stringId)));
+}
+void ShowError(IPrompts& prompts, int stringId) {
+  ShowErrorText(prompts, QString::fromStdString(LangString(stringId)));
 }
 
-void ShowInfoText(const QString& text) { RavikaMessageBox(text, BoxKind::Ok, BoxIcon::Information); }
-void ShowErrorText(const QString& text) { RavikaMessageBox(text, BoxKind::Ok, BoxIcon::Error); }
+BoxAnswer AskYesNoCancel(IPrompts& prompts, int stringId) {
+  return RavikaMessageBox(prompts, QString::fromStdString(LangString(stringId)), BoxKind::YesNoCancel,
+                          BoxIcon::Question);
+}
+
+void ShowInfoText(IPrompts& prompts, const QString& text) {
+  RavikaMessageBox(prompts, text, BoxKind::Ok, BoxIcon::Information);
+}
+void ShowErrorText(IPrompts& prompts, const QString& text) {
+  RavikaMessageBox(prompts, text, BoxKind::Ok, BoxIcon::Error);
+}
 
 }  // namespace rv

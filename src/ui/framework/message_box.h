@@ -12,15 +12,16 @@ class QWidget;
 namespace rv {
 
 // A box whose caller names no parent belongs to the main window, else to the active window.
-BoxAnswer RavikaMessageBox(const QString& text, BoxKind kind = BoxKind::Ok,
+// `prompts` show it: the program's own, or a test's.
+BoxAnswer RavikaMessageBox(IPrompts& prompts, const QString& text, BoxKind kind = BoxKind::Ok,
                            BoxIcon icon = BoxIcon::Information, QWidget* parent = nullptr);
 
 // A language-module string by number as an information box, an error box, or a question.
-void ShowInfo(int stringId);
-void ShowError(int stringId);
-BoxAnswer AskYesNoCancel(int stringId);
+void ShowInfo(IPrompts& prompts, int stringId);
+void ShowError(IPrompts& prompts, int stringId);
+BoxAnswer AskYesNoCancel(IPrompts& prompts, int stringId);
 // Texts the program holds itself.
-void ShowInfoText(const QString& text);
-void ShowErrorText(const QString& text);
+void ShowInfoText(IPrompts& prompts, const QString& text);
+void ShowErrorText(IPrompts& prompts, const QString& text);
 
 }  // namespace rv

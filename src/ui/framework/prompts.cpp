@@ -9,7 +9,7 @@
 namespace rv {
 namespace {
 
-class QtPrompts : public IPrompts {
+class CQtPrompts : public IPrompts {
  public:
   BoxAnswer MessageBox(QWidget* parent, const QString& text, const QString& title, BoxKind kind,
                        BoxIcon icon) override {
@@ -68,21 +68,11 @@ class QtPrompts : public IPrompts {
   int Exec(QDialog& dialog) override { return dialog.exec(); }
 };
 
-QtPrompts& QtInstance() {
-  static QtPrompts prompts;
-  return prompts;
-}
-
-IPrompts* g_prompts = nullptr;
-
 }  // namespace
 
-IPrompts& Prompts() { return g_prompts ? *g_prompts : QtInstance(); }
-
-IPrompts* SetPrompts(IPrompts* prompts) {
-  IPrompts* old = g_prompts;
-  g_prompts = prompts;
-  return old;
+IPrompts& QtPrompts() {
+  static CQtPrompts prompts;
+  return prompts;
 }
 
 }  // namespace rv

@@ -1,6 +1,6 @@
 // Everything that waits for a person goes through one interface: message boxes, questions,
 // the file, folder and font choosers, and running a dialog modally. The program uses the Qt
-// implementation; tests install their own and answer without anyone at the keyboard.
+// implementation; tests hand in their own and answer without anyone at the keyboard.
 #pragma once
 
 #include <QFont>
@@ -34,9 +34,8 @@ class IPrompts {
   virtual int Exec(QDialog& dialog) = 0;
 };
 
-// The process's prompts; never null (the Qt implementation until another is installed).
-IPrompts& Prompts();
-// Installs `prompts` (not owned); null puts the Qt implementation back. Returns the previous one.
-IPrompts* SetPrompts(IPrompts* prompts);
+// The Qt implementation: one stateless object that shows the real dialogs. The application
+// object hands it (or a test's own prompts) to everything it creates.
+IPrompts& QtPrompts();
 
 }  // namespace rv

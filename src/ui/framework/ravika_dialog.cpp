@@ -48,6 +48,8 @@ QDialogButtonBox* CRavikaDialog::MakeOkCancel() {
   return box;
 }
 
-void CRavikaDialog::ShowMessageId(int stringId) { RavikaMessageBox(LangQ(stringId), BoxKind::Ok, BoxIcon::Information, this); }
+void CRavikaDialog::ShowMessageId(IPrompts& prompts, int stringId) {
+  RavikaMessageBox(prompts, LangQ(stringId), BoxKind::Ok, BoxIcon::Information, this);
+}
 
 }  // namespace rv

@@ -6,8 +6,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 
-
 namespace rv {
+
+class IPrompts;
 
 class CRavikaDialog : public QDialog {
   Q_OBJECT
@@ -22,8 +23,8 @@ class CRavikaDialog : public QDialog {
     return qobject_cast<T*>(Control(id));
   }
 
-  // Language-module string `stringId`, spoken and shown in an OK box.
-  void ShowMessageId(int stringId);
+  // Language-module string `stringId`, spoken and shown in an OK box through `prompts`.
+  void ShowMessageId(IPrompts& prompts, int stringId);
 
  protected:
   // Names `widget` as control `id` and gives it the template's text for that id when the

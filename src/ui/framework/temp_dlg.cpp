@@ -39,6 +39,20 @@ void CTempDlg::ShowFor(QWidget* owner) {
   showMaximized();
 }
 
+void CTempDlg::ShowBeside(QWidget* owner) {
+  cancelRequested_ = false;
+  cancel_->setEnabled(true);
+  open_ = true;
+  setModal(false);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  // Wide enough for its title and a progress line without wrapping.
+  setMinimumWidth(qMax(400, fontMetrics().horizontalAdvance(caption_) + 160));
+  adjustSize();
+  // In the top corner of the owner's window, where it hides little of the text being read.
+  if (QWidget* top = owner ? owner->window() : nullptr) move(top->geometry().topRight() - QPoint(width() + 20, -60));
+  show();
+}
+
 void CTempDlg::showEvent(QShowEvent* event) {
   // The stored caption and text are applied when the window first appears.
   setWindowTitle(caption_);
@@ -59,6 +73,7 @@ void CTempDlg::SetCaption(const QString& caption) {
 
 void CTempDlg::RequestCancel() {
   cancelRequested_ = true;
+  emit cancelRequested();
   line_->setFocus();
   cancel_->setEnabled(false);
 }

@@ -20,6 +20,9 @@ class CTempDlg : public QDialog {
 
   // Creates the window for `owner` (its top-level window is disabled while this one exists).
   void ShowFor(QWidget* owner);
+  // A window for work that goes on beside the user's own: small, over `owner`'s window, which
+  // stays usable and keeps the keys.
+  void ShowBeside(QWidget* owner);
   // Shows `text` on the text line when it is visible, or always with `repaint`.
   void SetText(const QString& text, bool repaint = false);
   void SetCaption(const QString& caption);
@@ -32,6 +35,9 @@ class CTempDlg : public QDialog {
 
   // The Cancel button (2) or Escape: ask the work to stop.
   void RequestCancel();
+
+ signals:
+  void cancelRequested();
 
  protected:
   void reject() override { RequestCancel(); }

@@ -25,6 +25,7 @@ class CVsaValReader;
 
 namespace rv {
 
+class CBackgroundTask;
 class CRecentFileList;
 class CTempDlg;
 class IAccessibilityHelper;
@@ -130,6 +131,8 @@ class IViewEnvironment {
   virtual IFindDialog* FindDialog() = 0;
   // The progress window of long operations, or null.
   virtual CTempDlg* Progress() = 0;
+  // Where work runs on a thread of its own while the user goes on (audio-book exports).
+  virtual CBackgroundTask& BackgroundTask() = 0;
   // The program's screen-reading helper while it runs, else null.
   virtual IAccessibilityHelper* AccessHelper() { return nullptr; }
 };

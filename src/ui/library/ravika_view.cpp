@@ -131,12 +131,12 @@ bool CRavikaView::BuildTree() {
   LibraryBuildOptions options;
   std::string error;
   if (!ReadLibraryBuildOptions(options, error)) {
-    ShowErrorText(QString::fromStdString(error));
+    ShowErrorText(Env().Prompts(), QString::fromStdString(error));
     return false;
   }
   if (options.searchFolders.empty()) {
-    ShowInfo(kStrNoSearchFolders);
-    CHakupolutDlg dlg(this);
+    ShowInfo(Env().Prompts(), kStrNoSearchFolders);
+    CHakupolutDlg dlg(Env().Prompts(), this);
     Env().Prompts().Exec(dlg);
     if (!ReadLibraryBuildOptions(options, error) || options.searchFolders.empty()) {
       // Nothing to build from: the library stays empty.
@@ -161,7 +161,7 @@ bool CRavikaView::BuildTree() {
   }
   if (report.result != LibraryBuildResult::kOk) {
     progress.Close();
-    ShowErrorText(QString::fromStdString(report.message));
+    ShowErrorText(Env().Prompts(), QString::fromStdString(report.message));
     return false;
   }
   if (const QModelIndex first = TopLevel(0); first.isValid()) {
@@ -312,7 +312,7 @@ void CRavikaView::Open(bool fromBeginning) {
   StopSpeech();
   const std::string path = PathOf(item);
   if (path.empty() || !FileExists(path)) {
-    ShowInfo(kStrFileNotFound);
+    ShowInfo(Env().Prompts(), kStrFileNotFound);
     LogLine("CRVV:OnSelectPublication, file not found: %s", path.c_str());
     return;
   }

@@ -52,7 +52,7 @@ void CRavikaView::OnDelete(int) {
   if (!IsPublicationItem(item)) return;
   const bool permanent = ShiftHeld();
   const QString question = Lang(permanent ? kStrConfirmDelete : kStrConfirmTrash, {ItemText(item).toStdString()});
-  if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
+  if (RavikaMessageBox(Env().Prompts(), question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
   bool deleted = false;
   {
     WaitCursor wait;
@@ -75,7 +75,7 @@ void CRavikaView::OnMark(int) {
 void CRavikaView::OnDeleteMarked(int) {
   if (marks_.empty()) return;
   const QString question = Lang(kStrConfirmDeleteMarked, {std::to_string(marks_.size())});
-  if (RavikaMessageBox(question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
+  if (RavikaMessageBox(Env().Prompts(), question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
   CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrDeletingMarked));
   for (uint32_t mark : marks_) {
     const std::string path = Doc()->PathOf(mark);
@@ -96,7 +96,7 @@ void CRavikaView::OnArchive(int) {
   const QString title = QString::fromStdString(LangString(kStrChooseFolder));
   if (title.isEmpty()) {
     LogLine("OnKopioiKohteeseen: String not loaded!");
-    ShowInfo(kStrLangTextMissing);
+    ShowInfo(Env().Prompts(), kStrLangTextMissing);
     return;
   }
   const std::string archive = CRavikaReg().GetArchiveFolder();
@@ -108,7 +108,7 @@ void CRavikaView::OnArchive(int) {
       return;
     }
     if (IsInsideArchiveFolder(folder, archive)) break;
-    ShowInfo(kStrFolderNotInArchive);
+    ShowInfo(Env().Prompts(), kStrFolderNotInArchive);
   }
   bool done = false;
   {
@@ -144,12 +144,13 @@ void CRavikaView::OnAddFavourite(int) {
   }
   QString name = ItemText(item);
   for (;;) {
-    CAddBookmarkDlg dlg(name, this);
+    CAddBookmarkDlg dlg(Env().Prompts(), name, this);
     if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const BoxAnswer answer =
-        RavikaMessageBox(Lang(kStrBookmarkExists, {name.toStdString()}), BoxKind::YesNoCancel, BoxIcon::Question, this);
+        RavikaMessageBox(Env().Prompts(), Lang(kStrBookmarkExists, {name.toStdString()}), BoxKind::YesNoCancel,
+                         BoxIcon::Question, this);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return;
   }
@@ -157,7 +158,7 @@ void CRavikaView::OnAddFavourite(int) {
   record.SetType(RVBookmark::BookmarkType::LibraryItem);
   record.SetName(name.toStdU16String());
   record.SetSearchText(ItemText(item).toStdU16String());
-  if (!store->Add(record) || !store->Save()) ShowError(kStrBookmarkSaveFailed);
+  if (!store->Add(record) || !store->Save()) ShowError(Env().Prompts(), kStrBookmarkSaveFailed);
 }
 
 // ---- find
@@ -173,7 +174,7 @@ bool CRavikaView::FindNext(const QString& text, bool matchCase) {
     SpeakCurrentItem();
     return true;
   }
-  ShowInfo(kStrNotFound);
+  ShowInfo(Env().Prompts(), kStrNotFound);
   return false;
 }
 

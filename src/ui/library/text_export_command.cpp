@@ -36,7 +36,7 @@ class TextExportWindows : public ITextExportUi {
   bool CancelRequested() override { return progress_ && progress_->Poll(); }
   void CloseProgress() override { progress_.reset(); }
   void ShowMessage(const std::string& text) override {
-    RavikaMessageBox(QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, owner_);
+    RavikaMessageBox(env_.Prompts(), QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, owner_);
   }
   void ShowErrorLog(const std::string& text) override {
     CTietoaDlg dlg(owner_);

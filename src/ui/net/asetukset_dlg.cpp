@@ -37,7 +37,7 @@ const BoxSpec kBoxes[] = {
 
 }  // namespace
 
-CAsetuksetDlg::CAsetuksetDlg(QWidget* parent) : QDialog(parent) {
+CAsetuksetDlg::CAsetuksetDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
   setObjectName(QStringLiteral("dialog30004"));
   setWindowTitle(QStringLiteral("Asetukset"));
   const CRavikaReg reg;
@@ -87,8 +87,8 @@ void CAsetuksetDlg::ChooseSound(bool good) {
   const std::string current = ResolveSoundFile(reg, reg.GetText(key));
   const QString start = current.empty() ? QString::fromStdString(reg.GetProgramFolder()) : QString::fromStdString(current);
   int filter = 0;
-  const QString chosen = Prompts().OpenFileName(this, QStringLiteral("Valitse äänitiedosto"), start,
-                                                {QStringLiteral("Äänitiedostot (*.wav)")}, filter);
+  const QString chosen = prompts_.OpenFileName(this, QStringLiteral("Valitse äänitiedosto"), start,
+                                               {QStringLiteral("Äänitiedostot (*.wav)")}, filter);
   if (chosen.isEmpty()) return;
   const std::string path = QFileInfo(chosen).absoluteFilePath().toStdString();
   reg.SetText(key, path);

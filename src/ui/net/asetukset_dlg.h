@@ -10,10 +10,12 @@ class QLineEdit;
 
 namespace rv {
 
+class IPrompts;
+
 class CAsetuksetDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CAsetuksetDlg(QWidget* parent = nullptr);
+  explicit CAsetuksetDlg(IPrompts& prompts, QWidget* parent = nullptr);
 
   QCheckBox* Box(int id) const;
   QLineEdit* ServerField() const { return server_; }
@@ -29,6 +31,7 @@ class CAsetuksetDlg : public QDialog {
  private:
   void ChooseSound(bool good);
 
+  IPrompts& prompts_;
   QLineEdit* server_;
 };
 

@@ -22,7 +22,7 @@ FetchAnswer ToFetchAnswer(BoxAnswer a) {
 
 }  // namespace
 
-CHakuHost::CHakuHost(QWidget* owner) : owner_(owner), progress_(owner) {}
+CHakuHost::CHakuHost(IPrompts& prompts, QWidget* owner) : prompts_(prompts), owner_(owner), progress_(owner) {}
 
 CHakuHost::~CHakuHost() { progress_.CloseWindow(); }
 
@@ -46,20 +46,20 @@ void CHakuHost::SetProgressPercent(int percent) { progress_.SetPercent(percent);
 bool CHakuHost::PumpProgress() { return progress_.Pump(); }
 
 FetchAnswer CHakuHost::AskCancel() {
-  return ToFetchAnswer(RavikaMessageBox(QString::fromUtf8(FetchText(fetch_text::kAskCancel)), BoxKind::YesNoCancel,
-                                        BoxIcon::Question, BoxParent()));
+  return ToFetchAnswer(RavikaMessageBox(prompts_, QString::fromUtf8(FetchText(fetch_text::kAskCancel)),
+                                        BoxKind::YesNoCancel, BoxIcon::Question, BoxParent()));
 }
 
 FetchAnswer CHakuHost::AskReplace(const std::string& fileName) {
   const std::string text = FormatInserts(FetchText(fetch_text::kAskReplace), {fileName});
   return ToFetchAnswer(
-      RavikaMessageBox(QString::fromStdString(text), BoxKind::YesNoCancel, BoxIcon::Question, BoxParent()));
+      RavikaMessageBox(prompts_, QString::fromStdString(text), BoxKind::YesNoCancel, BoxIcon::Question, BoxParent()));
 }
 
-bool CHakuHost::AskLogin(std::string& user, std::string& password) { return rv::AskLogin(BoxParent(), user, password); }
+bool CHakuHost::AskLogin(std::string& user, std::string& password) { return rv::AskLogin(prompts_, BoxParent(), user, password); }
 
 void CHakuHost::ShowMessage(const std::string& text) {
-  RavikaMessageBox(QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, BoxParent());
+  RavikaMessageBox(prompts_, QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, BoxParent());
 }
 
 }  // namespace rv

@@ -10,9 +10,11 @@
 
 namespace rv {
 
+class IPrompts;
+
 class CHakuHost : public IFetchRunHost {
  public:
-  explicit CHakuHost(QWidget* owner);
+  CHakuHost(IPrompts& prompts, QWidget* owner);
   ~CHakuHost() override;
 
   void ShowProgress() override;
@@ -32,6 +34,7 @@ class CHakuHost : public IFetchRunHost {
  private:
   QWidget* BoxParent();
 
+  IPrompts& prompts_;
   QPointer<QWidget> owner_;
   CHaetaan progress_;
 };

@@ -39,8 +39,8 @@ QString FetchQ(int id) { return QString::fromUtf8(FetchText(id)); }
 
 }  // namespace
 
-CHakuRuutu::CHakuRuutu(QWidget* parent, std::function<void(bool active)> activation)
-    : QDialog(parent), activation_(std::move(activation)) {
+CHakuRuutu::CHakuRuutu(IPrompts& prompts, QWidget* parent, std::function<void(bool active)> activation)
+    : QDialog(parent), prompts_(prompts), activation_(std::move(activation)) {
   setObjectName(activation_ ? QStringLiteral("dialog30009") : QStringLiteral("dialog30008"));
   setWindowTitle(kTitle);
   auto* grid = new QGridLayout(this);
@@ -132,7 +132,7 @@ void CHakuRuutu::showEvent(QShowEvent* event) {
   userFolder_ = reg.GetUserFolder();
   FetchRunOptions options;
   std::string message;
-  if (!ReadFetchRunOptions(options, message)) RavikaMessageBox(QString::fromStdString(message), BoxKind::Ok, BoxIcon::Warning, this);
+  if (!ReadFetchRunOptions(options, message)) RavikaMessageBox(prompts_, QString::fromStdString(message), BoxKind::Ok, BoxIcon::Warning, this);
   destination_ = options.destinationFolder;
   if (ReadFetchSettings(reg).rememberLast) LoadList();
   UpdateFetchButton();
@@ -182,7 +182,7 @@ void CHakuRuutu::LoadList() {
 void CHakuRuutu::SaveList() {
   const std::string path = FetchListPath(userFolder_);
   if (!WriteFetchListFile(path, ListFromTree())) {
-    RavikaMessageBox(QString::fromStdString(FormatInserts(FetchText(fetch_text::kCreateFileFailed), {path})),
+    RavikaMessageBox(prompts_, QString::fromStdString(FormatInserts(FetchText(fetch_text::kCreateFileFailed), {path})),
                      BoxKind::Ok, BoxIcon::Error, this);
   }
 }
@@ -261,13 +261,13 @@ void CHakuRuutu::OnRemoveSelected() {
 }
 
 void CHakuRuutu::OnSettings() {
-  CAsetuksetDlg dlg(this);
-  Prompts().Exec(dlg);
+  CAsetuksetDlg dlg(prompts_, this);
+  prompts_.Exec(dlg);
 }
 
 void CHakuRuutu::OnAbout() {
   CWDAboutDlg dlg(this);
-  Prompts().Exec(dlg);
+  prompts_.Exec(dlg);
 }
 
 void CHakuRuutu::OnClose() {
@@ -287,7 +287,7 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   if (running_) return;
   results_->clear();
   if (names.empty()) {
-    RavikaMessageBox(FetchQ(fetch_text::kNothingSelected), BoxKind::Ok, BoxIcon::Information, this);
+    RavikaMessageBox(prompts_, FetchQ(fetch_text::kNothingSelected), BoxKind::Ok, BoxIcon::Information, this);
     tree_->setFocus();
     return;
   }
@@ -300,7 +300,7 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   running_ = true;
   FetchRunResult result;
   {
-    CHakuHost host(this);
+    CHakuHost host(prompts_, this);
     result = FetchSelected(names, options, host);
   }
   WipeSecret(options.password);
@@ -320,14 +320,14 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   if (ReadFetchSettings(reg).rememberLast) SaveList();
 }
 
-int AvaaJulkaisujenHaku(QWidget* parent, std::function<void(bool active)> activation) {
+int AvaaJulkaisujenHaku(IPrompts& prompts, QWidget* parent, std::function<void(bool active)> activation) {
   try {
-    CHakuRuutu screen(parent, std::move(activation));
-    Prompts().Exec(screen);
+    CHakuRuutu screen(prompts, parent, std::move(activation));
+    prompts.Exec(screen);
     return screen.SavedCount();
   } catch (const std::exception& e) {
     LogLine("PWebDlg:AvaaJulkaisujenHaku exception gle %d (%s)", errno, e.what());
-    ShowErrorText(QStringLiteral("Julkaisujen hakemisessa tapahtui suojausvirhe. Ohjelma on ehkä suljettava."));
+    ShowErrorText(prompts, QStringLiteral("Julkaisujen hakemisessa tapahtui suojausvirhe. Ohjelma on ehkä suljettava."));
     return 0;
   }
 }

@@ -17,12 +17,15 @@ class QTreeWidgetItem;
 
 namespace rv {
 
+class IPrompts;
+
 class CHakuRuutu : public QDialog {
   Q_OBJECT
  public:
   // With an activation callback (the fetch-only start mode) the screen is dialog 30009 and the
   // callback hears every activation change.
-  explicit CHakuRuutu(QWidget* parent = nullptr, std::function<void(bool active)> activation = {});
+  // Boxes and the dialogs it opens are shown through `prompts`.
+  explicit CHakuRuutu(IPrompts& prompts, QWidget* parent = nullptr, std::function<void(bool active)> activation = {});
   ~CHakuRuutu() override;
 
   // Publications saved while the screen was open.
@@ -63,6 +66,7 @@ class CHakuRuutu : public QDialog {
   void OnItemChanged(QTreeWidgetItem* item, int column);
   void ShowTreeMenu(const QPoint& at);
 
+  IPrompts& prompts_;
   std::function<void(bool)> activation_;
   QLineEdit* name_;
   QTreeWidget* tree_;
@@ -77,7 +81,7 @@ class CHakuRuutu : public QDialog {
   bool closing_ = false;
 };
 
-// Opens the screen modally through the prompts; the number of publications it saved.
-int AvaaJulkaisujenHaku(QWidget* parent, std::function<void(bool active)> activation = {});
+// Opens the screen modally through `prompts`; the number of publications it saved.
+int AvaaJulkaisujenHaku(IPrompts& prompts, QWidget* parent, std::function<void(bool active)> activation = {});
 
 }  // namespace rv

@@ -72,9 +72,9 @@ void CLoginDlg::showEvent(QShowEvent* event) {
   SpeakQ(windowTitle(), kPriorityAnnouncement);
 }
 
-bool AskLogin(QWidget* parent, std::string& user, std::string& password) {
+bool AskLogin(IPrompts& prompts, QWidget* parent, std::string& user, std::string& password) {
   CLoginDlg dlg(parent);
-  if (Prompts().Exec(dlg) != QDialog::Accepted) return false;
+  if (prompts.Exec(dlg) != QDialog::Accepted) return false;
   user = dlg.User();
   password = dlg.Password();
   return true;

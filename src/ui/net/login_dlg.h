@@ -9,6 +9,8 @@ class QLineEdit;
 
 namespace rv {
 
+class IPrompts;
+
 class CLoginDlg : public QDialog {
   Q_OBJECT
  public:
@@ -33,7 +35,7 @@ class CLoginDlg : public QDialog {
   std::string storedPassword_;
 };
 
-// Shows the dialog through the prompts; true (OK) with the entered values.
-bool AskLogin(QWidget* parent, std::string& user, std::string& password);
+// Shows the dialog through `prompts`; true (OK) with the entered values.
+bool AskLogin(IPrompts& prompts, QWidget* parent, std::string& user, std::string& password);
 
 }  // namespace rv

@@ -28,15 +28,16 @@ const char* const kStartNotice =
 
 }  // namespace
 
-CNetworkServices::CNetworkServices(std::string programPath) : programPath_(std::move(programPath)) {}
+CNetworkServices::CNetworkServices(IPrompts& prompts, std::string programPath)
+    : prompts_(prompts), programPath_(std::move(programPath)) {}
 
 bool CNetworkServices::IsOnline() { return true; }
 
 void CNetworkServices::RunQuickFetch(const std::function<void(bool active)>& activation) {
-  AvaaJulkaisujenHaku(nullptr, activation ? activation : [](bool) {});
+  AvaaJulkaisujenHaku(prompts_, nullptr, activation ? activation : [](bool) {});
 }
 
-int CNetworkServices::FetchPublications(QWidget* parent) { return AvaaJulkaisujenHaku(parent); }
+int CNetworkServices::FetchPublications(QWidget* parent) { return AvaaJulkaisujenHaku(prompts_, parent); }
 
 bool CNetworkServices::FetchRecord(int timeoutMs, std::string& error) {
   UpdateRecord record;
@@ -60,7 +61,7 @@ bool CNetworkServices::StartupUpdateCheck() {
 bool CNetworkServices::UpdateOnRequest() {
   std::string error;
   if (!FetchRecord(kManualUpdateTimeoutMs, error)) {
-    ShowErrorText(QStringLiteral("Päivitystietojen haku epäonnistui.\n\n%1").arg(QString::fromStdString(error)));
+    ShowErrorText(prompts_, QStringLiteral("Päivitystietojen haku epäonnistui.\n\n%1").arg(QString::fromStdString(error)));
     return false;
   }
   return !OfferUpdate(*record_, true);
@@ -70,21 +71,21 @@ bool CNetworkServices::OfferUpdate(const UpdateRecord& record, bool manual) {
   const CRavikaReg reg;
   const UpdateDecision d = DecideUpdate(record, reg.GetText(setting::kLatestUpdate), manual);
   if (d.kind == UpdateDecisionKind::kNone) {
-    if (manual) ShowInfoText(QStringLiteral("Uudempaa päivitystä ei ole. Ravikaohjelma on ajan tasalla."));
+    if (manual) ShowInfoText(prompts_, QStringLiteral("Uudempaa päivitystä ei ole. Ravikaohjelma on ajan tasalla."));
     return true;
   }
   if (d.kind == UpdateDecisionKind::kAlreadyOffered) return true;
   if (d.storeLatest) reg.SetText(setting::kLatestUpdate, d.version);
   const bool mandatory = d.kind == UpdateDecisionKind::kMandatory;
   CVersionDlg dlg(record, mandatory, nullptr, helper_);
-  if (Prompts().Exec(dlg) != QDialog::Accepted) return !mandatory;
+  if (prompts_.Exec(dlg) != QDialog::Accepted) return !mandatory;
   if (DownloadAndStartInstaller(record)) return false;
   return !mandatory;
 }
 
 bool CNetworkServices::DownloadAndStartInstaller(const UpdateRecord& record) {
   if (!record.url || record.url->empty()) {
-    ShowErrorText(QStringLiteral("Päivitystiedoissa ei ole asennusohjelman osoitetta."));
+    ShowErrorText(prompts_, QStringLiteral("Päivitystiedoissa ei ole asennusohjelman osoitetta."));
     return false;
   }
   std::string message;
@@ -92,28 +93,28 @@ bool CNetworkServices::DownloadAndStartInstaller(const UpdateRecord& record) {
   // Without a digest the installer could never be run: nothing is downloaded.
   if (digest.empty()) {
     VerifyInstallerDigest(std::string(), digest, message);
-    ShowErrorText(QString::fromStdString(message));
+    ShowErrorText(prompts_, QString::fromStdString(message));
     return false;
   }
   std::string path;
   if (!MakeInstallerTempFile(path, message)) {
-    ShowErrorText(QString::fromStdString(message));
+    ShowErrorText(prompts_, QString::fromStdString(message));
     return false;
   }
   {
-    CUpdateDlg dlg(nullptr);
+    CUpdateDlg dlg(prompts_, nullptr);
     if (!dlg.Run(*record.url, path)) return false;
   }
   if (!VerifyInstallerDigest(path, digest, message)) {
     ::unlink(path.c_str());
-    ShowErrorText(QString::fromStdString(message));
+    ShowErrorText(prompts_, QString::fromStdString(message));
     return false;
   }
-  ShowInfoText(QString::fromUtf8(kStartNotice));
+  ShowInfoText(prompts_, QString::fromUtf8(kStartNotice));
   const std::string program =
       programPath_.empty() ? QCoreApplication::applicationFilePath().toStdString() : programPath_;
   if (!StartVerifiedInstaller(CRavikaReg(), path, digest, program, message)) {
-    ShowErrorText(QString::fromStdString(message));
+    ShowErrorText(prompts_, QString::fromStdString(message));
     return false;
   }
   return true;
@@ -122,7 +123,7 @@ bool CNetworkServices::DownloadAndStartInstaller(const UpdateRecord& record) {
 void CNetworkServices::RunBulletinCheck(bool forced) {
   const std::optional<std::string> none;
   const BulletinCheck c = CheckBulletin(CRavikaReg(), record_ ? record_->bulletin : none, forced, true);
-  if (c.result) RavikaMessageBox(QString::fromStdString(BulletinMessage(c.text)), BoxKind::Ok, BoxIcon::Information);
+  if (c.result) RavikaMessageBox(prompts_, QString::fromStdString(BulletinMessage(c.text)), BoxKind::Ok, BoxIcon::Information);
 }
 
 void CNetworkServices::StartupBulletinCheck() { RunBulletinCheck(false); }

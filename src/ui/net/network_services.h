@@ -11,10 +11,13 @@
 
 namespace rv {
 
+class IPrompts;
+
 class CNetworkServices : public INetworkServices {
  public:
-  // `programPath` is what the installer is told to start again; empty: this program.
-  explicit CNetworkServices(std::string programPath = {});
+  // Boxes and dialogs are shown through `prompts`. `programPath` is what the installer is told
+  // to start again; empty: this program.
+  explicit CNetworkServices(IPrompts& prompts, std::string programPath = {});
 
   bool IsOnline() override;
   void RunQuickFetch(const std::function<void(bool active)>& activation) override;
@@ -37,6 +40,7 @@ class CNetworkServices : public INetworkServices {
   bool FetchRecord(int timeoutMs, std::string& error);
   void RunBulletinCheck(bool forced);
 
+  IPrompts& prompts_;
   std::string programPath_;
   std::optional<UpdateRecord> record_;
   IAccessibilityHelper* helper_ = nullptr;

@@ -24,7 +24,8 @@ class InetEvent : public QEvent {
 
 }  // namespace
 
-CUpdateDlg::CUpdateDlg(QWidget* owner) : CHaetaan(owner), inet_(std::make_unique<CTimeInet>()) {
+CUpdateDlg::CUpdateDlg(IPrompts& prompts, QWidget* owner)
+    : CHaetaan(owner), prompts_(prompts), inet_(std::make_unique<CTimeInet>()) {
   connect(this, &CHaetaan::cancelPressed, this, [this] {
     inet_->Cancel();
     Finish(false);
@@ -50,7 +51,7 @@ bool CUpdateDlg::Run(const std::string& url, const std::string& path) {
   ok_ = false;
   if (!started || !inet_->ReadFile(url, path, false)) {
     active_ = false;
-    ShowErrorText(QStringLiteral("Internet-yhteyden alustus epäonnistui: %1").arg(QString::fromStdString(inet_->GetErrorText())));
+    ShowErrorText(prompts_, QStringLiteral("Internet-yhteyden alustus epäonnistui: %1").arg(QString::fromStdString(inet_->GetErrorText())));
     ::unlink(path.c_str());
     return false;
   }
@@ -81,7 +82,7 @@ int CUpdateDlg::SendInetNotify(int, int first, int) {
       this,
       [this, &answer] {
         std::string user, password;
-        if (AskLogin(this, user, password)) {
+        if (AskLogin(prompts_, this, user, password)) {
           inet_->SetCredentials(user, password);
           answer = 1;
         }
@@ -106,7 +107,7 @@ void CUpdateDlg::OnNotify(int first, int second) {
   if (!active_ || done_) return;
   if (first == kInetNotifyReadFile) {
     if (second != 0) {
-      ShowErrorText(QStringLiteral("Tiedoston lataus epäonnistui: %1").arg(QString::fromStdString(inet_->GetErrorText())));
+      ShowErrorText(prompts_, QStringLiteral("Tiedoston lataus epäonnistui: %1").arg(QString::fromStdString(inet_->GetErrorText())));
     }
     Finish(second == 0);
     return;

@@ -13,12 +13,15 @@
 
 namespace rv {
 
+class IPrompts;
+
 class CUpdateDlg : public CHaetaan, public ITimeInetOwner {
   Q_OBJECT
  public:
   static constexpr int kNotifyMessage = 5309;
 
-  explicit CUpdateDlg(QWidget* owner);
+  // Failures and the login are shown through `prompts`.
+  CUpdateDlg(IPrompts& prompts, QWidget* owner);
   ~CUpdateDlg() override;
 
   // Downloads `url` into `path` and returns when the transfer ends or the user cancels. False
@@ -37,6 +40,7 @@ class CUpdateDlg : public CHaetaan, public ITimeInetOwner {
   void OnNotify(int first, int second);
   void Finish(bool ok);
 
+  IPrompts& prompts_;
   std::unique_ptr<CTimeInet> inet_;
   QEventLoop loop_;
   bool active_ = false;  // a transfer of Run() is under way

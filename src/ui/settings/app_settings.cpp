@@ -17,7 +17,7 @@
 
 namespace rv {
 
-CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
+CAppSettings::CAppSettings(IPrompts& prompts, QWidget* parent) : CRavikaDialog(105, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
@@ -54,7 +54,7 @@ CAppSettings::CAppSettings(QWidget* parent) : CRavikaDialog(105, parent) {
 
   // Languages by display name; the running module is remembered.
   if (s) modules_ = ListLangModules(s->GetProgramFolder());
-  if (modules_.empty()) ShowMessageId(kStrNoLangFiles);
+  if (modules_.empty()) ShowMessageId(prompts_, kStrNoLangFiles);
   const std::string running = LangString(kLangDisplayNameStringId);
   int index = 0;
   for (const auto& [name, path] : modules_) {
@@ -99,7 +99,7 @@ void CAppSettings::accept() {
       auto it = modules_.begin();
       std::advance(it, row);
       PutSettingText(s, setting::kLangFile, it->second);
-      ShowMessageId(kStrLangChangesAtRestart);
+      ShowMessageId(prompts_, kStrLangChangesAtRestart);
     }
   }
   CRavikaDialog::accept();

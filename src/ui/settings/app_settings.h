@@ -16,7 +16,7 @@ namespace rv {
 class CAppSettings : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CAppSettings(QWidget* parent = nullptr);
+  explicit CAppSettings(IPrompts& prompts, QWidget* parent = nullptr);
 
   QTreeWidget* Tree() const { return tree_; }
   QListWidget* Languages() const { return languages_; }
@@ -30,6 +30,7 @@ class CAppSettings : public CRavikaDialog {
   QListWidget* languages_;   // 227
   std::map<std::string, std::string> modules_;  // display name -> path
   int runningIndex_ = -1;
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

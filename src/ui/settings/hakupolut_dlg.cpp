@@ -16,7 +16,7 @@
 
 namespace rv {
 
-CHakupolutDlg::CHakupolutDlg(QWidget* parent) : CRavikaDialog(113, parent) {
+CHakupolutDlg::CHakupolutDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(113, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Hakukansiot:"), this);
   list_ = new QListWidget(this);
@@ -54,8 +54,8 @@ CHakupolutDlg::CHakupolutDlg(QWidget* parent) : CRavikaDialog(113, parent) {
 }
 
 void CHakupolutDlg::OnAdd() {
-  CSelectPath chooser(this);
-  if (Prompts().Exec(chooser) != QDialog::Accepted) return;
+  CSelectPath chooser(prompts_, this);
+  if (prompts_.Exec(chooser) != QDialog::Accepted) return;
   // Folder names keep their letters: file names on this system are case-sensitive.
   const QString path = chooser.Path();
   if (!path.isEmpty()) list_->addItem(path);

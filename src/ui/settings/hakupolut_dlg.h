@@ -10,7 +10,7 @@ namespace rv {
 class CHakupolutDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CHakupolutDlg(QWidget* parent = nullptr);
+  explicit CHakupolutDlg(IPrompts& prompts, QWidget* parent = nullptr);
 
   QListWidget* List() const { return list_; }
   void OnAdd();
@@ -19,6 +19,7 @@ class CHakupolutDlg : public CRavikaDialog {
 
  private:
   QListWidget* list_;  // 239
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

@@ -16,7 +16,7 @@
 
 namespace rv {
 
-CSelectPath::CSelectPath(QWidget* parent) : CRavikaDialog(107, parent) {
+CSelectPath::CSelectPath(IPrompts& prompts, QWidget* parent) : CRavikaDialog(107, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("&Kansio:"), this);
@@ -46,27 +46,27 @@ void CSelectPath::OnBrowse() {
   const QString title = QString::fromStdString(LangString(kStrChooseFolder));
   if (title.isEmpty()) {
     LogLine("SelectPath: String not loaded!");
-    ShowMessageId(kStrLangTextMissing);
+    ShowMessageId(prompts_, kStrLangTextMissing);
     return;
   }
-  const QString chosen = Prompts().ExistingFolder(this, title, edit_->text());
+  const QString chosen = prompts_.ExistingFolder(this, title, edit_->text());
   if (!chosen.isEmpty()) edit_->setText(chosen);
 }
 
 void CSelectPath::accept() {
   const QString path = edit_->text();
   if (path.isEmpty()) {
-    ShowMessageId(kStrFolderNameMissing);
+    ShowMessageId(prompts_, kStrFolderNameMissing);
     return;
   }
   const QString previous = QDir::currentPath();
   if (!QDir::setCurrent(path)) {
-    if (AskYesNoCancel(kStrCreateFolder) != BoxAnswer::Yes) {
+    if (AskYesNoCancel(prompts_, kStrCreateFolder) != BoxAnswer::Yes) {
       QDir::setCurrent(previous);
       return;
     }
     if (!QDir().mkpath(path)) {
-      ShowMessageId(kStrFolderNotCreated);
+      ShowMessageId(prompts_, kStrFolderNotCreated);
       return;
     }
     QDir::setCurrent(path);

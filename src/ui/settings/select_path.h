@@ -11,7 +11,7 @@ namespace rv {
 class CSelectPath : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CSelectPath(QWidget* parent = nullptr);
+  explicit CSelectPath(IPrompts& prompts, QWidget* parent = nullptr);
 
   // Applied when the dialog first appears.
   void SetCaption(const QString& caption) { caption_ = caption; }
@@ -27,6 +27,7 @@ class CSelectPath : public CRavikaDialog {
  private:
   QLineEdit* edit_;  // 207
   QString caption_;
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

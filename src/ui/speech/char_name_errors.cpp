@@ -7,14 +7,14 @@
 
 namespace rv {
 
-CCharNameErrorBox::CCharNameErrorBox() { SetCharNameErrorSink(this); }
+CCharNameErrorBox::CCharNameErrorBox(IPrompts& prompts) : prompts_(prompts) { SetCharNameErrorSink(this); }
 
 CCharNameErrorBox::~CCharNameErrorBox() { SetCharNameErrorSink(nullptr); }
 
 void CCharNameErrorBox::ShowCharNameErrors(const std::string& message) {
   const QString text = QString::fromStdString(message);
   QMetaObject::invokeMethod(
-      this, [text] { RavikaMessageBox(text, BoxKind::Ok, BoxIcon::Warning); }, Qt::QueuedConnection);
+      this, [this, text] { RavikaMessageBox(prompts_, text, BoxKind::Ok, BoxIcon::Warning); }, Qt::QueuedConnection);
 }
 
 }  // namespace rv

@@ -13,25 +13,9 @@
 #include "core/lang/lang_ids.h"
 
 namespace rv {
-namespace {
 
-CSelectSynth::VoiceLister& Sapi4Lister() {
-  static CSelectSynth::VoiceLister lister = [] { return Sapi4VoiceNames(); };
-  return lister;
-}
-CSelectSynth::VoiceLister& Sapi5Lister() {
-  static CSelectSynth::VoiceLister lister = [] { return Sapi5VoiceNames(); };
-  return lister;
-}
-
-}  // namespace
-
-void CSelectSynth::SetVoiceListers(VoiceLister sapi4, VoiceLister sapi5) {
-  Sapi4Lister() = sapi4 ? std::move(sapi4) : VoiceLister([] { return Sapi4VoiceNames(); });
-  Sapi5Lister() = sapi5 ? std::move(sapi5) : VoiceLister([] { return Sapi5VoiceNames(); });
-}
-
-CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
+CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent, const VoiceListers& listers)
+    : CRavikaDialog(106, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
@@ -39,10 +23,11 @@ CSelectSynth::CSelectSynth(QWidget* parent) : CRavikaDialog(106, parent) {
   layout->addWidget(tree_, 1);
   layout->addWidget(MakeOkCancel());
 
-  const std::vector<std::string> lists[2] = {Sapi4Lister()(), Sapi5Lister()()};
+  const std::vector<std::string> lists[2] = {listers.sapi4 ? listers.sapi4() : Sapi4VoiceNames(),
+                                             listers.sapi5 ? listers.sapi5() : Sapi5VoiceNames()};
   // espeak-ng lists its many voices whenever it can be started: no voices means the listing
   // failed.
-  if (lists[1].empty()) RavikaMessageBox(QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);
+  if (lists[1].empty()) RavikaMessageBox(prompts_, QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);
   const int titles[2] = {kStrSpeechServiceVoices, kStrEspeakVoices};
   for (int k = 0; k < 2; ++k) {
     auto* top = new QTreeWidgetItem(tree_, QStringList(LangQ(titles[k])));
@@ -62,23 +47,23 @@ void CSelectSynth::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (emptyNoticeDue_) {
     emptyNoticeDue_ = false;
-    QTimer::singleShot(0, this, [this] { ShowMessageId(kStrNoVoices); });
+    QTimer::singleShot(0, this, [this] { ShowMessageId(prompts_, kStrNoVoices); });
   }
 }
 
 void CSelectSynth::accept() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item) {
-    ShowMessageId(kStrChooseVoice);
+    ShowMessageId(prompts_, kStrChooseVoice);
     return;
   }
   if (!item->parent()) {
-    ShowMessageId(kStrChooseVoiceNotGroup);
+    ShowMessageId(prompts_, kStrChooseVoiceNotGroup);
     return;
   }
   const int kind = item->parent()->data(0, Qt::UserRole).toInt();
   if (kind != 1 && kind != 2) {
-    ShowMessageId(kStrInvalidChoice);
+    ShowMessageId(prompts_, kStrInvalidChoice);
     return;
   }
   kind_ = kind;

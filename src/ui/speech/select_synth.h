@@ -2,11 +2,10 @@
 // (kind 2) under one top item each. OK yields the kind and the voice's name.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "ui/framework/ravika_dialog.h"
+#include "ui/speech/voice_listers.h"
 
 class QTreeWidget;
 
@@ -15,11 +14,8 @@ namespace rv {
 class CSelectSynth : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CSelectSynth(QWidget* parent = nullptr);
-
-  using VoiceLister = std::function<std::vector<std::string>()>;
-  // Where the voice names come from (the engines' own lists unless replaced, e.g. in tests).
-  static void SetVoiceListers(VoiceLister sapi4, VoiceLister sapi5);
+  // A lister left empty in `listers` gives that engine's own list.
+  explicit CSelectSynth(IPrompts& prompts, QWidget* parent = nullptr, const VoiceListers& listers = {});
 
   QTreeWidget* Tree() const { return tree_; }
   int ChosenKind() const { return kind_; }
@@ -34,6 +30,7 @@ class CSelectSynth : public CRavikaDialog {
   int kind_ = 0;
   std::string voice_;
   bool emptyNoticeDue_ = false;
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

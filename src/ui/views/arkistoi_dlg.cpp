@@ -42,7 +42,7 @@ QLineEdit* LabelledEdit(QFormLayout* form, QWidget* parent, const QString& label
 
 }  // namespace
 
-CArkistoiDlg::CArkistoiDlg(QWidget* parent) : CRavikaDialog(112, parent) {
+CArkistoiDlg::CArkistoiDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(112, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   name_ = LabelledEdit(form, this, LangDialogText(112, 222, QStringLiteral("&Julkaisun nimi")), 60);
@@ -110,10 +110,10 @@ void CArkistoiDlg::ChooseFile() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("rvf"));
-  if (Prompts().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (prompts_.Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString chosen = dialog.selectedFiles().first();
   if (!InsideArchive(chosen)) {
-    ShowMessageId(kStrFileNotInArchive);
+    ShowMessageId(prompts_, kStrFileNotInArchive);
     return;
   }
   target_->setText(chosen);
@@ -121,30 +121,30 @@ void CArkistoiDlg::ChooseFile() {
 
 void CArkistoiDlg::accept() {
   if (title_->text().isEmpty()) {
-    ShowMessageId(kStrIssueTitleMissing);
+    ShowMessageId(prompts_, kStrIssueTitleMissing);
     title_->setFocus();
     return;
   }
   LastName() = name_->text();
   if (name_->text().isEmpty()) {
-    ShowMessageId(kStrPublicationNameMissing);
+    ShowMessageId(prompts_, kStrPublicationNameMissing);
     name_->setFocus();
     return;
   }
   if (target_->text().size() <= 4) {
-    ShowMessageId(kStrSavePlaceMissing);
+    ShowMessageId(prompts_, kStrSavePlaceMissing);
     target_->setFocus();
     return;
   }
   if (!InsideArchive(TargetPath())) {
-    ShowMessageId(kStrFolderNotInArchive);
+    ShowMessageId(prompts_, kStrFolderNotInArchive);
     target_->setFocus();
     return;
   }
   CRavikaReg().SetArchiveUseDefaultName(useDefaultName_);
   if (ArchivePublicationExists(archiveFolder_.toStdString(), name_->text().toUpper().toStdString(),
                                title_->text().toStdString())) {
-    RavikaMessageBox(QStringLiteral("Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä"),
+    RavikaMessageBox(prompts_, QStringLiteral("Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä"),
                      BoxKind::Ok, BoxIcon::Information, this);
     title_->setFocus();
     return;

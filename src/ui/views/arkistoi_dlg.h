@@ -16,7 +16,7 @@ namespace rv {
 class CArkistoiDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CArkistoiDlg(QWidget* parent = nullptr);
+  explicit CArkistoiDlg(IPrompts& prompts, QWidget* parent = nullptr);
   ~CArkistoiDlg() override;
 
   QString Name() const;
@@ -47,6 +47,7 @@ class CArkistoiDlg : public CRavikaDialog {
   QString archiveFolder_;
   QString previousCurrent_;
   bool useDefaultName_ = true;
+  IPrompts& prompts_;
 };
 
 }  // namespace rv

@@ -69,12 +69,12 @@ bool CArticleView::LoadArticle(int articleNumber) {
   CArticleDoc* doc = GetDocument();
   if (!doc || !doc->Reader()) {
     LogLine("CAV:LataaArtikkeli, loading %d failed!", articleNumber);
-    ShowInfo(kStrArticleLoadFailed);
+    ShowInfo(env_.Prompts(), kStrArticleLoadFailed);
     return false;
   }
   std::u16string text;
   if (LoadArticleText(*doc->Reader(), articleNumber, text) == ArticleLoad::NoEntry) {
-    ShowInfo(kStrArticleMissing);
+    ShowInfo(env_.Prompts(), kStrArticleMissing);
     CloseWindow();
     return false;
   }
@@ -164,7 +164,7 @@ void CArticleView::MoveToArticle(int delta) {
   }
   if (!MotherView()) {
     loadingNext_ = false;
-    ShowInfo(kStrTocClosed);
+    ShowInfo(env_.Prompts(), kStrTocClosed);
     LogLine("CAV:GetDocument, pMotherWnd = NULL!");
     return;
   }
@@ -383,7 +383,7 @@ void CArticleView::CloseWindow() {
   }
 }
 
-void CArticleView::ShowMessage(const std::string& text) { ShowInfoText(QString::fromStdString(text)); }
+void CArticleView::ShowMessage(const std::string& text) { ShowInfoText(env_.Prompts(), QString::fromStdString(text)); }
 
 bool CArticleView::HasFindDialog() { return env_.FindDialog() != nullptr; }
 

@@ -196,12 +196,12 @@ void CArticleView::FindNext() {
     return;
   }
   if (!MotherView()) {
-    ShowInfo(kStrTocMissing);
+    ShowInfo(env_.Prompts(), kStrTocMissing);
     return;
   }
   CArticleDoc* doc = GetDocument();
   if (!doc || !doc->Reader()) {
-    ShowInfo(kStrPublicationDataMissing);
+    ShowInfo(env_.Prompts(), kStrPublicationDataMissing);
     LogLine("CAV:OnEditFindNext, unable to get the document handle!");
     return;
   }
@@ -210,7 +210,7 @@ void CArticleView::FindNext() {
   if (found <= 0) {
     SelectInToc(doc->ArticleNumber());
     env_.Speech().StopSpeech();
-    ShowInfo(kStrNotFoundLater);
+    ShowInfo(env_.Prompts(), kStrNotFoundLater);
     setFocus();
     if (wasReading) StartArticleReading();
     return;
@@ -244,7 +244,7 @@ void CArticleView::OnFindNext(int) { FindNext(); }
 void CArticleView::OnBmAdd(int) {
   CArticleDoc* doc = GetDocument();
   if (!doc) {
-    ShowInfo(kStrNoBookmarkHere);
+    ShowInfo(env_.Prompts(), kStrNoBookmarkHere);
     return;
   }
   const std::string& path = doc->ControlPath();
@@ -256,7 +256,7 @@ void CArticleView::OnBmAdd(int) {
   const AddBookmarkResult result = AddBookmarkFromView(env_, record, QString::fromStdU16String(Reader().ProposedBookmarkName()), this);
   if (result == AddBookmarkResult::SaveFailed) {
     LogLine("CAV:OnBmAdd, Saving the bookmark failed!");
-    ShowInfo(kStrBookmarkSaveFailed);
+    ShowInfo(env_.Prompts(), kStrBookmarkSaveFailed);
   }
 }
 
@@ -265,7 +265,7 @@ void CArticleView::OnAddLastPosition(int) {
   if (!doc) return;
   const std::string& path = doc->ControlPath();
   if (!FileExists(path)) {
-    ShowInfo(kStrControlFileMissing);
+    ShowInfo(env_.Prompts(), kStrControlFileMissing);
     LogLine("cav:OnAddLastPosition, file where artview refers not found: %s", path.c_str());
     return;
   }
@@ -276,9 +276,9 @@ void CArticleView::OnAddLastPosition(int) {
     case LastPositionStatus::Ok: Reader().SpeakResourceString(kStrLastPositionSaved); break;
     case LastPositionStatus::OpenFailed:
       LogLine("CAV:OnAddLastPosition, %s file open failed\n", path.c_str());
-      ShowInfo(kStrFileOpenFailed);
+      ShowInfo(env_.Prompts(), kStrFileOpenFailed);
       break;
-    default: ShowInfo(kStrLastPositionWriteFailed); break;
+    default: ShowInfo(env_.Prompts(), kStrLastPositionWriteFailed); break;
   }
 }
 
@@ -287,7 +287,7 @@ void CArticleView::OnMove2LastPosition(int) {
   if (!doc) return;
   const std::string path = doc->ControlPath();
   if (!FileExists(path)) {
-    ShowInfo(kStrControlFileMissing);
+    ShowInfo(env_.Prompts(), kStrControlFileMissing);
     LogLine("cav:OnMove2LastPosition, the referred file not found: %s", path.c_str());
     return;
   }
@@ -295,13 +295,13 @@ void CArticleView::OnMove2LastPosition(int) {
   switch (ReadLastPosition(path, record)) {
     case LastPositionStatus::OpenFailed:
       LogLine("cav:OnMove2LastPosition, file open failed: %s", path.c_str());
-      ShowInfo(kStrFileOpenFailed);
+      ShowInfo(env_.Prompts(), kStrFileOpenFailed);
       return;
     case LastPositionStatus::NoTrailer: Reader().SpeakResourceString(kStrNoLastPosition); return;
     default: break;
   }
   if (!record.IsValid()) {
-    ShowInfo(kStrInvalidBookmark);
+    ShowInfo(env_.Prompts(), kStrInvalidBookmark);
     LogLine("cav:OnMove2LastPosition, invalid bookmark: %d", static_cast<int>(record.GetType()));
     return;
   }
@@ -311,7 +311,7 @@ void CArticleView::OnMove2LastPosition(int) {
   }
   CView* mother = MotherView();
   if (!mother) {
-    ShowInfo(kStrTocClosed);
+    ShowInfo(env_.Prompts(), kStrTocClosed);
     LogLine("CAV:OnMoveToLastPosition, GetMotherView, obj = null");
     return;
   }
@@ -322,10 +322,10 @@ void CArticleView::OnRemoveLastPosition(int) {
   CArticleDoc* doc = GetDocument();
   if (!doc) return;
   switch (RemoveLastPosition(doc->ControlPath())) {
-    case LastPositionStatus::Ok: ShowInfo(kStrLastPositionRemoved); break;
-    case LastPositionStatus::OpenFailed: ShowInfo(kStrFileOpenFailed); break;
+    case LastPositionStatus::Ok: ShowInfo(env_.Prompts(), kStrLastPositionRemoved); break;
+    case LastPositionStatus::OpenFailed: ShowInfo(env_.Prompts(), kStrFileOpenFailed); break;
     case LastPositionStatus::NoTrailer: Reader().SpeakResourceString(kStrNoLastPosition); break;
-    case LastPositionStatus::WriteFailed: ShowInfo(kStrLastPositionNotRemoved); break;
+    case LastPositionStatus::WriteFailed: ShowInfo(env_.Prompts(), kStrLastPositionNotRemoved); break;
   }
 }
 
@@ -343,22 +343,22 @@ void CArticleView::OnArchive(int) {
   // The table of contents' rule: no archived copy, and only an article of the control file.
   if (!entry || !ph::CanArchiveArticle(*entry)) return;
   StopAll();
-  CArkistoiDlg dialog(this);
+  CArkistoiDlg dialog(env_.Prompts(), this);
   if (env_.Prompts().Exec(dialog) != QDialog::Accepted) return;
   std::string error;
   if (!ph::ArchiveArticle(*doc->Reader(), *entry, dialog.TargetPath().toStdString(), dialog.Title().toStdString(),
                           dialog.Name().toStdString(), static_cast<std::uint16_t>(dialog.CategoryIndex() + 1), error)) {
-    ShowInfoText(LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    ShowInfoText(env_.Prompts(), LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
     return;
   }
-  ShowInfo(kStrArticleArchived);
+  ShowInfo(env_.Prompts(), kStrArticleArchived);
   if (auto* library = dynamic_cast<ILibraryRefresh*>(env_.LibraryView())) library->RebuildLibraryTree();
 }
 
 void CArticleView::OnArticleInfo(int) {
   CArticleDoc* doc = GetDocument();
   if (!doc || !doc->Reader()) return;
-  ShowInfoText(QString::fromStdString(ArticleInfoText(*doc->Reader(), doc->ArticleNumber())));
+  ShowInfoText(env_.Prompts(), QString::fromStdString(ArticleInfoText(*doc->Reader(), doc->ArticleNumber())));
 }
 
 void CArticleView::OnSaveAs(int) {
@@ -386,7 +386,7 @@ void CArticleView::OnSaveAs(int) {
   if (env_.Prompts().Exec(dialog) != QDialog::Accepted || edit->text().trimmed().isEmpty()) return;
   const std::string path = edit->text().trimmed().toStdString();
   if (!SaveArticleText(path, TextControl().GetTextRange(0, -1))) {
-    ShowErrorText(QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));
+    ShowErrorText(env_.Prompts(), QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));
     return;
   }
   Reader().SpeakResourceString(kStrFileSaved);

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 #include <exception>
+#include <functional>
+#include <memory>
 
 #include "core/base/paths.h"
 #include "core/export/audio_book_export.h"
@@ -15,10 +18,10 @@
 #include "core/settings/setting_access.h"
 #include "core/settings/setting_handler.h"
 #include "core/settings/setting_keys.h"
+#include "ui/framework/background_task.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
-#include "ui/framework/temp_dlg.h"
 #include "ui/framework/view_environment.h"
 #include "ui/settings/tietoa_dlg.h"
 
@@ -26,45 +29,21 @@ namespace rv {
 
 namespace {
 
-// The progress window; while it waits for the render workers the program's events go on, so
-// speech that was reading keeps reading.
-class QtAudioBookProgress : public IAudioBookProgress {
+// What an export reports, handed to the background task: the window's text, the cancel
+// request, and messages shown on the user-interface thread while the export goes on.
+class TaskProgress : public IAudioBookProgress {
  public:
-  QtAudioBookProgress(QWidget* owner, CTempDlg* window) : owner_(owner), window_(window) {}
-  ~QtAudioBookProgress() override { Close(); }
-  void Open(const std::string& text) override {
-    if (!window_) return;
-    window_->SetText(QString::fromStdString(text), true);
-    window_->ShowFor(owner_);
-    open_ = true;
-  }
-  void ShowText(const std::string& text) override {
-    if (window_) window_->SetText(QString::fromStdString(text), true);
-  }
-  void ProcessMessages() override {
-    if (open_) {
-      cancelled_ = window_->Poll() || cancelled_;
-    } else {
-      QApplication::processEvents();
-    }
-  }
-  bool IsCancelled() override { return cancelled_; }
-  void Close() override {
-    if (open_) window_->CloseWindow();
-    open_ = false;
-  }
-  void ShowError(const std::string& text) override {
-    RavikaMessageBox(QString::fromStdString(text), BoxKind::Ok, BoxIcon::Error, owner_);
-  }
-  void ShowInfo(const std::string& text) override {
-    RavikaMessageBox(QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, owner_);
-  }
+  explicit TaskProgress(CBackgroundTask& task) : task_(task) {}
+  void Open(const std::string& text) override { task_.ShowText(QString::fromStdString(text)); }
+  void ShowText(const std::string& text) override { task_.ShowText(QString::fromStdString(text)); }
+  void ProcessMessages() override {}
+  bool IsCancelled() override { return task_.IsCancelled(); }
+  void Close() override {}
+  void ShowError(const std::string& text) override { task_.ShowMessage(QString::fromStdString(text), true); }
+  void ShowInfo(const std::string& text) override { task_.ShowMessage(QString::fromStdString(text), false); }
 
  private:
-  QWidget* owner_;
-  CTempDlg* window_;
-  bool open_ = false;
-  bool cancelled_ = false;
+  CBackgroundTask& task_;
 };
 
 void ShowReport(QWidget* view, IViewEnvironment& env, const std::string& report) {
@@ -91,13 +70,48 @@ QString AskSoundFile(QWidget* view, IViewEnvironment& env) {
   return dialog.selectedFiles().first();
 }
 
-void ExportTexts(QWidget* view, IViewEnvironment& env, const QString& target,
-                 const std::vector<std::string>& texts) {
-  QtAudioBookProgress progress(view, env.Progress());
-  std::string report;
-  ExportTextAudioBook(report, target.toStdString(), texts, progress);
-  progress.Close();
-  ShowReport(view, env, report);
+// One export at a time: asked again while one runs, the user may stop it.
+bool ExportRunning(IViewEnvironment& env) {
+  CBackgroundTask& task = env.BackgroundTask();
+  if (!task.IsRunning()) return false;
+  if (RavikaMessageBox(env.Prompts(), QStringLiteral("Äänitiedoston tallennus on käynnissä. Keskeytetäänkö se?"),
+                       BoxKind::YesNo, BoxIcon::Question) == BoxAnswer::Yes) {
+    task.RequestCancel();
+  }
+  return true;
+}
+
+// Runs `work` on the background task, so that the user can go on reading while the render
+// workers make the files; the report is shown when it ends.
+void RunExport(QWidget* view, IViewEnvironment& env,
+               std::function<void(IAudioBookProgress&, std::string& report)> work) {
+  auto report = std::make_shared<std::string>();
+  auto failed = std::make_shared<bool>(false);
+  IViewEnvironment* environment = &env;
+  env.BackgroundTask().Start(
+      view, LangQ(kStrSoundFileSaving),
+      [work = std::move(work), report, failed](CBackgroundTask& task) {
+        TaskProgress progress(task);
+        try {
+          work(progress, *report);
+        } catch (const std::exception& e) {
+          LogLine("CPV:OnSaveAudioBook, export caused exception: %s", e.what());
+          *failed = true;
+        }
+      },
+      [owner = QPointer<QWidget>(view), environment, report, failed] {
+        if (*failed) {
+          ShowErrorText(environment->Prompts(), QStringLiteral("Toiminto ei onnistunut."));
+          return;
+        }
+        ShowReport(owner, *environment, *report);
+      });
+}
+
+void ExportTexts(QWidget* view, IViewEnvironment& env, const QString& target, std::vector<std::string> texts) {
+  RunExport(view, env, [target = target.toStdString(), texts = std::move(texts)](IAudioBookProgress& progress, std::string& report) {
+    ExportTextAudioBook(report, target, texts, progress);
+  });
 }
 
 }  // namespace
@@ -105,45 +119,38 @@ void ExportTexts(QWidget* view, IViewEnvironment& env, const QString& target,
 bool AudioExportAvailable() { return AudioBookExportAvailable(); }
 
 void SaveAudioBookCommand(QWidget* view, IViewEnvironment& env, const std::string& controlPath) {
-  if (!AudioExportAvailable() || controlPath.empty()) return;
+  if (!AudioExportAvailable() || controlPath.empty() || ExportRunning(env)) return;
   const QString folder = env.Prompts().ExistingFolder(view, QStringLiteral("Minne tallennetaan"),
                                                       QString::fromStdString(FolderOf(controlPath)));
   if (folder.isEmpty()) return;
-  std::string report;
-  try {
-    QtAudioBookProgress progress(view, env.Progress());
-    ExportAudioBook(controlPath, folder.toStdString(), report, progress);
-  } catch (const std::exception& e) {
-    LogLine("CPV:OnSaveAudioBook, export caused exception: %s", e.what());
-    ShowErrorText(QStringLiteral("Toiminto ei onnistunut."));
-    return;
-  }
-  ShowReport(view, env, report);
+  RunExport(view, env, [controlPath, folder = folder.toStdString()](IAudioBookProgress& progress, std::string& report) {
+    ExportAudioBook(controlPath, folder, report, progress);
+  });
 }
 
 void SaveArticleAudioCommand(QWidget* view, IViewEnvironment& env, ph::CVsaValReader* reader,
                              int articleNumber) {
-  if (!AudioExportAvailable()) return;
+  if (!AudioExportAvailable() || ExportRunning(env)) return;
   const ph::MenuEntry* entry = reader && articleNumber > 0 ? reader->ArticleAt(articleNumber - 1) : nullptr;
   if (!entry) {
-    ShowInfo(kStrChooseArticle);
+    ShowInfo(env.Prompts(), kStrChooseArticle);
     return;
   }
   const QString target = AskSoundFile(view, env);
   if (target.isEmpty()) return;
   std::string text;
   if (!reader->ReadArticle(*entry, text)) {
-    ShowErrorText(QString::fromStdString(reader->LastError()));
+    ShowErrorText(env.Prompts(), QString::fromStdString(reader->LastError()));
     return;
   }
   ExportTexts(view, env, target, {text});
 }
 
 void SaveTextAudioCommand(QWidget* view, IViewEnvironment& env, const QString& text) {
-  if (!AudioExportAvailable()) return;
+  if (!AudioExportAvailable() || ExportRunning(env)) return;
   if (text.trimmed().isEmpty()) {
     QApplication::beep();
-    ShowInfo(kStrNoTextToSave);
+    ShowInfo(env.Prompts(), kStrNoTextToSave);
     return;
   }
   const QString target = AskSoundFile(view, env);

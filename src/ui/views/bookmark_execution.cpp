@@ -95,7 +95,7 @@ bool ExecuteBookmark(IViewEnvironment& env, const CBookmark& record) {
       return true;
     default:
       LogLine("CRVA:ExecuteBookmark, invalid bookmark type! %d ", static_cast<int>(record.GetType()));
-      ShowInfo(kStrInvalidBookmark);
+      ShowInfo(env.Prompts(), kStrInvalidBookmark);
       return false;
   }
 }
@@ -112,12 +112,12 @@ AddBookmarkResult AddBookmarkFromView(IViewEnvironment& env, CBookmark record, c
   if (!store) return AddBookmarkResult::NoStore;
   QString name = proposedName;
   for (;;) {
-    CAddBookmarkDlg dialog(name, parent);
+    CAddBookmarkDlg dialog(env.Prompts(), name, parent);
     if (env.Prompts().Exec(dialog) != QDialog::Accepted) return AddBookmarkResult::Cancelled;
     name = dialog.Name();
     if (!store->Exists(name.toStdU16String())) break;
     const QString question = QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()}));
-    const BoxAnswer answer = RavikaMessageBox(question, BoxKind::YesNoCancel, BoxIcon::Question, parent);
+    const BoxAnswer answer = RavikaMessageBox(env.Prompts(), question, BoxKind::YesNoCancel, BoxIcon::Question, parent);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return AddBookmarkResult::Cancelled;
   }

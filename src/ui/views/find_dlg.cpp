@@ -19,39 +19,20 @@
 
 namespace rv {
 
-namespace {
-
-class ProgramFind : public IFindDialog {
- public:
-  bool ShowFind(QWidget*) override { return Dialog().Ask(); }
-  QString FindWhat() const override { return Dialog().FindText(); }
-  bool MatchCase() const override { return Dialog().MatchCase(); }
-  bool SearchInArticles() const override { return Dialog().SearchArticles(); }
-  void BringToFront() override {
-    if (Dialog().isVisible()) Dialog().raise();
-  }
-
- private:
-  CFindDlg& Dialog() const {
-    if (!dialog_) {
-      dialog_ = new CFindDlg;
-      // The dialog goes with the program's event loop; widgets must not outlive the application.
-      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog_.data(), &QObject::deleteLater);
-    }
-    return *dialog_;
-  }
-
-  mutable QPointer<CFindDlg> dialog_;
-};
-
-}  // namespace
-
-IFindDialog& ProgramFindDialog() {
-  static ProgramFind find;
-  return find;
+void CProgramFindDialog::BringToFront() {
+  if (Dialog().isVisible()) Dialog().raise();
 }
 
-CFindDlg::CFindDlg(QWidget* parent) : CRavikaDialog(111, parent) {
+CFindDlg& CProgramFindDialog::Dialog() const {
+  if (!dialog_) {
+    dialog_ = new CFindDlg(prompts_);
+    // The dialog goes with the program's event loop; widgets must not outlive the application.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog_.data(), &QObject::deleteLater);
+  }
+  return *dialog_;
+}
+
+CFindDlg::CFindDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(111, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(LangDialogText(111, 202, QStringLiteral("&Etsittävä teksti")), this);
   edit_ = new QLineEdit(this);
@@ -76,7 +57,7 @@ bool CFindDlg::Ask() {
   matchCaseBox_->setChecked(matchCase_);
   articlesBox_->setChecked(CRavikaReg().GetSearchFromPublication());
   edit_->setFocus();
-  const bool ok = Prompts().Exec(*this) == QDialog::Accepted;
+  const bool ok = prompts_.Exec(*this) == QDialog::Accepted;
   return ok && !text_.isEmpty();
 }
 

@@ -13,6 +13,7 @@
 // when ticked, a blank and 60114.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include "ui/framework/ravika_dialog.h"
@@ -43,7 +44,7 @@ class CFindDlg : public CRavikaDialog {
 
   void accept() override;
 
-  explicit CFindDlg(QWidget* parent = nullptr);
+  explicit CFindDlg(IPrompts& prompts, QWidget* parent = nullptr);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,10 +56,27 @@ class CFindDlg : public CRavikaDialog {
   QString text_;
   bool matchCase_ = false;
   bool searchArticles_ = true;
+  IPrompts& prompts_;
 };
 
-// The program's one find dialog, for the composition root to hand to the views' environment;
-// the dialog itself is made the first time it is needed.
-IFindDialog& ProgramFindDialog();
+// The program's one find dialog, for the composition root to make once and hand to the views'
+// environment; the dialog itself is made the first time it is needed and shown through `prompts`.
+class CProgramFindDialog : public IFindDialog {
+ public:
+  explicit CProgramFindDialog(IPrompts& prompts) : prompts_(prompts) {}
+  ~CProgramFindDialog() override { delete dialog_.data(); }
+
+  bool ShowFind(QWidget*) override { return Dialog().Ask(); }
+  QString FindWhat() const override { return Dialog().FindText(); }
+  bool MatchCase() const override { return Dialog().MatchCase(); }
+  bool SearchInArticles() const override { return Dialog().SearchArticles(); }
+  void BringToFront() override;
+
+ private:
+  CFindDlg& Dialog() const;
+
+  IPrompts& prompts_;
+  mutable QPointer<CFindDlg> dialog_;
+};
 
 }  // namespace rv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bookmarks/recent_files.h"
+#include "core/base/format.h"
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/pubfile/val_reader.h"
@@ -41,7 +42,7 @@ CPublicationDoc* CPublicationDoc::FromReader(const ph::CVsaValReader* reader) {
 
 bool CPublicationDoc::OnOpenDocument(const std::string& path) {
   if (!FileExists(path)) {
-    ShowInfo(kStrFileNotFound);
+    ShowInfo(env_.Prompts(), kStrFileNotFound);
     LogLine("CAD:OnOpenDocument, the file %s was not found!", path.c_str());
     return false;
   }
@@ -49,6 +50,10 @@ bool CPublicationDoc::OnOpenDocument(const std::string& path) {
   auto reader = std::make_shared<ph::CVsaValReader>();
   if (!reader->Load(path)) {
     LogLine("CPD:OnOpen, file open failed: %s", path.c_str());
+    // A damaged file is told, not passed over in silence; the reader says what it found.
+    std::string why = reader->LastError();
+    if (why.find(path) == std::string::npos) why = Format("Tiedoston %s avaaminen epäonnistui.", path.c_str()) + "\n" + why;
+    ShowErrorText(env_.Prompts(), QString::fromStdString(why));
     return false;
   }
   reader_ = std::move(reader);
@@ -76,9 +81,9 @@ bool CPublicationDoc::SaveTemp(int n, const std::string& title, const std::strin
   switch (rv::SaveTemp(*reader_, n, title, fileName, outPath)) {
     case SaveTempResult::Written:
     case SaveTempResult::AlreadyThere: return true;
-    case SaveTempResult::NoFolder: ShowInfoText(QString::fromUtf8(kNoWorkbookFolderText)); return false;
-    case SaveTempResult::FolderFailed: ShowInfo(kStrFolderCreateFailed); return false;
-    case SaveTempResult::WriteFailed: ShowInfo(kStrFileWriteFailed); return false;
+    case SaveTempResult::NoFolder: ShowInfoText(env_.Prompts(), QString::fromUtf8(kNoWorkbookFolderText)); return false;
+    case SaveTempResult::FolderFailed: ShowInfo(env_.Prompts(), kStrFolderCreateFailed); return false;
+    case SaveTempResult::WriteFailed: ShowInfo(env_.Prompts(), kStrFileWriteFailed); return false;
   }
   return false;
 }

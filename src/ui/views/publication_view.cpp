@@ -140,12 +140,12 @@ bool CPublicationView::Refresh() {
   if (progress) progress->CloseWindow();
 
   if (threw) {
-    ShowInfo(kStrTocBuildError);
+    ShowInfo(Env().Prompts(), kStrTocBuildError);
     LogLine("CPV:OnRefresh TalletaVal caused exception! File %s", ControlPath().c_str());
     if (Frame()) QTimer::singleShot(0, Frame(), &QWidget::close);
     return false;
   }
-  if (result == TocTree::BuildResult::Failed) ShowInfo(kStrTocBuildFailed);
+  if (result == TocTree::BuildResult::Failed) ShowInfo(Env().Prompts(), kStrTocBuildFailed);
   if (doc && reader) doc->SetTitle(QString::fromStdString(reader->Identity().subtitle));
   return result != TocTree::BuildResult::Failed;
 }
@@ -237,7 +237,7 @@ void CPublicationView::OpenSelected(bool continueSearch) {
 void CPublicationView::OpenWorkbookArticle(int node, bool searchHit) {
   const int n = Tree().Node(node).data;
   if (!Doc()->IsValidArticle(n)) {
-    ShowInfo(kStrInvalidChoice);
+    ShowInfo(Env().Prompts(), kStrInvalidChoice);
     return;
   }
   std::string path;
@@ -265,9 +265,9 @@ bool CPublicationView::OpenArticle(int node, bool continueSearch) {
   request.value2 = reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(this));
   try {
     if (Env().OpenArticleWnd(request)) return true;
-    ShowInfo(kStrArticleOpenFailed);
+    ShowInfo(Env().Prompts(), kStrArticleOpenFailed);
   } catch (const std::exception&) {
-    ShowInfo(kStrArticleOpenFailed);
+    ShowInfo(Env().Prompts(), kStrArticleOpenFailed);
     LogLine("CPV:OnSelectArticle, exception! Article %d File %s", n, ControlPath().c_str());
   }
   return false;
@@ -334,7 +334,7 @@ void CPublicationView::FindNext() {
     }
     return;
   }
-  if (!found.cancelled) ShowInfo(kStrNotFoundLater);
+  if (!found.cancelled) ShowInfo(Env().Prompts(), kStrNotFoundLater);
   setFocus();
   SpeakCurrentItem();
 }
@@ -342,7 +342,7 @@ void CPublicationView::FindNext() {
 bool CPublicationView::RunBookmark(const RVBookmark::CBookmark& record) {
   using RVBookmark::BookmarkType;
   if (!record.IsValid()) {
-    ShowInfo(kStrInvalidBookmark);
+    ShowInfo(Env().Prompts(), kStrInvalidBookmark);
     return false;
   }
   try {
@@ -425,7 +425,7 @@ bool CPublicationView::event(QEvent* e) {
   if (e->type() == kTextFinishedEvent) {
     StopSpeech();
     LogLine("rv_text_finished, cpv: Tänne ei saa tulla!");
-    ShowErrorText(QStringLiteral("Shouldn't get here!"));
+    ShowErrorText(Env().Prompts(), QStringLiteral("Shouldn't get here!"));
     return true;
   }
   // Tab moves in the tree here, not to the next window.
@@ -555,12 +555,13 @@ void CPublicationView::OnAddBookmark(int) {
   record.SetType(RVBookmark::BookmarkType::TocItem);
   QString name = ItemText(item);
   for (;;) {
-    CAddBookmarkDlg dlg(name, this);
+    CAddBookmarkDlg dlg(Env().Prompts(), name, this);
     if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
     name = dlg.Name();
     if (!store->Exists(name.toStdU16String())) break;
-    const BoxAnswer answer = RavikaMessageBox(QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()})),
-                                              BoxKind::YesNoCancel, BoxIcon::Question, this);
+    const BoxAnswer answer =
+        RavikaMessageBox(Env().Prompts(), QString::fromStdString(LangText(kStrBookmarkExists, {name.toStdString()})),
+                         BoxKind::YesNoCancel, BoxIcon::Question, this);
     if (answer == BoxAnswer::Yes) break;
     if (answer != BoxAnswer::No) return;
   }
@@ -571,7 +572,7 @@ void CPublicationView::OnAddBookmark(int) {
   store->Add(record);
   if (!store->Save()) {
     LogLine("cpv: Kirjanmerkkien tallennus ei onnistu.");
-    ShowInfo(kStrBookmarkSaveFailed);
+    ShowInfo(Env().Prompts(), kStrBookmarkSaveFailed);
   }
 }
 
@@ -593,10 +594,10 @@ void CPublicationView::OnSaveLastPosition(int) {
       SpeakText(LangQ(kStrLastPositionSaved));
       break;
     case LastPositionStatus::OpenFailed:
-      ShowInfo(kStrFileOpenFailed);
+      ShowInfo(Env().Prompts(), kStrFileOpenFailed);
       break;
     default:
-      ShowInfo(kStrLastPositionWriteFailed);
+      ShowInfo(Env().Prompts(), kStrLastPositionWriteFailed);
       break;
   }
 }
@@ -618,14 +619,14 @@ void CPublicationView::OnGoToLastPosition(int) {
 void CPublicationView::OnRemoveLastPosition(int) {
   const LastPositionStatus status = RemoveLastPosition(ControlPath());
   if (status == LastPositionStatus::Ok || status == LastPositionStatus::WriteFailed)
-    ShowInfo(status == LastPositionStatus::Ok ? kStrLastPositionRemoved : kStrLastPositionNotRemoved);
+    ShowInfo(Env().Prompts(), status == LastPositionStatus::Ok ? kStrLastPositionRemoved : kStrLastPositionNotRemoved);
   else
     TellLastPositionFailure(status);
 }
 
 void CPublicationView::TellLastPositionFailure(LastPositionStatus status) {
   if (status == LastPositionStatus::OpenFailed) {
-    ShowInfo(kStrFileOpenFailed);
+    ShowInfo(Env().Prompts(), kStrFileOpenFailed);
     return;
   }
   StopSpeech();
@@ -637,21 +638,21 @@ void CPublicationView::OnArchive(int) {
   const int n = ItemData(item);
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
   if (!item.isValid() || !reader || !Doc()->IsValidArticle(n)) {
-    ShowInfo(kStrChooseArticleToArchive);
+    ShowInfo(Env().Prompts(), kStrChooseArticleToArchive);
     return;
   }
   const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
   if (!ph::CanArchiveArticle(*entry)) return;
-  CArkistoiDlg dlg(this);
+  CArkistoiDlg dlg(Env().Prompts(), this);
   if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
   std::string error;
   const bool ok = ph::ArchiveArticle(*reader, *entry, dlg.TargetPath().toStdString(), dlg.Title().toStdString(),
                                      dlg.Name().toStdString(), static_cast<std::uint16_t>(dlg.CategoryIndex() + 1), error);
   if (!ok) {
-    ShowInfoText(LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
+    ShowInfoText(Env().Prompts(), LangQ(kStrArticleArchiveFailed) + QStringLiteral("\n\n") + QString::fromStdString(error));
     return;
   }
-  ShowInfo(kStrArticleArchived);
+  ShowInfo(Env().Prompts(), kStrArticleArchived);
   if (auto* library = dynamic_cast<ILibraryRefresh*>(Env().LibraryViewIfOpen())) library->RebuildLibraryTree();
 }
 

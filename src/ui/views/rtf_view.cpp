@@ -124,7 +124,7 @@ bool CRtfView::SaveChangesBeforeClosing() {
   const CRtfDocument* doc = GetDocument();
   const QString question = QStringLiteral("Asiakirjaa %1 on muutettu. Tallennetaanko muutokset?")
                                .arg(doc ? doc->Title() : QString());
-  switch (RavikaMessageBox(question, BoxKind::YesNoCancel, BoxIcon::Question, this)) {
+  switch (RavikaMessageBox(env_.Prompts(), question, BoxKind::YesNoCancel, BoxIcon::Question, this)) {
     case BoxAnswer::Yes: return Save();
     case BoxAnswer::No: return true;
     default: return false;
@@ -147,7 +147,7 @@ void CRtfView::ApplyBookmarkPosition(const RVBookmark::CBookmark& source) {
   std::int32_t start = 0;
   std::int32_t end = 0;
   if (!record.IsValid() || !record.GetSelection(start, end)) {
-    ShowInfoText(QStringLiteral("Kirjanmerkki on virheellinen"));
+    ShowInfoText(env_.Prompts(), QStringLiteral("Kirjanmerkki on virheellinen"));
     return;
   }
   StopAll();
@@ -159,7 +159,7 @@ void CRtfView::ApplyBookmarkPosition(const RVBookmark::CBookmark& source) {
 
 bool CRtfView::IsActiveView() { return env_.IsActiveChild(this); }
 
-void CRtfView::ShowMessage(const std::string& text) { ShowInfoText(QString::fromStdString(text)); }
+void CRtfView::ShowMessage(const std::string& text) { ShowInfoText(env_.Prompts(), QString::fromStdString(text)); }
 
 bool CRtfView::HasFindDialog() { return env_.FindDialog() != nullptr; }
 

@@ -158,7 +158,7 @@ bool CRtfView::Save() {
   if (!doc) return false;
   if (doc->Doc().SaveNeedsName()) return SaveAs();
   if (!doc->SaveTo(doc->Doc().Path(), Content())) {
-    ShowErrorText(QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(doc->Doc().Path())));
+    ShowErrorText(env_.Prompts(), QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(doc->Doc().Path())));
     return false;
   }
   TextControl().SetModify(false);
@@ -191,7 +191,7 @@ bool CRtfView::SaveAs() {
   const int filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   const std::string path = WithDefaultExtension(dialog.selectedFiles().front().toStdString(), filter);
   if (!doc->SaveAsTo(path, filter, Content())) {
-    ShowErrorText(QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));
+    ShowErrorText(env_.Prompts(), QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));
     return false;
   }
   TextControl().SetModify(false);
@@ -217,7 +217,7 @@ void CRtfView::OnPrint(int id) {
   if (doc) printer.setDocName(doc->Title());
   if (id == kCmdFilePrintDirect) {
     if (QPrinterInfo::defaultPrinter().isNull()) {
-      ShowErrorText(QStringLiteral("Tulostinta ei löytynyt."));
+      ShowErrorText(env_.Prompts(), QStringLiteral("Tulostinta ei löytynyt."));
       return;
     }
     PrintOn(printer);
@@ -249,7 +249,7 @@ void CRtfView::OnBmAdd(int) {
       AddBookmarkFromView(env_, record, QString::fromStdU16String(Reader().ProposedBookmarkName()), this);
   if (result == AddBookmarkResult::SaveFailed) {
     LogLine("CAV:OnBmAdd, Saving the bookmark failed!");
-    ShowInfo(kStrBookmarkSaveFailed);
+    ShowInfo(env_.Prompts(), kStrBookmarkSaveFailed);
   } else if (result == AddBookmarkResult::NoStore) {
     Beep();
     LogLine("CRV:onBmAdd, malloc failed!");

@@ -196,7 +196,7 @@ void CTreeViewEx::OnSpeakSpell(int) {
     env_.Speech().SpellText(Wide(ItemText(item)));
   } catch (const std::exception&) {
     LogLine("ctvEx:OnSpeakSpell, SpeakSpell caused exception gle %ld", static_cast<long>(errno));
-    ShowInfo(kStrSpellFailed);
+    ShowInfo(env_.Prompts(), kStrSpellFailed);
   }
 }
 

@@ -79,15 +79,15 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
   } dialogs[] = {
       {"about", [] { return std::make_shared<CAboutDlg>(); }},
       {"information", [] { return std::make_shared<CTietoaDlg>(); }},
-      {"program settings", [] { return std::make_shared<CAppSettings>(); }},
-      {"choose voice", [] { return std::make_shared<CSelectSynth>(); }},
-      {"choose folder", [] { return std::make_shared<CSelectPath>(); }},
+      {"program settings", [this] { return std::make_shared<CAppSettings>(prompts_); }},
+      {"choose voice", [this] { return std::make_shared<CSelectSynth>(prompts_); }},
+      {"choose folder", [this] { return std::make_shared<CSelectPath>(prompts_); }},
       {"speech settings", [] { return std::make_shared<CSynthSettings>(); }},
-      {"add bookmark", [] { return std::make_shared<CAddBookmarkDlg>(QStringLiteral("Urheilu")); }},
-      {"delete bookmarks", [&bookmarks] { return std::make_shared<CBookmarksDelete>(bookmarks); }},
-      {"find", [] { return std::make_shared<CFindDlg>(); }},
-      {"archive article", [] { return std::make_shared<CArkistoiDlg>(); }},
-      {"search folders", [] { return std::make_shared<CHakupolutDlg>(); }},
+      {"add bookmark", [this] { return std::make_shared<CAddBookmarkDlg>(prompts_, QStringLiteral("Urheilu")); }},
+      {"delete bookmarks", [this, &bookmarks] { return std::make_shared<CBookmarksDelete>(prompts_, bookmarks); }},
+      {"find", [this] { return std::make_shared<CFindDlg>(prompts_); }},
+      {"archive article", [this] { return std::make_shared<CArkistoiDlg>(prompts_); }},
+      {"search folders", [this] { return std::make_shared<CHakupolutDlg>(prompts_); }},
       {"margins", [] { return std::make_shared<CMarginaalitDlg>(std::string(setting::kArticleMargins)); }},
       {"please wait", [] { return std::make_shared<CTempDlg>(); }},
   };
@@ -106,11 +106,11 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
 // A label's buddy takes the label's words, a control with words of its own keeps them, and a
 // window reads as its caption: the three ways the program's names reach a screen reader.
 TEST_F(DialogNames, NamesComeFromBuddyLabelsTextsAndCaptions) {
-  CAddBookmarkDlg bookmark(QStringLiteral("Urheilu"));
+  CAddBookmarkDlg bookmark(prompts_, QStringLiteral("Urheilu"));
   EXPECT_EQ(AccessibleText(&bookmark, QAccessible::Name), QStringLiteral("Lisää kirjanmerkki"));
   EXPECT_EQ(AccessibleText(bookmark.Edit(), QAccessible::Name), QStringLiteral("Kirjanmerkin nimi"));
   EXPECT_EQ(AccessibleText(bookmark.Edit(), QAccessible::Value), QStringLiteral("Urheilu"));
-  CFindDlg find;
+  CFindDlg find(prompts_);
   EXPECT_EQ(AccessibleText(find.ArticlesBox(), QAccessible::Name), QStringLiteral("Etsi myös artikkeleista"));
   EXPECT_EQ(AccessibleText(find.Control(1), QAccessible::Name), QStringLiteral("Etsi"));
 }

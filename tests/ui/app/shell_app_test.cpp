@@ -46,6 +46,13 @@
 namespace rv {
 namespace {
 
+// The application's services in a test: only prompts that answer without a person.
+AppServices ServicesWith(IPrompts& prompts) {
+  AppServices services;
+  services.prompts = &prompts;
+  return services;
+}
+
 using test::FakePrompts;
 
 // Every test runs the real start-up against a fresh per-user folder of its own.
@@ -65,7 +72,9 @@ class ShellApp : public ::testing::Test {
   }
   // Starts the application; templates come from `templates`.
   bool Start(std::vector<std::string> args = {}, TemplateFactories templates = {}) {
-    app_ = std::make_unique<CRavikaApp>(test::TestApp(), AppServices{}, std::move(templates));
+    AppServices services = ServicesWith(prompts_);
+    services.voiceListers = voiceListers_;
+    app_ = std::make_unique<CRavikaApp>(test::TestApp(), std::move(services), std::move(templates));
     test::InstallFakeEngines(app_->Synth(), log_);
     return app_->InitInstance(args);
   }
@@ -88,6 +97,7 @@ class ShellApp : public ::testing::Test {
   std::string root_;
   std::string userFolder_;
   FakePrompts prompts_;
+  VoiceListers voiceListers_;
   std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();
   std::unique_ptr<CRavikaApp> app_;
 };
@@ -459,8 +469,8 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     int failingKind;
     std::function<void()> change;
   };
-  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                [] { return std::vector<std::string>{"Finnish"}; });
+  voiceListers_ = {[] { return std::vector<std::string>{"fi-palvelu"}; },
+                   [] { return std::vector<std::string>{"Finnish"}; }};
   const std::vector<Case> cases = {
       {"speak with Mikropuhe", kSynteMpnt, [this] { app_->MainFrame()->RouteCommand(kCmdSpeakMikropuhe); }},
       {"a voice of the speech service chosen", kSynteSapi4, [this] {
@@ -498,7 +508,6 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     prompts_.onExec = nullptr;
     app_.reset();
   }
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 TEST_F(ShellApp, FavouritesMenuReloadReplacesTheAbbreviationList) {

@@ -18,7 +18,7 @@ namespace {
 class BookmarkDialogs : public test::SpokenDialogTest {};
 
 TEST_F(BookmarkDialogs, AddBookmarkNeedsAName) {
-  CAddBookmarkDlg dlg(QStringLiteral("Urheilu"));
+  CAddBookmarkDlg dlg(prompts_, QStringLiteral("Urheilu"));
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   dlg.Edit()->clear();
@@ -44,7 +44,7 @@ TEST_F(BookmarkDialogs, DeletingTheOnlyBookmarkLeavesAnEmptyFile) {
   bm.SetName(u"Ainoa");
   store.Add(bm);
   ASSERT_TRUE(store.Save());
-  CBookmarksDelete dlg(store);
+  CBookmarksDelete dlg(prompts_, store);
   dlg.show();
   ASSERT_EQ(dlg.Tree()->topLevelItemCount(), 1);
   dlg.accept();

@@ -13,9 +13,9 @@ class MessageBoxes : public test::SpokenDialogTest {};
 
 TEST_F(MessageBoxes, AreSpokenWithTheirKeyHint) {
   prompts_.answers.push_back(BoxAnswer::No);
-  EXPECT_EQ(RavikaMessageBox(QStringLiteral("Poistetaanko?"), BoxKind::YesNoCancel), BoxAnswer::No);
+  EXPECT_EQ(RavikaMessageBox(prompts_, QStringLiteral("Poistetaanko?"), BoxKind::YesNoCancel), BoxAnswer::No);
   EXPECT_TRUE(test::WasSpoken(log_, u"Poistetaanko? Valitse kyllä, ei tai peru."));
-  RavikaMessageBox(QStringLiteral("Tallennettu."), BoxKind::Ok);
+  RavikaMessageBox(prompts_, QStringLiteral("Tallennettu."), BoxKind::Ok);
   EXPECT_TRUE(test::WasSpoken(log_, (u"Tallennettu." + QString::fromStdString(LangString(kStrEnterAcknowledges)).toStdU16String())));
 }
 

@@ -25,6 +25,13 @@
 namespace rv {
 namespace {
 
+// The application's services in a test: only prompts that answer without a person.
+AppServices ServicesWith(IPrompts& prompts) {
+  AppServices services;
+  services.prompts = &prompts;
+  return services;
+}
+
 TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue) {
   test::TestApp();
   char pattern[] = "/tmp/ravika-libstart-XXXXXX";
@@ -39,7 +46,7 @@ TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue
     TemplateFactories templates;
     templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
     templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
-    CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
+    CRavikaApp app(test::TestApp(), ServicesWith(prompts), std::move(templates));
     test::InstallFakeEngines(app.Synth(), log);
     ASSERT_TRUE(app.InitInstance({}));
 
@@ -90,7 +97,7 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
     templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
     templates.make[static_cast<int>(TemplateKind::Article)] = MakeArticleTemplate;
-    CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
+    CRavikaApp app(test::TestApp(), ServicesWith(prompts), std::move(templates));
     test::InstallFakeEngines(app.Synth(), log);
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* frame = app.MainFrame();
@@ -183,7 +190,7 @@ TEST(LibraryStart, FramesShowMaximizedByTheirOwnDefaults) {
       TemplateFactories templates;
       templates.make[static_cast<int>(TemplateKind::Publication)] = MakePublicationTemplate;
       templates.make[static_cast<int>(TemplateKind::Library)] = MakeLibraryTemplate;
-      CRavikaApp app(test::TestApp(), AppServices{}, std::move(templates));
+      CRavikaApp app(test::TestApp(), ServicesWith(prompts), std::move(templates));
       test::InstallFakeEngines(app.Synth(), log);
       std::vector<std::string> args;
       if (c.openSample) args.push_back(ProgramFolder() + "samples/RavikanSanomat.rvf");

@@ -54,9 +54,6 @@ class MapSettings : public ISettingHandler {
 // test sees as an empty record.
 class ScriptedPrompts : public IPrompts {
  public:
-  ScriptedPrompts() { previous_ = SetPrompts(this); }
-  ~ScriptedPrompts() override { SetPrompts(previous_); }
-
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
     if (answers.empty()) return BoxAnswer::Ok;
@@ -84,9 +81,6 @@ class ScriptedPrompts : public IPrompts {
   std::vector<std::string> boxes;
   std::vector<std::string> folderStarts;
   std::vector<std::string> execs;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 // The shipped Finnish module, installed for the life of the object.

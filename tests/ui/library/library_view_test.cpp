@@ -105,7 +105,7 @@ class LibraryViewTest : public ::testing::Test {
   test::TempFolder folder_;
   test::FakeSpeech speech_;
   test::ScriptedPrompts prompts_;
-  test::TestViewEnvironment env_;
+  test::TestViewEnvironment env_{prompts_};
   RVBookmark::CBookmarks& bookmarks_ = env_.store;
   std::string search_;
   std::string archive_;

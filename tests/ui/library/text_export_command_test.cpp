@@ -25,6 +25,7 @@ using ph::test::Article;
 
 class ProgressEnvironment : public test::TestViewEnvironment {
  public:
+  using TestViewEnvironment::TestViewEnvironment;
   CTempDlg* Progress() override { return &progress; }
   CTempDlg progress;
 };
@@ -82,7 +83,7 @@ class TextExportCommand : public ::testing::Test {
   test::TempFolder folder_;
   test::FakeSpeech speech_;
   test::ScriptedPrompts prompts_;
-  ProgressEnvironment env_;
+  ProgressEnvironment env_{prompts_};
   std::string search_;
   std::string answer_;
   int filterIndex_ = -1;

@@ -81,7 +81,7 @@ TEST_F(FetchScreenTest, AddsBetweenNeighboursSpeaksTicksAndIgnoresEscape) {
     screen.OnClose();
     return screen.result();
   };
-  EXPECT_EQ(AvaaJulkaisujenHaku(nullptr), 0);
+  EXPECT_EQ(AvaaJulkaisujenHaku(prompts_, nullptr), 0);
   EXPECT_TRUE(ran);
 }
 
@@ -111,7 +111,7 @@ TEST_F(FetchScreenTest, FetchesAnAddedNameIntoTheLibraryFolder) {
     screen.OnClose();
     return screen.result();
   };
-  EXPECT_EQ(AvaaJulkaisujenHaku(nullptr), 1);
+  EXPECT_EQ(AvaaJulkaisujenHaku(prompts_, nullptr), 1);
   EXPECT_EQ(saved, 1);
   std::string got;
   ASSERT_TRUE(ReadWholeFile(library_ + "/lehti.rvf", got));

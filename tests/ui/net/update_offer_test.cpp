@@ -58,7 +58,7 @@ class UpdateOfferTest : public test::SpokenDialogTest {
 TEST_F(UpdateOfferTest, OfferedOnceAutomaticallyAndAgainManually) {
   Serve(R"({"latest": "2.01", "description": "Korjauksia."})");
   {
-    CNetworkServices start;
+    CNetworkServices start(prompts_);
     EXPECT_TRUE(start.StartupUpdateCheck());
   }
   ASSERT_EQ(offers_.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(UpdateOfferTest, OfferedOnceAutomaticallyAndAgainManually) {
   EXPECT_TRUE(test::WasSpoken(log_, u"Enter päivittää, esk ohittaa päivityksen."));
   EXPECT_EQ(CRavikaReg(&settings_.handler()).GetText(setting::kLatestUpdate), "2.01");
   // The next start: no offer. The help menu's check offers it again and the program goes on.
-  CNetworkServices next;
+  CNetworkServices next(prompts_);
   EXPECT_TRUE(next.StartupUpdateCheck());
   EXPECT_EQ(offers_.size(), 1u);
   EXPECT_FALSE(next.UpdateOnRequest());
@@ -77,7 +77,7 @@ TEST_F(UpdateOfferTest, OfferedOnceAutomaticallyAndAgainManually) {
 
 TEST_F(UpdateOfferTest, NothingNewellySaysUpToDateOnlyWhenAsked) {
   Serve(R"({"latest": "2.00"})");
-  CNetworkServices services;
+  CNetworkServices services(prompts_);
   EXPECT_TRUE(services.StartupUpdateCheck());
   EXPECT_TRUE(prompts_.boxes.empty());
   EXPECT_FALSE(services.UpdateOnRequest());
@@ -88,7 +88,7 @@ TEST_F(UpdateOfferTest, NothingNewellySaysUpToDateOnlyWhenAsked) {
 TEST_F(UpdateOfferTest, MandatoryUpdateCancelledEndsTheProgramEveryStart) {
   Serve(R"({"latest": "2.01", "required": "2.01"})");
   for (int start = 0; start < 2; ++start) {
-    CNetworkServices services;
+    CNetworkServices services(prompts_);
     EXPECT_FALSE(services.StartupUpdateCheck());
   }
   ASSERT_EQ(offers_.size(), 2u);
@@ -98,7 +98,7 @@ TEST_F(UpdateOfferTest, MandatoryUpdateCancelledEndsTheProgramEveryStart) {
 }
 
 TEST_F(UpdateOfferTest, NoServerOrNoAnswerIsSilent) {
-  CNetworkServices services;
+  CNetworkServices services(prompts_);
   EXPECT_TRUE(services.StartupUpdateCheck());
   CRavikaReg(&settings_.handler()).SetText(setting::kServer, "localhost:1");
   EXPECT_TRUE(services.StartupUpdateCheck());
@@ -112,12 +112,12 @@ TEST_F(UpdateOfferTest, BulletinShownOncePerText) {
   Serve(R"({"bulletin": "Huoltokatko sunnuntaina."})");
   const std::string box = "SVU-Tiedote:\n\nHuoltokatko sunnuntaina.";
   {
-    CNetworkServices start;
+    CNetworkServices start(prompts_);
     EXPECT_TRUE(start.StartupUpdateCheck());
     start.StartupBulletinCheck();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{box}));
   }
-  CNetworkServices next;
+  CNetworkServices next(prompts_);
   EXPECT_TRUE(next.StartupUpdateCheck());
   next.StartupBulletinCheck();
   EXPECT_EQ(prompts_.boxes.size(), 1u);
@@ -146,7 +146,7 @@ class InstallerOfferTest : public UpdateOfferTest {
 TEST_F(InstallerOfferTest, DigestMismatchNeverStartsTheInstaller) {
   acceptOffer_ = true;
   ServeInstaller(Sha256Hex("toinen tiedosto"));
-  CNetworkServices services("/opt/ravika/ravika");
+  CNetworkServices services(prompts_, "/opt/ravika/ravika");
   EXPECT_TRUE(services.StartupUpdateCheck());
   ASSERT_FALSE(prompts_.boxes.empty());
   EXPECT_NE(BoxTexts().back().find("tarkistussumma ei täsmää"), std::string::npos) << BoxTexts().back();
@@ -158,7 +158,7 @@ TEST_F(InstallerOfferTest, DigestMismatchNeverStartsTheInstaller) {
 TEST_F(InstallerOfferTest, MatchingDigestStartsTheInstallerAndTheProgramEnds) {
   acceptOffer_ = true;
   ServeInstaller({});
-  CNetworkServices services("/opt/ravika/ravika");
+  CNetworkServices services(prompts_, "/opt/ravika/ravika");
   EXPECT_FALSE(services.StartupUpdateCheck());
   ASSERT_TRUE(test::WaitFor([&] { return FileExists(marker_); }));
   std::string args;

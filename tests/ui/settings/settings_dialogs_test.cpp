@@ -34,7 +34,7 @@ namespace {
 class SettingsDialogs : public test::SpokenDialogTest {};
 
 TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
-  CAppSettings dlg;
+  CAppSettings dlg(prompts_);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   QTreeWidget* tree = dlg.Tree();
@@ -106,7 +106,7 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
 TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
   const QString previous = QDir::currentPath();
   const std::string missing = settings_.root() + "/uusi/kansio";
-  CSelectPath dlg;
+  CSelectPath dlg(prompts_);
   dlg.SetPath(QString::fromStdString(missing));
   dlg.show();
   prompts_.answers.push_back(BoxAnswer::No);
@@ -121,7 +121,7 @@ TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
   EXPECT_TRUE(FolderExists(missing));
   QDir::setCurrent(previous);
 
-  CSelectPath empty;
+  CSelectPath empty(prompts_);
   empty.show();
   empty.accept();
   EXPECT_EQ(empty.result(), QDialog::Rejected);
@@ -134,7 +134,7 @@ TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
   const std::string b = settings_.root() + "/muut";
   CreateFolders(a);
   CreateFolders(b);
-  CHakupolutDlg dlg;
+  CHakupolutDlg dlg(prompts_);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   prompts_.onExec = [&](QDialog& chooser) {
@@ -161,10 +161,10 @@ TEST_F(SettingsDialogs, SearchFoldersAddRemoveAndWrite) {
 
 // Right and Left on a group say the state the group is left in, in both dialogs with a tree.
 TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
-  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                [] { return std::vector<std::string>{"Finnish"}; });
-  CAppSettings settings;
-  CSelectSynth voices;
+  CAppSettings settings(prompts_);
+  CSelectSynth voices(prompts_, nullptr,
+                      {[] { return std::vector<std::string>{"fi-palvelu"}; },
+                       [] { return std::vector<std::string>{"Finnish"}; }});
   QTreeWidget* trees[] = {settings.Tree(), voices.Tree()};
   QDialog* dialogs[] = {&settings, &voices};
   const std::u16string expanded = QString::fromStdString(LangString(kStrExpanded)).toStdU16String();
@@ -200,7 +200,6 @@ TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
     }
     dialogs[d]->hide();
   }
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
@@ -209,22 +208,20 @@ TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
     bool failureShown;
   };
   for (const Case& c : {Case{{}, true}, Case{{"Finnish"}, false}}) {
-    CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                  [&c] { return c.sapi5; });
     prompts_.boxes.clear();
-    CSelectSynth dlg;
+    CSelectSynth dlg(prompts_, nullptr,
+                     {[] { return std::vector<std::string>{"fi-palvelu"}; }, [&c] { return c.sapi5; }});
     const bool shown = std::any_of(prompts_.boxes.begin(), prompts_.boxes.end(), [](const test::ShownBox& b) {
       return b.text == QStringLiteral("Sapi5 enum failed!");
     });
     EXPECT_EQ(shown, c.failureShown);
     EXPECT_EQ(dlg.Tree()->topLevelItem(1)->childCount(), static_cast<int>(c.sapi5.size()));
   }
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 // Every edit field of the archive dialog names the characters typed into it.
 TEST_F(SettingsDialogs, ArchiveDialogFieldsSpeakTypedCharacters) {
-  CArkistoiDlg dlg;
+  CArkistoiDlg dlg(prompts_);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   QLineEdit* fields[] = {dlg.NameEdit(), dlg.TitleEdit(), dlg.TargetEdit()};

@@ -13,9 +13,9 @@ namespace {
 class VoiceChooser : public test::SpokenDialogTest {};
 
 TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
-  CSelectSynth::SetVoiceListers([] { return std::vector<std::string>{"fi-palvelu"}; },
-                                [] { return std::vector<std::string>{"Finnish", "English"}; });
-  CSelectSynth dlg;
+  CSelectSynth dlg(prompts_, nullptr,
+                   {[] { return std::vector<std::string>{"fi-palvelu"}; },
+                    [] { return std::vector<std::string>{"Finnish", "English"}; }});
   dlg.show();
   QTreeWidget* tree = dlg.Tree();
   ASSERT_EQ(tree->topLevelItemCount(), 2);
@@ -27,7 +27,6 @@ TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(dlg.ChosenKind(), 2);
   EXPECT_EQ(dlg.ChosenVoice(), "Finnish");
-  CSelectSynth::SetVoiceListers(nullptr, nullptr);
 }
 
 }  // namespace

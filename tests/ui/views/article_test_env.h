@@ -78,7 +78,8 @@ class FakeTocView : public QWidget, public CView, public IArticlePublication {
 
 class Environment : public TestViewEnvironment {
  public:
-  explicit Environment(const std::string& userFolder) : store_path(userFolder + "bookmarks.dat") {
+  Environment(IPrompts& prompts, const std::string& userFolder)
+      : TestViewEnvironment(prompts), store_path(userFolder + "bookmarks.dat") {
     articles = MakeArticleTemplate(*this);
     publications = std::make_unique<CDocTemplate>(
         137, FrameKind::Tree, [] { return new FakePublicationDoc; },
@@ -140,8 +141,6 @@ class Environment : public TestViewEnvironment {
 
 class Prompts : public IPrompts {
  public:
-  Prompts() { previous_ = SetPrompts(this); }
-  ~Prompts() override { SetPrompts(previous_); }
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
     boxes.push_back(text.toStdString());
     return kind == BoxKind::YesNoCancel || kind == BoxKind::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
@@ -179,9 +178,6 @@ class Prompts : public IPrompts {
   bool marginsForBoth = false;
   std::string bookmarkName;
   std::string fileName;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 // The find dialog of `env` for the life of the object.

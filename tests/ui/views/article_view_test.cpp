@@ -31,7 +31,7 @@ std::string Lang(int id) { return LangText(id); }
 
 class ArticleWindow : public ::testing::Test {
  protected:
-  ArticleWindow() : env(settings.userFolder()), speech(env) {
+  ArticleWindow() : env(prompts, settings.userFolder()), speech(env) {
     auto module = std::make_shared<LangModule>();
     EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
     previousLang = SetLangModule(module);
@@ -79,9 +79,9 @@ class ArticleWindow : public ::testing::Test {
   }
 
   test::TempSettings settings;
+  test::Prompts prompts;
   test::Environment env;
   test::HighlightSpeech speech;
-  test::Prompts prompts;
   ph::test::TempFolder dir;
   std::shared_ptr<const LangModule> previousLang;
   const std::string sample = ProgramFolder() + "samples/RavikanSanomat.rvf";

@@ -39,11 +39,9 @@ namespace fs = std::filesystem;
 
 class SoundFilePrompts : public IPrompts {
  public:
-  SoundFilePrompts() { previous_ = SetPrompts(this); }
-  ~SoundFilePrompts() override { SetPrompts(previous_); }
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
-    return BoxAnswer::Ok;
+    return answer;
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
   QString ExistingFolder(QWidget*, const QString& title, const QString&) override {
@@ -66,13 +64,11 @@ class SoundFilePrompts : public IPrompts {
     dialog.hide();
     return QDialog::Accepted;
   }
+  BoxAnswer answer = BoxAnswer::Ok;
   QString folder, file;
   QStringList filters;
   std::string folderTitle;
   std::vector<std::string> boxes, reports, captions;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -139,7 +135,7 @@ class AudioExportCommands : public ::testing::Test {
   ShippedTexts texts;
   test::FakeSpeech speech;
   SoundFilePrompts prompts;
-  test::TestViewEnvironment env;
+  test::TestViewEnvironment env{prompts};
   std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
   CSynteHandler synth;
   std::string path;
@@ -159,6 +155,7 @@ TEST_F(AudioExportCommands, AudioBookIntoTheChosenFolder) {
 
   prompts.folder = QString::fromStdString(folder);
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
+  ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"001. Uutiset.wav", "002. Sää  Liikenne.wav",
                                                         "003. Urheilu.wav"}));
   for (const std::string& name : FilesIn(folder)) EXPECT_TRUE(IsSpeech(folder + "/" + name)) << name;
@@ -180,10 +177,36 @@ TEST_F(AudioExportCommands, OneArticleIntoAFile) {
   const std::string target = settings.root() + "/Sää.wav";
   prompts.file = QString::fromStdString(target);
   v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
+  ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
   EXPECT_EQ(prompts.filters, QStringList{QStringLiteral("Äänitiedostot (*.wav)")});
   EXPECT_TRUE(IsSpeech(target));
   ASSERT_EQ(prompts.reports.size(), 1u);
   EXPECT_EQ(prompts.reports[0], "Osa 1 tallennettu.");
+}
+
+// The export runs beside the user: the command returns at once and the program stays free for
+// reading; asked again meanwhile, the user may stop it, and the files not yet begun are not made.
+TEST_F(AudioExportCommands, AnExportRunsBesideTheUserAndTheCommandAgainStopsIt) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  const std::string folder = settings.root() + "/kirja";
+  fs::create_directories(folder);
+  PutSetting(&settings.handler(), setting::kAudioBookJobs, 1);
+  prompts.folder = QString::fromStdString(folder);
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
+  EXPECT_TRUE(env.BackgroundTask().IsRunning());
+  EXPECT_TRUE(prompts.reports.empty());
+
+  prompts.answer = BoxAnswer::Yes;
+  prompts.folderTitle.clear();
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
+  EXPECT_TRUE(prompts.folderTitle.empty()) << "no second export while one runs";
+  ASSERT_FALSE(prompts.boxes.empty());
+  EXPECT_EQ(prompts.boxes.back(), "Äänitiedoston tallennus on käynnissä. Keskeytetäänkö se?");
+  ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
+  EXPECT_LT(FilesIn(folder).size(), 3u);
+  ASSERT_EQ(prompts.reports.size(), 1u);
+  EXPECT_NE(prompts.reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << prompts.reports[0];
 }
 
 TEST_F(AudioExportCommands, OffWithoutAnEngineThatMakesFiles) {

@@ -41,7 +41,9 @@ std::string Lang(int id) { return LangText(id); }
 
 class DocumentEnvironment : public test::TestViewEnvironment {
  public:
-  DocumentEnvironment() { documents = MakeRtfTemplate(*this); }
+  explicit DocumentEnvironment(IPrompts& prompts) : TestViewEnvironment(prompts) {
+    documents = MakeRtfTemplate(*this);
+  }
   ~DocumentEnvironment() override { documents.reset(); }
   bool CanOpenTextDocuments() override { return true; }
   std::unique_ptr<CTextDocTemplate> documents;
@@ -51,8 +53,6 @@ class DocumentEnvironment : public test::TestViewEnvironment {
 // printing into `pdf`, the bookmark name dialog with OK.
 class DocumentPrompts : public IPrompts {
  public:
-  DocumentPrompts() { previous_ = SetPrompts(this); }
-  ~DocumentPrompts() override { SetPrompts(previous_); }
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
     return BoxAnswer::Yes;
@@ -85,9 +85,6 @@ class DocumentPrompts : public IPrompts {
   std::string saveName;
   int saveFilter = 2;
   std::string pdf;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 // Speech that also notes the document's text at each utterance.
@@ -149,8 +146,8 @@ class DocumentWindow : public ::testing::Test {
 
   test::TempSettings settings;
   test::TempFolder dir;
-  DocumentEnvironment env;
   DocumentPrompts prompts;
+  DocumentEnvironment env{prompts};
   TextNotingSpeech speech;
   std::shared_ptr<const LangModule> previousLang_;
 };
@@ -406,10 +403,11 @@ TEST_F(DocumentWindow, WorkbookCopyTakesItsTitleAndASearchHitIsSelected) {
   } find;
   class FindEnvironment : public DocumentEnvironment {
    public:
+    using DocumentEnvironment::DocumentEnvironment;
     IFindDialog* FindDialog() override { return dialog; }
     IFindDialog* dialog = nullptr;
   };
-  FindEnvironment findEnv;
+  FindEnvironment findEnv{prompts};
   findEnv.dialog = &find;
   CDocument* d = findEnv.documents->OpenTextDocument(path, TextDocumentRequest{false, kOpenWorkbookHit});
   ASSERT_NE(d, nullptr);

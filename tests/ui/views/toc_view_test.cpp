@@ -14,6 +14,7 @@
 
 #include "core/lang/lang_module.h"
 #include "core/bookmarks/recent_files.h"
+#include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/bookmarks/rvf_bookmark.h"
@@ -54,7 +55,9 @@ class OpenedArticle : public QWidget, public CView, public IBookmarkPositionView
 
 class TocEnvironment : public test::TestViewEnvironment {
  public:
-  explicit TocEnvironment(const std::string& userFolder) { store.SetFilePath(userFolder + "bookmarks.dat"); }
+  TocEnvironment(IPrompts& prompts, const std::string& userFolder) : TestViewEnvironment(prompts), find(prompts) {
+    store.SetFilePath(userFolder + "bookmarks.dat");
+  }
   CView* IsArticleOpen(const std::string& path, int n) override {
     for (auto& a : articles)
       if (a->request.controlPath == path && a->request.articleNumber == n) return a.get();
@@ -65,15 +68,14 @@ class TocEnvironment : public test::TestViewEnvironment {
     return articles.back().get();
   }
   bool OpenPublication(const std::string&) override { return false; }
-  IFindDialog* FindDialog() override { return &ProgramFindDialog(); }
+  IFindDialog* FindDialog() override { return &find; }
 
+  CProgramFindDialog find;
   std::vector<std::unique_ptr<OpenedArticle>> articles;
 };
 
 class AnsweringPrompts : public IPrompts {
  public:
-  AnsweringPrompts() { previous_ = SetPrompts(this); }
-  ~AnsweringPrompts() override { SetPrompts(previous_); }
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
     return BoxAnswer::Ok;
@@ -114,16 +116,13 @@ class AnsweringPrompts : public IPrompts {
   QString archiveTitle;
   std::string archiveTarget;
   std::optional<QFont> font;
-
- private:
-  IPrompts* previous_ = nullptr;
 };
 
 std::string Lang(int id) { return LangString(id); }
 
 class TocView : public ::testing::Test {
  protected:
-  TocView() : env(settings.userFolder()) {
+  TocView() : env(prompts, settings.userFolder()) {
     // A copy of the sample, since the last-position commands write into the control file.
     for (const char* ext : {".rvf", ".001", ".002"}) {
       fs::copy_file(ProgramFolder() + "samples/RavikanSanomat" + ext, settings.root() + "/RavikanSanomat" + ext);
@@ -373,10 +372,22 @@ TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
   EXPECT_TRUE(env.recent.IsRestorePending()) << "left for the article window";
 }
 
-TEST_F(TocView, AMissingFileShowsItsMessageAndOpensNothing) {
+TEST_F(TocView, AMissingOrDamagedFileShowsItsMessageAndOpensNothing) {
+  const std::string good = path;
   path = settings.root() + "/eiole.rvf";
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(prompts.boxes.back(), Lang(kStrFileNotFound));
+  EXPECT_TRUE(publications->Documents().empty());
+
+  // A control file cut short is not opened in silence: the user hears why.
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(good, bytes));
+  path = settings.root() + "/rikki.rvf";
+  WriteFileAtomically(path, bytes.substr(0, 40));
+  prompts.boxes.clear();
+  EXPECT_EQ(Open(), nullptr);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_NE(prompts.boxes[0].find("rikki.rvf"), std::string::npos) << prompts.boxes[0];
   EXPECT_TRUE(publications->Documents().empty());
 }
 
@@ -444,7 +455,8 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
 
 TEST(FindDialog, FocusTextsNameTheControlAndItsState) {
   ShippedTexts texts;
-  CFindDlg dlg;
+  AnsweringPrompts prompts;
+  CFindDlg dlg(prompts);
   dlg.Edit()->setText(QStringLiteral("juna"));
   EXPECT_EQ(CFindDlg::FocusText(dlg.Edit()).toStdString(), "juna " + Lang(kStrEditField));
   dlg.MatchCaseBox()->setChecked(true);

@@ -14,6 +14,7 @@
 #include "support/publication_builder.h"
 #include "support/temp_settings.h"
 #include "support/test_view_environment.h"
+#include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
 #include "ui/views/publication_template.h"
 #include "ui/views/rtf_template.h"
@@ -25,7 +26,9 @@ namespace {
 // Opens text documents through the real document template and notes each open mode.
 class WorkbookEnvironment : public test::TestViewEnvironment {
  public:
-  WorkbookEnvironment() { documents = MakeRtfTemplate(*this); }
+  explicit WorkbookEnvironment(IPrompts& prompts) : TestViewEnvironment(prompts) {
+    documents = MakeRtfTemplate(*this);
+  }
   ~WorkbookEnvironment() override { documents.reset(); }
   bool CanOpenTextDocuments() override { return true; }
   bool OpenTextDocument(const std::string& path, int openMode) override {
@@ -51,7 +54,8 @@ TEST(WorkbookCopy, OpensInTheDocumentWindowUnderItsTitle) {
   const std::string control = dir.File("harjoitus.rvf");
   ph::test::Pack(source, control);
 
-  WorkbookEnvironment env;
+  test::FakePrompts prompts;
+  WorkbookEnvironment env(prompts);
   auto publications = MakePublicationTemplate(env);
   CDocument* publication = publications->OpenDocumentFile(control);
   ASSERT_NE(publication, nullptr);
