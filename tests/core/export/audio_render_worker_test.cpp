@@ -116,6 +116,22 @@ TEST(RenderServe, AnswersEveryRequestAndSurvivesBadOnes) {
   }
 }
 
+TEST(RenderServe, ACancelStopsBeforeTheNextFile) {
+  test::TempFolder dir;
+  const std::string a = dir.File("a.wav");
+  int cancel[2];
+  ASSERT_EQ(pipe(cancel), 0);
+  ASSERT_EQ(write(cancel[1], "x", 1), 1);
+  std::istringstream in(a + "\t6\nYksi. ");
+  std::vector<std::string> answers;
+  RenderVoice voice;
+  EXPECT_EQ(ServeRenders(voice, in, cancel[0], [&](const std::string& line) { answers.push_back(line); }), 0);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_FALSE(Exists(a));
+  close(cancel[0]);
+  close(cancel[1]);
+}
+
 // Waits for the outcome of the file the worker is busy with.
 bool Outcome(RenderWorker& worker) {
   while (!worker.Collect()) {
