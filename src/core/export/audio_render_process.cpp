@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
+#include "core/export/child_spawn.h"
 
 namespace rv {
 
@@ -23,56 +22,22 @@ ChildProcess::~ChildProcess() {
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
                                                   const std::string& input,
                                                   const std::string& folder, std::string& error) {
-  if (argv.empty()) {
-    error = "no command";
-    return nullptr;
-  }
-  // A socket for the input, so that writing to a child that has gone raises no SIGPIPE; every
-  // descriptor is close-on-exec, so no other child holds this one's input open.
-  int in[2], out[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
-    close(in[0]);
-    close(in[1]);
-    return nullptr;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[1], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = argv[0].find('/') == std::string::npos
-                     ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
-                     : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[1]);
-  close(out[1]);
-  if (rc != 0) {
-    error = argv[0] + ": " + std::strerror(rc);
-    close(in[0]);
-    close(out[0]);
-    return nullptr;
-  }
+  SpawnOptions options;
+  options.folder = folder;
+  options.searchPath = true;
+  SpawnedChild spawned;
+  if (!SpawnConnected(argv, options, spawned, error)) return nullptr;
   std::unique_ptr<ChildProcess> child(new ChildProcess);
-  child->m_pid = pid;
-  child->m_outFd = out[0];
+  child->m_pid = spawned.pid;
+  child->m_outFd = spawned.outFd;
   // The child reads its whole input before it writes much, so this cannot wait on its output.
   for (std::size_t done = 0; done < input.size();) {
-    const ssize_t n = send(in[0], input.data() + done, input.size() - done, MSG_NOSIGNAL);
+    const ssize_t n = send(spawned.inFd, input.data() + done, input.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  close(in[0]);
+  close(spawned.inFd);
   fcntl(child->m_outFd, F_SETFL, O_NONBLOCK);
   return child;
 }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +13,7 @@
 #include <string_view>
 
 #include "core/export/audio_render_serve.h"
-
-extern char** environ;
+#include "core/export/child_spawn.h"
 
 namespace rv {
 
@@ -71,66 +69,18 @@ void RenderWorker::Stop() {
 
 std::unique_ptr<RenderWorker> RenderWorker::Start(const std::vector<std::string>& argv,
                                                   std::string& error) {
-  if (argv.empty()) {
-    error = "no command";
-    return nullptr;
-  }
-  // A socket for the requests, so that writing to a worker that has gone raises no SIGPIPE;
-  // every descriptor is close-on-exec, so no other child holds this worker's pipes open.
-  int in[2], out[2], err[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
-    close(in[0]);
-    close(in[1]);
-    return nullptr;
-  }
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
-    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    return nullptr;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[1], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  // Whatever this program blocks or ignores, the worker must hear the stop it is sent. A group of
-  // its own keeps a Ctrl+C in the terminal for the export, which then stops at a file boundary.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[1]);
-  close(out[1]);
-  close(err[1]);
-  if (rc != 0) {
-    error = argv[0] + ": " + std::strerror(rc);
-    for (int fd : {in[0], out[0], err[0]}) close(fd);
-    return nullptr;
-  }
+  // A group of its own keeps a Ctrl+C in the terminal for the export, which then stops at a
+  // file boundary.
+  SpawnOptions options;
+  options.mergeError = false;
+  options.ownGroup = true;
+  SpawnedChild spawned;
+  if (!SpawnConnected(argv, options, spawned, error)) return nullptr;
   std::unique_ptr<RenderWorker> worker(new RenderWorker);
-  worker->m_pid = pid;
-  worker->m_inFd = in[0];
-  worker->m_answerFd = out[0];
-  worker->m_errorFd = err[0];
+  worker->m_pid = spawned.pid;
+  worker->m_inFd = spawned.inFd;
+  worker->m_answerFd = spawned.outFd;
+  worker->m_errorFd = spawned.errorFd;
   fcntl(worker->m_answerFd, F_SETFL, O_NONBLOCK);
   fcntl(worker->m_errorFd, F_SETFL, O_NONBLOCK);
   return worker;
