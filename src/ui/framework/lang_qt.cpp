@@ -30,6 +30,18 @@ QKeySequence AcceleratorSequence(const LangAccelerator& accel) {
   return QKeySequence(QString::fromStdString(accel.Sequence()));
 }
 
+int AcceleratorCommand(int tableId, const QKeyEvent& key) {
+  const auto module = CurrentLangModule();
+  const LangAcceleratorTable* table = module ? module->Accelerators(tableId) : nullptr;
+  if (!table || key.key() == Qt::Key_unknown) return 0;
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  const QKeySequence pressed(QKeyCombination(mods, static_cast<Qt::Key>(key.key())));
+  for (const LangAccelerator& a : table->entries) {
+    if (AcceleratorSequence(a).matches(pressed) == QKeySequence::ExactMatch) return a.commandId;
+  }
+  return 0;
+}
+
 QString MenuTextWithoutKey(const QString& text) {
   const int tab = text.indexOf(QLatin1Char('\t'));
   return tab < 0 ? text : text.left(tab);

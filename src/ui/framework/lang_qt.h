@@ -1,6 +1,7 @@
 // The language module's texts, menus and keys in Qt form.
 #pragma once
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QString>
 #include <functional>
@@ -22,6 +23,9 @@ QString LangDialogText(int dialogId, int controlId, const QString& fallback = QS
 void ApplyDialogCaption(QDialog* dialog, int dialogId);
 
 QKeySequence AcceleratorSequence(const LangAccelerator& accel);
+// The command that the module's accelerator table `tableId` gives `key` (keypad keys count as
+// their plain ones), or 0.
+int AcceleratorCommand(int tableId, const QKeyEvent& key);
 
 // Fills `bar` from `menu`: popups become QMenus, commands become actions made by `makeAction`
 // (which gives them their id and routing), separators stay separators.

@@ -1,6 +1,14 @@
 #include "ui/framework/view_environment.h"
 
+#include "ui/framework/lang_qt.h"
+
 namespace rv {
+
+bool RunViewAccelerator(int tableId, const QKeyEvent& key, CView& view, IViewEnvironment& env) {
+  const int id = AcceleratorCommand(tableId, key);
+  if (id == 0) return false;
+  return view.OnCmdMsg(id, nullptr) || env.RunProgramCommand(id);
+}
 
 CArticleTemplate::CArticleTemplate(int resourceId, FrameKind frame, RequestDocumentFactory makeDocument,
                                    ViewFactory makeView)

@@ -14,6 +14,7 @@
 
 #include "ui/framework/doc_view.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace RVBookmark {
@@ -136,6 +137,10 @@ class IViewEnvironment {
   // The program's screen-reading helper while it runs, else null.
   virtual IAccessibilityHelper* AccessHelper() { return nullptr; }
 };
+
+// Runs the command that accelerator table `tableId` gives `key` in `view`: the view's own, else
+// one of the program's, as a menu choice would go. False when the key is none of the table's.
+bool RunViewAccelerator(int tableId, const QKeyEvent& key, CView& view, IViewEnvironment& env);
 
 // The template of article windows: its documents are made with the request they show.
 class CArticleTemplate : public CDocTemplate {

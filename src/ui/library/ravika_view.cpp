@@ -179,17 +179,7 @@ bool CRavikaView::ShiftHeld() const {
   return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
-int CRavikaView::AcceleratorFor(const QKeyEvent* event) {
-  const auto module = CurrentLangModule();
-  const LangAcceleratorTable* keys = module ? module->Accelerators(kLibraryKeys) : nullptr;
-  if (!keys || event->key() == Qt::Key_unknown) return 0;
-  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  const QKeySequence pressed(QKeyCombination(mods, static_cast<Qt::Key>(event->key())));
-  for (const LangAccelerator& a : keys->entries) {
-    if (AcceleratorSequence(a).matches(pressed) == QKeySequence::ExactMatch) return a.commandId;
-  }
-  return 0;
-}
+int CRavikaView::AcceleratorFor(const QKeyEvent* event) { return AcceleratorCommand(kLibraryKeys, *event); }
 
 bool CRavikaView::RunAccelerator(QKeyEvent* event) {
   const int id = AcceleratorFor(event);

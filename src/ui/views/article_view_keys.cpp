@@ -5,7 +5,6 @@
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
-#include "ui/framework/lang_qt.h"
 #include "ui/views/article_view.h"
 #include "core/shell/command_ids.h"
 
@@ -126,17 +125,7 @@ bool CArticleView::HandleNavigationKey(QKeyEvent* e) {
 
 bool CArticleView::RunAccelerator(QKeyEvent* e) {
   // The main window takes these keys when it carries the article menu; otherwise they come here.
-  const auto module = CurrentLangModule();
-  const LangAcceleratorTable* table = module ? module->Accelerators(kArticleAccelerators) : nullptr;
-  if (!table) return false;
-  const QKeySequence pressed(e->keyCombination());
-  for (const LangAccelerator& a : table->entries) {
-    if (AcceleratorSequence(a) != pressed) continue;
-    if (OnCmdMsg(a.commandId, nullptr)) return true;
-    // Commands the window does not handle itself go along the route like a menu choice.
-    return env_.RunProgramCommand(a.commandId);
-  }
-  return false;
+  return RunViewAccelerator(kArticleAccelerators, *e, *this, env_);
 }
 
 }  // namespace rv

@@ -9,7 +9,6 @@
 #include "core/shell/command_ids.h"
 #include "core/speech/key_echo.h"
 #include "core/speech/speech_priority.h"
-#include "ui/framework/lang_qt.h"
 #include "ui/views/rtf_view.h"
 
 namespace rv {
@@ -127,16 +126,7 @@ void CRtfView::EchoKey(QKeyEvent* e) {
 bool CRtfView::RunAccelerator(QKeyEvent* e) {
   // The main window takes these keys from its menu; those the editor keeps for itself (Ctrl+C,
   // Ctrl+V ...) come here and run the window's own command.
-  const auto module = CurrentLangModule();
-  const LangAcceleratorTable* table = module ? module->Accelerators(kDocumentAccelerators) : nullptr;
-  if (!table) return false;
-  const QKeySequence pressed(e->keyCombination());
-  for (const LangAccelerator& a : table->entries) {
-    if (AcceleratorSequence(a) != pressed) continue;
-    if (OnCmdMsg(a.commandId, nullptr)) return true;
-    return env_.RunProgramCommand(a.commandId);
-  }
-  return false;
+  return RunViewAccelerator(kDocumentAccelerators, *e, *this, env_);
 }
 
 }  // namespace rv
