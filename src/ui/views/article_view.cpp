@@ -27,7 +27,7 @@
 namespace rv {
 
 CArticleView::CArticleView(CDocument* document, IViewEnvironment& env)
-    : CRtfViewEx(nullptr), CView(document), env_(env) {
+    : CReadingWindowView(document, env) {
   setObjectName(QStringLiteral("CArticleView"));
   // The text is read, not edited; the caret still moves for the reader.
   setReadOnly(true);
@@ -311,8 +311,6 @@ bool CArticleView::IsReadingTimerRunning() { return articleTimer_.isActive(); }
 
 void CArticleView::KillReadingTimer() { articleTimer_.stop(); }
 
-bool CArticleView::IsActiveView() { return env_.IsActiveChild(this); }
-
 void CArticleView::timerEvent(QTimerEvent* event) {
   if (event->timerId() == articleTimer_.timerId()) {
     OnArticleTick();
@@ -381,33 +379,6 @@ void CArticleView::CloseWindow() {
   } else {
     deleteLater();
   }
-}
-
-void CArticleView::ShowMessage(const std::string& text) { ShowInfoText(env_.Prompts(), QString::fromStdString(text)); }
-
-bool CArticleView::HasFindDialog() { return env_.FindDialog() != nullptr; }
-
-std::u16string CArticleView::FindText() {
-  IFindDialog* find = env_.FindDialog();
-  return find ? find->FindWhat().toStdU16String() : std::u16string();
-}
-
-bool CArticleView::FindMatchCase() {
-  IFindDialog* find = env_.FindDialog();
-  return find && find->MatchCase();
-}
-
-bool CArticleView::ShowFindDialog() {
-  IFindDialog* find = env_.FindDialog();
-  return find && find->ShowFind(this);
-}
-
-void CArticleView::BringFindDialogToFront() {
-  if (IFindDialog* find = env_.FindDialog()) find->BringToFront();
-}
-
-void CArticleView::GoToLibrary() {
-  if (CView* library = env_.LibraryView()) env_.Activate(library);
 }
 
 }  // namespace rv

@@ -14,7 +14,7 @@
 
 #include "core/bookmarks/bookmark.h"
 #include "ui/framework/doc_view.h"
-#include "ui/reading/rtf_view_ex.h"
+#include "ui/views/reading_window_view.h"
 #include "ui/views/article_links.h"
 
 namespace rv {
@@ -23,13 +23,12 @@ class CArticleDoc;
 class TocTree;
 class CPublicationView;
 
-class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionView {
+class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   Q_OBJECT
  public:
   CArticleView(CDocument* document, IViewEnvironment& env);
   ~CArticleView() override;
 
-  QWidget* Widget() override { return this; }
   CArticleDoc* GetDocument() const;
   int ArticleNumber() const;
 
@@ -71,14 +70,6 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   bool StartReadingTimer(int periodMs) override;
   bool IsReadingTimerRunning() override;
   void KillReadingTimer() override;
-  bool IsActiveView() override;
-  void ShowMessage(const std::string& text) override;
-  bool HasFindDialog() override;
-  std::u16string FindText() override;
-  bool FindMatchCase() override;
-  bool ShowFindDialog() override;
-  void BringFindDialogToFront() override;
-  void GoToLibrary() override;
 
   bool OnCmdMsg(int id, CmdUI* ui) override;
   static const CommandEntry<CArticleView> kCommands[];
@@ -133,7 +124,6 @@ class CArticleView : public CRtfViewEx, public CView, public IBookmarkPositionVi
   void OnChooseFont(int id);
   void OnMargins(int id);
 
-  IViewEnvironment& env_;
   std::deque<std::u16string> announcements_;
   bool loadingNext_ = false;
   bool textFinishedPending_ = false;

@@ -32,7 +32,7 @@ double ScreenDpi(const QWidget* widget) {
 }  // namespace
 
 CRtfView::CRtfView(CDocument* document, IViewEnvironment& env, SharedReplaceTexts& replaceTexts)
-    : CRtfViewEx(nullptr), CView(document), env_(env), replaceTexts_(replaceTexts) {
+    : CReadingWindowView(document, env), replaceTexts_(replaceTexts) {
   setObjectName(QStringLiteral("CRtfView"));
   setAcceptRichText(true);
   // A dropped file opens as a document of its own, as on the main window.
@@ -155,35 +155,6 @@ void CRtfView::ApplyBookmarkPosition(const RVBookmark::CBookmark& source) {
   TextControl().HideSelection(false);
   ensureCursorVisible();
   env_.Activate(this);
-}
-
-bool CRtfView::IsActiveView() { return env_.IsActiveChild(this); }
-
-void CRtfView::ShowMessage(const std::string& text) { ShowInfoText(env_.Prompts(), QString::fromStdString(text)); }
-
-bool CRtfView::HasFindDialog() { return env_.FindDialog() != nullptr; }
-
-std::u16string CRtfView::FindText() {
-  IFindDialog* find = env_.FindDialog();
-  return find ? find->FindWhat().toStdU16String() : std::u16string();
-}
-
-bool CRtfView::FindMatchCase() {
-  IFindDialog* find = env_.FindDialog();
-  return find && find->MatchCase();
-}
-
-bool CRtfView::ShowFindDialog() {
-  IFindDialog* find = env_.FindDialog();
-  return find && find->ShowFind(this);
-}
-
-void CRtfView::BringFindDialogToFront() {
-  if (IFindDialog* find = env_.FindDialog()) find->BringToFront();
-}
-
-void CRtfView::GoToLibrary() {
-  if (CView* library = env_.LibraryView()) env_.Activate(library);
 }
 
 }  // namespace rv

@@ -12,7 +12,7 @@
 #include "core/rtf/rtf_document.h"
 #include "core/views/rtf_doc_find.h"
 #include "ui/framework/doc_view.h"
-#include "ui/reading/rtf_view_ex.h"
+#include "ui/views/reading_window_view.h"
 #include "ui/views/article_links.h"
 #include "ui/views/rtf_replace_dlg.h"
 
@@ -22,14 +22,13 @@ namespace rv {
 
 class CRtfDocument;
 
-class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
+class CRtfView : public CReadingWindowView, public IBookmarkPositionView {
   Q_OBJECT
  public:
   // `replaceTexts` are the program's shared find and replace texts; they outlive the view.
   CRtfView(CDocument* document, IViewEnvironment& env, SharedReplaceTexts& replaceTexts);
   ~CRtfView() override;
 
-  QWidget* Widget() override { return this; }
   CRtfDocument* GetDocument() const;
 
   // Puts the document's text into the editor, lays it out and announces the window.
@@ -50,16 +49,6 @@ class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   bool SaveAs();
   // Prints the text on `printer` with the view's print margins (720 twips on every side).
   void PrintOn(QPrinter& printer);
-
-  // IReadingHost
-  bool IsActiveView() override;
-  void ShowMessage(const std::string& text) override;
-  bool HasFindDialog() override;
-  std::u16string FindText() override;
-  bool FindMatchCase() override;
-  bool ShowFindDialog() override;
-  void BringFindDialogToFront() override;
-  void GoToLibrary() override;
 
   bool OnCmdMsg(int id, CmdUI* ui) override;
   static const CommandEntry<CRtfView> kCommands[];
@@ -130,7 +119,6 @@ class CRtfView : public CRtfViewEx, public CView, public IBookmarkPositionView {
   void OnUpdateHasText(CmdUI& ui);
   void OnUpdatePositionCommand(CmdUI& ui);
 
-  IViewEnvironment& env_;
   SharedReplaceTexts& replaceTexts_;
   QPointer<CRtfReplaceDlg> replaceDialog_;
   bool muteWhenNotActive_ = true;
