@@ -1,11 +1,10 @@
 #include "ui/library/library_tree_model.h"
 
 #include "core/library/library_tree_ops.h"
-#include "ui/views/tree_item_roles.h"
 
 namespace rv {
 
-CLibraryTreeModel::CLibraryTreeModel(LibraryTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
+CLibraryTreeModel::CLibraryTreeModel(LibraryTree& tree, QObject* parent) : CCoreTreeModel(parent), tree_(tree) {}
 
 LibraryNode* CLibraryTreeModel::NodeOf(const QModelIndex& index) const {
   return index.isValid() && index.model() == this ? static_cast<LibraryNode*>(index.internalPointer()) : nullptr;
@@ -36,10 +35,6 @@ int CLibraryTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() && parent.column() != 0) return 0;
   return static_cast<int>(NodeOrRoot(parent)->children.size());
 }
-
-int CLibraryTreeModel::columnCount(const QModelIndex&) const { return 1; }
-
-bool CLibraryTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
 QVariant CLibraryTreeModel::data(const QModelIndex& index, int role) const {
   const LibraryNode* node = NodeOf(index);
@@ -75,12 +70,6 @@ void CLibraryTreeModel::SortChildren(const QModelIndex& parent) {
   for (const QModelIndex& i : before) after.append(IndexOf(NodeOf(i)));
   changePersistentIndexList(before, after);
   emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
-}
-
-void CLibraryTreeModel::Refill(const std::function<void()>& fill) {
-  beginResetModel();
-  fill();
-  endResetModel();
 }
 
 }  // namespace rv

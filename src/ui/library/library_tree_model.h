@@ -9,14 +9,12 @@
 //   QModelIndex next = model.RemoveIssue(view.currentIndex());
 #pragma once
 
-#include <QAbstractItemModel>
-#include <functional>
-
 #include "core/library/library_tree.h"
+#include "ui/views/core_tree_model.h"
 
 namespace rv {
 
-class CLibraryTreeModel : public QAbstractItemModel {
+class CLibraryTreeModel : public CCoreTreeModel {
   Q_OBJECT
  public:
   explicit CLibraryTreeModel(LibraryTree& tree, QObject* parent = nullptr);
@@ -24,8 +22,6 @@ class CLibraryTreeModel : public QAbstractItemModel {
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   // The item's text (Qt::DisplayRole, which a screen reader reads) and its data (kItemDataRole).
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -38,9 +34,6 @@ class CLibraryTreeModel : public QAbstractItemModel {
   QModelIndex RemoveIssue(const QModelIndex& issue);
   // Orders the children of `parent` (invalid: the top level) alphabetically.
   void SortChildren(const QModelIndex& parent);
-  // Changes the whole tree with `fill`, which must not let events run (the views hold indexes of
-  // the old tree until it returns); the views start afresh.
-  void Refill(const std::function<void()>& fill);
 
  private:
   LibraryNode* NodeOrRoot(const QModelIndex& index) const;

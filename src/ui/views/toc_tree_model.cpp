@@ -1,10 +1,9 @@
 #include "ui/views/toc_tree_model.h"
 
-#include "ui/views/tree_item_roles.h"
 
 namespace rv {
 
-CTocTreeModel::CTocTreeModel(TocTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
+CTocTreeModel::CTocTreeModel(TocTree& tree, QObject* parent) : CCoreTreeModel(parent), tree_(tree) {}
 
 int CTocTreeModel::NodeOf(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this) return -1;
@@ -38,10 +37,6 @@ int CTocTreeModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(ChildrenOf(parent).size());
 }
 
-int CTocTreeModel::columnCount(const QModelIndex&) const { return 1; }
-
-bool CTocTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
-
 QVariant CTocTreeModel::data(const QModelIndex& index, int role) const {
   const int node = NodeOf(index);
   if (node < 0) return QVariant();
@@ -50,12 +45,6 @@ QVariant CTocTreeModel::data(const QModelIndex& index, int role) const {
     case kItemDataRole: return tree_.Node(node).data;
     default: return QVariant();
   }
-}
-
-void CTocTreeModel::Refill(const std::function<void()>& fill) {
-  beginResetModel();
-  fill();
-  endResetModel();
 }
 
 }  // namespace rv

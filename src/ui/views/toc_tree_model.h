@@ -9,14 +9,12 @@
 //   view.setCurrentIndex(model.IndexOfNode(doc.Toc().ArticleNode(7)));
 #pragma once
 
-#include <QAbstractItemModel>
-#include <functional>
-
 #include "core/views/toc_tree.h"
+#include "ui/views/core_tree_model.h"
 
 namespace rv {
 
-class CTocTreeModel : public QAbstractItemModel {
+class CTocTreeModel : public CCoreTreeModel {
   Q_OBJECT
  public:
   explicit CTocTreeModel(TocTree& tree, QObject* parent = nullptr);
@@ -24,8 +22,6 @@ class CTocTreeModel : public QAbstractItemModel {
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   // The entry's title (Qt::DisplayRole, which a screen reader reads) and its article number
   // (kItemDataRole, 0 for a menu).
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -34,10 +30,6 @@ class CTocTreeModel : public QAbstractItemModel {
   int NodeOf(const QModelIndex& index) const;
   // Invalid for -1 or an unknown node.
   QModelIndex IndexOfNode(int node) const;
-
-  // Changes the whole tree with `fill`, which must not let events run (the views hold indexes of
-  // the old tree until it returns); the views start afresh.
-  void Refill(const std::function<void()>& fill);
 
  private:
   const std::vector<int>& ChildrenOf(const QModelIndex& parent) const;
