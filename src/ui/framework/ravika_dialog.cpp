@@ -36,15 +36,21 @@ void CRavikaDialog::SetControlId(QWidget* widget, int id) {
   }
 }
 
-QDialogButtonBox* CRavikaDialog::MakeOkCancel() {
-  auto* box = new QDialogButtonBox(this);
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
+  auto* box = new QDialogButtonBox(dialog);
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = box->addButton(QStringLiteral("Peruuta"), QDialogButtonBox::RejectRole);
-  SetControlId(ok, 1);
-  SetControlId(cancel, 2);
+  ok->setObjectName(QStringLiteral("ctrl1"));
   ok->setDefault(true);
-  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  box->addButton(QStringLiteral("Peruuta"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("ctrl2"));
+  QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return box;
+}
+
+QDialogButtonBox* CRavikaDialog::MakeOkCancel() {
+  QDialogButtonBox* box = MakeOkCancelButtons(this);
+  // The module may name the buttons in the dialog's own words.
+  for (QAbstractButton* button : box->buttons()) SetControlId(button, button->objectName().mid(4).toInt());
   return box;
 }
 

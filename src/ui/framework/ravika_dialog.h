@@ -10,6 +10,9 @@ namespace rv {
 
 class IPrompts;
 
+// The OK (control 1, the default) and Peruuta (2) buttons of `dialog`, accepting and rejecting it.
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog);
+
 class CRavikaDialog : public QDialog {
   Q_OBJECT
  public:

@@ -14,6 +14,7 @@
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_priority.h"
 #include "ui/framework/prompts.h"
+#include "ui/framework/ravika_dialog.h"
 #include "ui/framework/speak_qt.h"
 
 namespace rv {
@@ -65,13 +66,7 @@ CAsetuksetDlg::CAsetuksetDlg(IPrompts& prompts, QWidget* parent) : QDialog(paren
   connect(bad, &QPushButton::clicked, this, &CAsetuksetDlg::ChooseBadSound);
   layout->addWidget(good);
   layout->addWidget(bad);
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("ctrl1"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("Peruuta"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("ctrl2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
   layout->addWidget(buttons);
 }
 

@@ -10,6 +10,7 @@
 #include "core/speech/speech_priority.h"
 #include "core/speech/speech_functions.h"
 #include "ui/framework/prompts.h"
+#include "ui/framework/ravika_dialog.h"
 #include "ui/framework/speak_qt.h"
 
 namespace rv {
@@ -29,13 +30,7 @@ CLoginDlg::CLoginDlg(QWidget* parent) : QDialog(parent) {
   passwordLabel->setBuddy(password_);
   form->addRow(userLabel, user_);
   form->addRow(passwordLabel, password_);
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("ctrl1"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("Peruuta"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("ctrl2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
   form->addRow(buttons);
 
   const CRavikaReg reg;
