@@ -232,9 +232,7 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
   for (int id : kFileFilterIds) strings.push_back(LangString(id));
   QStringList filters;
   for (const FileFilter& f : ParseFilterList(JoinFilterStrings(strings))) {
-    QString patterns = QString::fromStdString(f.patterns);
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
+    filters << NameFilter(QString::fromStdString(f.description), QString::fromStdString(f.patterns));
   }
   int index = filterIndex;
   const QString chosen = prompts_.OpenFileName(mainFrame_.get(), LangQ(kCmdFileOpen).section(QLatin1Char('\n'), 0, 0),

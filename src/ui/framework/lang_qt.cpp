@@ -30,6 +30,17 @@ QKeySequence AcceleratorSequence(const LangAccelerator& accel) {
   return QKeySequence(QString::fromStdString(accel.Sequence()));
 }
 
+QString NameFilter(const QString& description, const QString& patterns) {
+  QString text = description.trimmed();
+  if (text.endsWith(QLatin1Char(')'))) {
+    const int open = text.lastIndexOf(QLatin1Char('('));
+    if (open > 0) text = text.left(open).trimmed();
+  }
+  QString list = patterns;
+  list.replace(QLatin1Char(';'), QLatin1Char(' '));
+  return text + QStringLiteral(" (") + list.simplified() + QLatin1Char(')');
+}
+
 int AcceleratorCommand(int tableId, const QKeyEvent& key) {
   const auto module = CurrentLangModule();
   const LangAcceleratorTable* table = module ? module->Accelerators(tableId) : nullptr;

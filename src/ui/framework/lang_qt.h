@@ -23,6 +23,11 @@ QString LangDialogText(int dialogId, int controlId, const QString& fallback = QS
 void ApplyDialogCaption(QDialog* dialog, int dialogId);
 
 QKeySequence AcceleratorSequence(const LangAccelerator& accel);
+
+// A file dialog's name filter from a description and its patterns as the module stores them:
+// "Tekstit (*.txt)" with "*.txt;*.text" gives "Tekstit (*.txt *.text)". The description's own
+// list in brackets gives way to the real one, so the user does not see the patterns twice.
+QString NameFilter(const QString& description, const QString& patterns);
 // The command that the module's accelerator table `tableId` gives `key` (keypad keys count as
 // their plain ones), or 0.
 int AcceleratorCommand(int tableId, const QKeyEvent& key);

@@ -58,7 +58,7 @@ QString AskSoundFile(QWidget* view, IViewEnvironment& env) {
   const QStringList parts = (LangQ(kStrWavFilter) + QStringLiteral("||")).split(QLatin1Char('|'));
   QStringList filters;
   for (int i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
-    filters << (parts[i].contains(QLatin1Char('(')) ? parts[i] : parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
+    filters << NameFilter(parts[i], parts[i + 1]);
   }
   QFileDialog dialog(view, LangQ(kStrSoundFileSaving), QString::fromStdString(HomeFolder()));
   dialog.setObjectName(QStringLiteral("SoundFileSave"));

@@ -612,6 +612,8 @@ TEST_F(ShellApp, PlainDocumentsOpenInTheDocumentWindow) {
   prompts_.chosenFile = QString::fromStdString(plain);
   prompts_.chosenFilter = 7;
   app_->FileOpenDialog(QString(), 2);
+  // Each filter shows its patterns once, as Qt reads them.
+  for (const QString& filter : prompts_.filters) EXPECT_EQ(filter.count(QLatin1Char('(')), 1) << filter.toStdString();
   ASSERT_EQ(t->Documents().size(), 2u);
   auto* declared = dynamic_cast<CRtfView*>(t->Documents()[1]->FirstView());
   ASSERT_NE(declared, nullptr);
