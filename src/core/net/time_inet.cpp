@@ -158,28 +158,25 @@ bool CTimeInet::StartOperation(const char* caller, TimeInetBusy busy, std::uint3
   return true;
 }
 
-bool CTimeInet::GetReadData(std::string& data) {
+template <typename T>
+bool CTimeInet::TakeResult(const char* caller, TimeInetResult kind, T& held, T& out) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_busy != TimeInetBusy::Idle) {
-    m_error = "CTimeInet::GetReadData: Busy.";
+    m_error = std::string("CTimeInet::") + caller + ": Busy.";
     return false;
   }
-  if (m_result != TimeInetResult::Data) return false;
-  data = std::move(m_data);
-  m_data.clear();
+  if (m_result != kind) return false;
+  out = std::move(held);
+  held.clear();
   return true;
 }
 
+bool CTimeInet::GetReadData(std::string& data) {
+  return TakeResult("GetReadData", TimeInetResult::Data, m_data, data);
+}
+
 bool CTimeInet::GetReadDirData(std::vector<InetDirEntry>& entries) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_busy != TimeInetBusy::Idle) {
-    m_error = "CTimeInet::GetReadDirData: Busy.";
-    return false;
-  }
-  if (m_result != TimeInetResult::Listing) return false;
-  entries = std::move(m_entries);
-  m_entries.clear();
-  return true;
+  return TakeResult("GetReadDirData", TimeInetResult::Listing, m_entries, entries);
 }
 
 void CTimeInet::Cancel() { CancelRunning(false); }

@@ -108,6 +108,9 @@ class CTimeInet {
   static bool MatchesPattern(const std::string& name, const std::string& pattern);
 
  private:
+  // Hands over what the last operation of `kind` left in `held`, once, while nothing runs.
+  template <typename T>
+  bool TakeResult(const char* caller, TimeInetResult kind, T& held, T& out);
   struct Operation;
   struct Job;
 
