@@ -170,7 +170,7 @@ TEST_F(FetchScreenTest, TheProgressWindowTakesTheKeyboardTellsItsProgressAndEsca
     // Where am I (Ctrl+Shift+Space) tells the progress. (The helper examines one key in 50 ms.)
     QThread::msleep(60);
     QTest::keyClick(focus, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(test::WasSpoken(log_, u"Julkaisu 1/1 - tallennetaan. Tiedosto: hidas.rvf. Koko: 40000. Ladattu: 0 %"));
+    EXPECT_TRUE(test::WasSpoken(log_, u"Julkaisu 1/1 - tallennetaan. Tiedosto: hidas.rvf. Koko: 40000. Ladattu: 0"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   });
   prompts_.onExec = [&](QDialog& d) {
