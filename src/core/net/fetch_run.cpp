@@ -271,11 +271,13 @@ FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
   std::string fileName = name;
   // The copy in a search folder the user agreed to replace; it goes once the new one is saved.
   std::string replacing;
-  // False when the file exists in a search folder and is to be kept: the answer's body is not
-  // read, and the download ends with 30131. Asked before any body is read.
-  auto mayReplace = [&]() {
-    std::string existing;
-    if (!FindExisting(options, fileName, existing) || existing == replacing) return true;
+  // A copy of the file not yet agreed to be replaced, in `existing`.
+  auto unasked = [&](std::string& existing) {
+    return FindExisting(options, fileName, existing) && existing != replacing;
+  };
+  // Whether `existing` may be replaced (NoReplace, else the user's answer). Kept, the answer's
+  // body is not read and the download ends with 30131.
+  auto consent = [&](const std::string& existing) {
     if (!options.noReplace && host.AskReplace(fileName) == FetchAnswer::Yes) {
       replacing = existing;
       return true;
@@ -304,7 +306,8 @@ FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
       }
       objectPath = newPath;
       fileName = newName;
-      if (!mayReplace()) return FetchFileResult::NotReplaced;
+      std::string existing;
+      if (unasked(existing) && !consent(existing)) return FetchFileResult::NotReplaced;
       continue;
     }
     std::string contentType;
@@ -342,9 +345,9 @@ FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
       return FetchFileResult::NoFileName;
     }
     std::string existing;
-    if (FindExisting(options, fileName, existing) && existing != replacing) {
-      if (!mayReplace()) return FetchFileResult::NotReplaced;
-      // The user is not kept waiting with a body under way: after Yes the file is asked again.
+    if (unasked(existing)) {
+      if (!consent(existing)) return FetchFileResult::NotReplaced;
+      // No body waits while the user answers: after Yes the file is asked for again.
       connection.CloseRequest();
       continue;
     }

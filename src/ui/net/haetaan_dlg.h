@@ -51,12 +51,13 @@ class CHaetaan : public QDialog {
   void reject() override;
 
  private:
+  void UpdateProgressText();
+
   QLabel* file_;        // 30017
   QLabel* size_;        // 30018
   QLabel* amount_;      // 30019
   QProgressBar* bar_;   // 30007
   QPushButton* stop_;   // 2
-  void UpdateProgressText();
   QPointer<QWidget> owner_;
   QPointer<QWidget> disabledOwner_;
   int percent_ = -1;

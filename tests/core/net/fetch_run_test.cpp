@@ -459,6 +459,23 @@ TEST(FetchRunCancel, EveryWaitOfTheRunCanBeCancelled) {
   }
 }
 
+TEST(FetchRunCancel, AServerThatNeverAnswersIsToldInWords) {
+  test::TempFolder dir;
+  test::TestCa ca(dir);
+  ASSERT_TRUE(ca.ok());
+  test::FetchTestServer server(dir, ca, R"({"stall_requests": ["/"]})");
+  ASSERT_NE(server.port(), 0);
+  FetchRunOptions options;
+  options.server = server.Server();
+  options.caFile = ca.caFile();
+  options.destinationFolder = dir.Path();
+  options.timeoutMs = 300;
+  ScriptedHost host;
+  const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
+  EXPECT_FALSE(run.pastAccessCheck);
+  EXPECT_NE(run.results.find("Palvelin ei vastannut ajoissa."), std::string::npos) << run.results;
+}
+
 TEST_F(FetchRun, WithoutAServerTheRunSaysWhereToSetOne) {
   options.server = "  ";
   const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
