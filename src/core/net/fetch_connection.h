@@ -35,7 +35,7 @@ class CFetchConnection {
   // folder, ending in '/'. Fails with 30116 when the transfer library cannot start and 30119
   // when the server text names no usable host.
   bool Open(const std::string& server, const std::string& folder);
-  // Closes every handle; Open is needed again.
+  // Closes every handle and drops an uncommitted download; Open is needed again.
   void Close();
 
   // Milliseconds for connecting and for a stalled answer; 0 waits without limit.
