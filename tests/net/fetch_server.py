@@ -10,8 +10,11 @@ Started by the tests on a free loopback port; its configuration is a JSON file:
   update                      the file served as /ravika/update.json
   close_mid_body [names]      the connection closes after half of the body
   stall [names]               the body never comes
+  server_error [names]        the answer is 500 (text/html)
+  no_length [names]           the body comes without Content-Length, ended by closing
   wrong_type [names]          the content type is text/html
   check_status                the status of the access check "/" (200)
+  stall_requests [paths]      requests for these paths (with their query) are never answered
 Every request line's path is appended to the log file.
 """
 import argparse
@@ -68,8 +71,19 @@ class Handler(BaseHTTPRequestHandler):
         if name not in files:
             self.answer(404, "text/html", b"<html>404</html>")
             return
+        if name in self.config.get("server_error", []):
+            self.answer(500, "text/html", b"<html>500</html>")
+            return
         with open(files[name], "rb") as f:
             body = f.read()
+        if name in self.config.get("no_length", []):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/x-ravika")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+            return
         content_type = "text/html" if name in self.config.get("wrong_type", []) \
             else "application/x-ravika"
         self.send_response(200)
@@ -94,6 +108,9 @@ class Handler(BaseHTTPRequestHandler):
         if not self.authorised():
             return
         path, _, query = self.path.partition("?")
+        if self.path in self.config.get("stall_requests", []):
+            time.sleep(30)
+            return
         if path == "/":
             status = int(self.config.get("check_status", 200))
             self.answer(status, "text/html", b"<html>ok</html>")

@@ -225,8 +225,10 @@ bool CurlRequest::Step() {
   curl_multi_poll(m_session.Multi(), nullptr, 0, kPollMs, nullptr);
   const auto now = Clock::now();
   if (m_options.pump && now - m_lastPump >= std::chrono::milliseconds(kPollMs)) {
-    m_lastPump = now;
     m_options.pump();
+    // Time the caller spent in its pump (a question to the user) is not the server's silence.
+    m_lastPump = Clock::now();
+    m_lastActivity += m_lastPump - now;
   }
   if (m_session.Aborted()) return Fail(kErrorCancelled, "aborted");
   if (m_options.timeoutMs > 0 &&

@@ -1,9 +1,13 @@
 #include "core/net/fetch_connection.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 
 #include "core/base/format.h"
@@ -61,7 +65,7 @@ bool CFetchConnection::Open(const std::string& server, const std::string& folder
 void CFetchConnection::Close() {
   CloseRequest();
   m_session.reset();
-  CloseLocalFile(false);
+  DiscardLocalFile();
   Blank(m_password);
   m_user.clear();
   m_open = false;
@@ -74,6 +78,12 @@ void CFetchConnection::SetCredentials(const std::string& user, const std::string
 }
 
 void CFetchConnection::CloseRequest() { m_request.reset(); }
+
+void CFetchConnection::Abort() {
+  if (m_session) m_session->Abort();
+}
+
+bool CFetchConnection::Cancelled() const { return m_session && m_session->Aborted(); }
 
 bool CFetchConnection::Send(const std::string& url, FetchRequestKind kind, bool withCredentials) {
   m_request.reset();
@@ -98,8 +108,13 @@ bool CFetchConnection::Send(const std::string& url, FetchRequestKind kind, bool 
   }
   if (!m_request->WaitHeaders()) {
     m_lastError = m_request->Error();
+    if (m_lastError == kErrorCancelled) {
+      m_error += FetchText(fetch_text::kCancelled);
+      return false;
+    }
     if (m_lastError == kInetErrorCannotConnect)
       m_error += FetchText(fetch_text::kCannotReachServer);
+    if (m_lastError == kInetErrorTimeout) m_error += kNoAnswerText;
     m_error += FormatInserts(FetchText(fetch_text::kSendFailed), {Number(m_lastError)});
     return false;
   }
@@ -166,14 +181,20 @@ bool CFetchConnection::DiscardBody() {
 }
 
 bool CFetchConnection::CreateLocalFile(const std::string& name) {
-  CloseLocalFile(false);
+  DiscardLocalFile();
   m_localPath = !name.empty() && name.front() == '/' ? name : m_folder + name;
-  m_localFd = ::open(m_localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::size_t slash = m_localPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : m_localPath.substr(0, slash + 1);
+  std::string temp = folder + kDownloadTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
+  m_localFd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (m_localFd < 0) {
     m_lastError = errno;
     m_error += FormatInserts(FetchText(fetch_text::kCreateFileFailed), {m_localPath});
     return false;
   }
+  // A publication is readable as any file the user saves; the temporary starts private.
+  ::fchmod(m_localFd, 0644);
+  m_tempPath = temp;
   return true;
 }
 
@@ -191,14 +212,48 @@ bool CFetchConnection::WriteLocalFile(const char* data, std::size_t size) {
   return true;
 }
 
-bool CFetchConnection::CloseLocalFile(bool remove) {
-  if (m_localFd < 0) return true;
-  bool ok = ::fsync(m_localFd) == 0 || remove;
-  ok = ::close(m_localFd) == 0 && ok;
-  if (!ok) m_lastError = errno;
+bool CFetchConnection::CommitLocalFile() {
+  if (m_localFd < 0) return false;
+  bool ok = ::fsync(m_localFd) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(m_localFd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   m_localFd = -1;
-  if (remove) ::unlink(m_localPath.c_str());
+  if (ok && ::rename(m_tempPath.c_str(), m_localPath.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    m_lastError = error;
+    ::unlink(m_tempPath.c_str());
+  }
+  m_tempPath.clear();
   return ok;
+}
+
+void CFetchConnection::DiscardLocalFile() {
+  if (m_localFd >= 0) ::close(m_localFd);
+  m_localFd = -1;
+  if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+  m_tempPath.clear();
+}
+
+void RemoveStaleDownloads(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = kDownloadTempPrefix;
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    // A process that is gone (ESRCH) leaves its file to us; another user's process (EPERM) not.
+    const bool gone = pid <= 0 || pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    if (gone) ::unlink((base + name).c_str());
+  }
+  ::closedir(dir);
 }
 
 }  // namespace rv

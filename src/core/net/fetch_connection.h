@@ -35,7 +35,7 @@ class CFetchConnection {
   // folder, ending in '/'. Fails with 30116 when the transfer library cannot start and 30119
   // when the server text names no usable host.
   bool Open(const std::string& server, const std::string& folder);
-  // Closes every handle; Open is needed again.
+  // Closes every handle and drops an uncommitted download; Open is needed again.
   void Close();
 
   // Milliseconds for connecting and for a stalled answer; 0 waits without limit.
@@ -45,6 +45,14 @@ class CFetchConnection {
   void SetCaFile(const std::string& path) { m_caFile = path; }
   // Called about every 50 ms while a request waits, so the caller's window stays responsive.
   void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
+  // Runs the pump now (between the blocks of a download).
+  void Pump() {
+    if (m_pump) m_pump();
+  }
+  // Ends the request under way at once (the pump may call it); this request and every later
+  // one of the connection fail with 1223 and the error text 30112.
+  void Abort();
+  bool Cancelled() const;
   // The login dialog of the login loop; without one a 401 or 407 ends the request.
   void SetLoginPrompt(FetchLoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
   // The credentials sent when a request asks for them (the stored ones, or the last login).
@@ -68,12 +76,17 @@ class CFetchConnection {
   // Ends the current request.
   void CloseRequest();
 
-  // Creates (always overwriting) the local file `name`, relative to the destination folder
-  // unless it starts with '/'; failure appends 30123 with the path. The file stays open.
+  // Opens a new temporary file in the destination folder for the download of `name` (relative
+  // to the folder unless it starts with '/'); failure appends 30123 with the path. The name's
+  // existing file is not touched until CommitLocalFile.
   bool CreateLocalFile(const std::string& name);
   bool WriteLocalFile(const char* data, std::size_t size);
-  // Closes the local file; `remove` deletes it (a partial file).
-  bool CloseLocalFile(bool remove);
+  // Flushes the temporary file to disk and renames it over the name. False (LastError() says
+  // why) removes the temporary file and leaves the name's old file as it was.
+  bool CommitLocalFile();
+  // Removes the temporary file of an incomplete download.
+  void DiscardLocalFile();
+  // The name's path, where a committed download is.
   const std::string& LocalPath() const { return m_localPath; }
 
   const std::string& Server() const { return m_host; }
@@ -102,9 +115,16 @@ class CFetchConnection {
   std::unique_ptr<CurlRequest> m_request;
   bool m_open = false;
   std::string m_localPath;
+  std::string m_tempPath;
   int m_localFd = -1;
   std::string m_error;
   unsigned long m_lastError = 0;
 };
+
+// Temporary download files are named kDownloadTempPrefix + the writing process's id + "-" + a
+// unique part. Removes those in `folder` whose process is gone (a killed or crashed run), and
+// this process's own: a run calls it before it starts, when none of its own is open.
+inline constexpr const char* kDownloadTempPrefix = ".ravika-lataus-";
+void RemoveStaleDownloads(const std::string& folder);
 
 }  // namespace rv

@@ -42,7 +42,8 @@ std::string FetchListPath(const std::string& userFolder);
 // that is not UTF-8 is read as Windows-1252. Every entry gets `checked`. False when the file
 // cannot be read (a missing file is an empty list and false).
 bool ReadFetchListFile(const std::string& path, bool checked, CFetchList& list);
-// Writes every entry in list order, one a line, replacing the file whole.
+// Writes every entry in list order, one a line, replacing the file whole; the file is private
+// to the user (mode 0600).
 bool WriteFetchListFile(const std::string& path, const CFetchList& list, std::string* error = nullptr);
 
 // A name with white space trimmed from both ends.

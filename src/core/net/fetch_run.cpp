@@ -1,12 +1,14 @@
 #include "core/net/fetch_run.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "core/base/format.h"
 #include "core/base/paths.h"
@@ -46,18 +48,20 @@ std::string SystemDetails(int error) {
   return text + "\n" + text;
 }
 
-// The run's cancel button: PumpProgress clears the flag, so a press seen while a request waited
-// is kept until the copy loop asks.
-struct CancelWatch {
-  IFetchRunHost& host;
-  bool pressed = false;
-  void Pump() { pressed = host.PumpProgress() || pressed; }
-  bool Take() {
-    Pump();
-    const bool was = pressed;
-    pressed = false;
-    return was;
+// The run's cancel button. The connection pumps the window while a request waits and between
+// the blocks of a download; a press asks 30104, and Yes aborts whatever the connection is doing.
+class CancelWatch {
+ public:
+  CancelWatch(IFetchRunHost& host, CFetchConnection& connection)
+      : host_(host), connection_(connection) {}
+  void Poll() {
+    if (connection_.Cancelled() || !host_.PumpProgress()) return;
+    if (host_.AskCancel() == FetchAnswer::Yes) connection_.Abort();
   }
+
+ private:
+  IFetchRunHost& host_;
+  CFetchConnection& connection_;
 };
 
 std::string TrimRight(std::string s) {
@@ -76,49 +80,58 @@ bool FindExisting(const FetchRunOptions& options, const std::string& fileName, s
   return false;
 }
 
-// Copies the body of a 200 answer into the open local file; the result code of the download.
-FetchFileResult CopyBody(CFetchConnection& connection, std::uint64_t size,
-                         const std::string& fileName, IFetchRunHost& host, CancelWatch& cancel,
-                         std::string& message) {
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Copies the body of a 200 answer into the download's temporary file, which takes the file's
+// name only when the body came whole: as many bytes as announced (or, without an announced
+// size, a clean end) and no transfer error. Anything else leaves the old file as it was.
+FetchFileResult CopyBody(CFetchConnection& connection, const std::optional<std::uint64_t>& size,
+                         const std::string& fileName, IFetchRunHost& host, std::string& message) {
   std::vector<char> block(kBlockSize);
   std::uint64_t written = 0;
   auto lastPercent = Clock::now();
   int shown = 0;
+  auto fail = [&](std::string text) {
+    connection.DiscardLocalFile();
+    message = std::move(text);
+    return FetchFileResult::Failed;
+  };
   for (;;) {
-    if (cancel.Take() && host.AskCancel() == FetchAnswer::Yes) {
-      message = Msg(kCancelled);
-      connection.CloseLocalFile(true);
-      return FetchFileResult::Failed;
-    }
+    connection.Pump();
+    if (connection.Cancelled()) return fail(Msg(kCancelled));
     std::size_t got = 0;
     if (!connection.Read(block.data(), block.size(), got)) {
+      if (connection.Cancelled()) return fail(Msg(kCancelled));
       connection.AppendError(Msg(kReadFailed, {std::to_string(connection.LastError())}));
-      connection.CloseLocalFile(true);
-      return FetchFileResult::Failed;
+      return fail(FormatInserts(kCutShortText, {fileName}));
     }
     if (got == 0) break;
     if (!connection.WriteLocalFile(block.data(), got)) {
       const int error = int(connection.LastError());
-      message = Msg(kWriteFailed, {std::strerror(error), fileName}) + " " + SystemDetails(error);
-      connection.CloseLocalFile(true);
-      return FetchFileResult::Failed;
+      return fail(Msg(kWriteFailed, {std::strerror(error), fileName}) + " " + SystemDetails(error));
     }
     written += got;
     const auto now = Clock::now();
     if (now - lastPercent >= kPercentPeriod) {
       lastPercent = now;
-      const int percent = written >= size ? 100 : int(written * 100 / size);
+      const std::uint64_t total = size.value_or(0);
+      const int percent = written >= total ? 100 : int(written * 100 / total);
       if (percent != shown) host.SetProgressPercent(percent);
       shown = percent;
     }
   }
-  message = Msg(kSaved, {fileName});
-  if (!connection.CloseLocalFile(false)) {
+  if (size && written != *size) return fail(FormatInserts(kCutShortText, {fileName}));
+  if (!connection.CommitLocalFile()) {
     const int error = int(connection.LastError());
     message = Msg(kWriteFailed, {std::strerror(error), fileName}) + " " + SystemDetails(error);
-    ::unlink(connection.LocalPath().c_str());
     return FetchFileResult::Failed;
   }
+  message = Msg(kSaved, {fileName});
   return FetchFileResult::Saved;
 }
 
@@ -234,6 +247,10 @@ bool FetchList(CFetchConnection& connection, const std::string& pattern, IFetchR
   std::size_t got = 0;
   do {
     if (!connection.Read(buffer, sizeof buffer, got) || body.size() + got > kMaxListBody) {
+      if (connection.Cancelled()) {
+        connection.AppendError(Msg(kCancelled));
+        return false;
+      }
       connection.AppendError(Msg(kTempReadFailedNet) + std::to_string(connection.LastError()) +
                              " " + SystemDetails(int(connection.LastError())));
       return false;
@@ -248,17 +265,32 @@ bool FetchList(CFetchConnection& connection, const std::string& pattern, IFetchR
 FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
                           const std::string& title, const FetchRunOptions& options,
                           IFetchRunHost& host, std::string& message) {
-  CancelWatch cancel{host};
-  connection.SetPump([&cancel] { cancel.Pump(); });
   host.SetProgressCaption(Msg(kFetchingInfo));
   host.SetProgressPercent(0);
   std::string objectPath = kQueryPath + PercentEncode(name);
   std::string fileName = name;
+  // The copy in a search folder the user agreed to replace; it goes once the new one is saved.
+  std::string replacing;
+  // A copy of the file not yet agreed to be replaced, in `existing`.
+  auto unasked = [&](std::string& existing) {
+    return FindExisting(options, fileName, existing) && existing != replacing;
+  };
+  // Whether `existing` may be replaced (NoReplace, else the user's answer). Kept, the answer's
+  // body is not read and the download ends with 30131.
+  auto consent = [&](const std::string& existing) {
+    if (!options.noReplace && host.AskReplace(fileName) == FetchAnswer::Yes) {
+      replacing = existing;
+      return true;
+    }
+    connection.CloseRequest();
+    message = Msg(kNotReplaced, {fileName});
+    return false;
+  };
   for (int alias = 0;; ++alias) {
     host.SetProgressFile(name);
     host.SetProgressSize(0);
     host.SetProgressPercent(0);
-    cancel.Pump();
+    connection.Pump();
     if (!connection.Get(objectPath, FetchRequestKind::Download, true))
       return FetchFileResult::Failed;
     const int status = connection.Status();
@@ -275,14 +307,8 @@ FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
       objectPath = newPath;
       fileName = newName;
       std::string existing;
-      if (!FindExisting(options, fileName, existing)) continue;
-      if (!options.noReplace && host.AskReplace(fileName) == FetchAnswer::Yes) {
-        ::unlink(existing.c_str());
-        continue;
-      }
-      connection.DiscardBody();
-      message = Msg(kNotReplaced, {fileName});
-      return FetchFileResult::NotReplaced;
+      if (unasked(existing) && !consent(existing)) return FetchFileResult::NotReplaced;
+      continue;
     }
     std::string contentType;
     if (!connection.Header("Content-Type", contentType)) {
@@ -307,18 +333,31 @@ FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
       message = Msg(kUnexpectedAnswer);
       return FetchFileResult::Failed;
     }
+    std::optional<std::uint64_t> size;
     std::string length;
-    std::uint64_t size = 0;
-    if (connection.Header("Content-Length", length)) size = std::strtoull(length.c_str(), nullptr, 10);
-    host.SetProgressSize(size);
+    if (connection.Header("Content-Length", length) && !length.empty() &&
+        length.find_first_not_of("0123456789") == std::string::npos)
+      size = std::strtoull(length.c_str(), nullptr, 10);
+    host.SetProgressSize(size.value_or(0));
     // A name that would leave the destination folder is no name to save under.
     if (!IsSafeFileName(fileName)) {
       message = Msg(kNoFileName);
       return FetchFileResult::NoFileName;
     }
+    std::string existing;
+    if (unasked(existing)) {
+      if (!consent(existing)) return FetchFileResult::NotReplaced;
+      // No body waits while the user answers: after Yes the file is asked for again.
+      connection.CloseRequest();
+      continue;
+    }
     if (!connection.CreateLocalFile(fileName)) return FetchFileResult::Failed;
     host.SetProgressCaption(Msg(kSaving, {title}));
-    return CopyBody(connection, size, fileName, host, cancel, message);
+    const FetchFileResult result = CopyBody(connection, size, fileName, host, message);
+    if (result == FetchFileResult::Saved && !replacing.empty() &&
+        !SameFile(replacing, connection.LocalPath()))
+      ::unlink(replacing.c_str());
+    return result;
   }
 }
 
@@ -329,6 +368,11 @@ FetchRunResult FetchSelected(const std::vector<std::string>& names,
   if (selected.empty()) {
     run.nothingSelected = true;
     host.ShowMessage(Msg(kNothingSelected));
+    return run;
+  }
+  if (options.server.find_first_not_of(" \t") == std::string::npos) {
+    run.noServer = true;
+    run.results = kNoServerText;
     return run;
   }
   CFetchConnection connection;
@@ -342,28 +386,44 @@ FetchRunResult FetchSelected(const std::vector<std::string>& names,
   }
   run.connected = true;
   if (options.autoLogin) connection.SetCredentials(options.user, options.password);
+  RemoveStaleDownloads(options.destinationFolder);
 
+  // The progress window is up from the first request on, so that every wait can be cancelled.
+  CancelWatch cancel(host, connection);
+  connection.SetPump([&cancel] { cancel.Poll(); });
+  host.ShowProgress();
   std::string checkMessage;
-  if (!CheckAccess(connection, checkMessage)) {
+  if (!CheckAccess(connection, checkMessage) || connection.Cancelled()) {
+    connection.SetPump({});
+    host.CloseProgress();
+    if (connection.Cancelled()) {
+      run.cancelled = true;
+      run.results = Msg(kCancelled);
+      return run;
+    }
     run.results = Msg(kServerLoginFailed, {checkMessage + connection.ErrorText()});
     host.ShowMessage(run.results);
     return run;
   }
   run.pastAccessCheck = true;
-  host.ShowProgress();
 
   std::set<std::string> expanded;
   for (const std::string& name : selected) {
+    if (connection.Cancelled()) break;
     if (name.find('*') == std::string::npos) {
       expanded.insert(name);
       continue;
     }
     connection.ClearError();
-    if (!FetchList(connection, name, host, expanded)) run.results += connection.ErrorText() + "\n";
+    if (!FetchList(connection, name, host, expanded)) {
+      run.results += connection.ErrorText() + "\n";
+      ++run.failed;
+    }
   }
 
   int n = 0;
   for (const std::string& name : expanded) {
+    if (connection.Cancelled()) break;
     ++n;
     const std::string title =
         Msg(kPublicationOf, {std::to_string(n), std::to_string(expanded.size())});
@@ -371,16 +431,24 @@ FetchRunResult FetchSelected(const std::vector<std::string>& names,
     std::string message;
     const FetchFileResult result = FetchFile(connection, name, title, options, host, message);
     if (result == FetchFileResult::Failed) {
-      run.results += message + "\n" + connection.ErrorText() + "\n";
+      for (const std::string& part : {message, connection.ErrorText()}) {
+        if (!part.empty()) run.results += part + "\n";
+      }
+      ++run.failed;
       break;
     }
     run.results += message + "\n";
     if (result == FetchFileResult::Saved) ++run.saved;
+    if (result == FetchFileResult::NotFound || result == FetchFileResult::NoFileName) ++run.failed;
     if (result == FetchFileResult::NoFileName) break;
   }
+  if (options.setTime && !connection.Cancelled()) {
+    run.clockSet = SetClockFromServer(connection, options);
+    if (connection.Cancelled()) run.results += Msg(kCancelled) + "\n";
+  }
   connection.SetPump({});
-  if (options.setTime) run.clockSet = SetClockFromServer(connection, options);
   host.CloseProgress();
+  run.cancelled = connection.Cancelled();
 
   run.results = TrimRight(run.results) + "\n" + Msg(kSavedCount, {std::to_string(run.saved)}) +
                 "\n" + Msg(kDestinationFolder, {options.destinationFolder}) + "\n";

@@ -21,7 +21,7 @@ enum class FetchAnswer { Yes, No, Cancel };
 class IFetchRunHost {
  public:
   virtual ~IFetchRunHost() = default;
-  // The progress dialog (CHaetaan): shown after the access check, closed at the end.
+  // The progress dialog (CHaetaan): shown before the access check, closed at the end.
   virtual void ShowProgress() = 0;
   virtual void CloseProgress() = 0;
   virtual void SetProgressCaption(const std::string& caption) = 0;
@@ -30,7 +30,8 @@ class IFetchRunHost {
   // Whole percent 0..100; the run calls it at most every 2000 ms while a file is copied.
   virtual void SetProgressPercent(int percent) = 0;
   // Lets the window handle its events; true when the cancel button was pressed since the last
-  // call (the flag is cleared).
+  // call (the flag is cleared). Called about every 50 ms while a request waits and between the
+  // blocks of a download; a press is answered with AskCancel.
   virtual bool PumpProgress() = 0;
   // 30104 "Haluatko keskeyttää haun?" (Yes, No, Cancel).
   virtual FetchAnswer AskCancel() = 0;
@@ -69,7 +70,10 @@ enum class FetchEndSound { None, Good, Bad };
 
 struct FetchRunResult {
   bool nothingSelected = false;    // 30156: the screen gives the tree the focus
+  bool noServer = false;           // no Server setting: `results` says where to set it
   bool connected = false;          // the connection opened
+  bool cancelled = false;          // the user cancelled the run
+  int failed = 0;                  // names not fetched for a failure (not found, refused, cut)
   bool pastAccessCheck = false;    // the results end with the count and the destination folder
   int saved = 0;                   // publications saved
   bool clockSet = false;
@@ -98,7 +102,10 @@ bool FetchList(CFetchConnection& connection, const std::string& pattern, IFetchR
 // could not be a file name inside the destination folder is dropped.
 std::set<std::string> ParseListBody(std::string_view body);
 
-// Downloads one name into the destination folder; `message` is the download's own text.
+// Downloads one name into the destination folder; `message` is the download's own text. The
+// body goes to a temporary file that takes the name only when it came whole. A file of that
+// name in a search folder is replaced only with consent (NoReplace, AskReplace), and a copy in
+// another search folder is removed once the new one is saved.
 FetchFileResult FetchFile(CFetchConnection& connection, const std::string& name,
                           const std::string& title, const FetchRunOptions& options,
                           IFetchRunHost& host, std::string& message);

@@ -52,5 +52,13 @@ inline constexpr int kNothingSelected = 30156;
 inline constexpr const char* kScriptNotFoundText = "Scriptiä ei löydetty!";
 // A Location the run will not follow (another server, or a name outside the folder).
 inline constexpr const char* kRefusedLocationText = "Palvelimen osoittamaa osoitetta %1 ei hyväksytty.";
+// No Server setting: where the user sets it (the fetch screen's button "As&etukset").
+inline constexpr const char* kNoServerText =
+    "Latauspalvelinta ei ole asetettu. Aseta se julkaisujen pikahaun Asetukset-painikkeella "
+    "(Alt+E) Palvelin-kenttään.";
+// A download that did not arrive whole; the copy already on the computer is left as it was.
+inline constexpr const char* kCutShortText = "Tiedoston %1 lataus katkesi kesken, eikä sitä tallennettu.";
+// Put before the technical text of a request the server left unanswered for the time-out.
+inline constexpr const char* kNoAnswerText = "Palvelin ei vastannut ajoissa. ";
 
 }  // namespace rv

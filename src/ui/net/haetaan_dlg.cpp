@@ -32,7 +32,7 @@ CHaetaan::CHaetaan(QWidget* owner) : QDialog(nullptr), owner_(owner) {
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("ctrl30007"));
   bar_->setRange(0, 100);
-  bar_->setAccessibleName(QStringLiteral("Edistyminen"));
+  bar_->setFocusPolicy(Qt::StrongFocus);
   stop_ = new QPushButton(QStringLiteral("&Keskeytä"), this);
   stop_->setObjectName(QStringLiteral("ctrl2"));
   connect(stop_, &QPushButton::clicked, this, &CHaetaan::reject);
@@ -58,8 +58,11 @@ void CHaetaan::Open() {
     owner->setEnabled(false);
     disabledOwner_ = owner;
   }
+  setWindowModality(Qt::ApplicationModal);
   showMaximized();
-  stop_->setFocus();
+  raise();
+  activateWindow();
+  bar_->setFocus();
   QCoreApplication::processEvents();
 }
 
@@ -69,18 +72,34 @@ void CHaetaan::CloseWindow() {
   hide();
 }
 
-void CHaetaan::SetCaption(const QString& caption) { setWindowTitle(caption); }
+void CHaetaan::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  UpdateProgressText();
+}
 
-void CHaetaan::SetFileText(const QString& name) { file_->setText(Text(fetch_text::kFile, name.toStdString())); }
+void CHaetaan::SetFileText(const QString& name) {
+  file_->setText(Text(fetch_text::kFile, name.toStdString()));
+  UpdateProgressText();
+}
 
-void CHaetaan::SetSize(std::uint64_t bytes) { size_->setText(Text(fetch_text::kSize, std::to_string(bytes))); }
+void CHaetaan::SetSize(std::uint64_t bytes) {
+  size_->setText(Text(fetch_text::kSize, std::to_string(bytes)));
+  UpdateProgressText();
+}
 
 void CHaetaan::SetPercent(int percent) {
   if (percent == percent_) return;
   percent_ = percent;
   amount_->setText(Text(fetch_text::kLoaded, std::to_string(percent)));
   bar_->setValue(percent);
+  UpdateProgressText();
 }
+
+QString CHaetaan::ProgressText() const {
+  return QStringLiteral("%1. %2. %3. %4").arg(windowTitle(), file_->text(), size_->text(), amount_->text());
+}
+
+void CHaetaan::UpdateProgressText() { bar_->setAccessibleName(ProgressText()); }
 
 bool CHaetaan::Pump() {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

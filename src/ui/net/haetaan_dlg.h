@@ -1,7 +1,9 @@
 // The progress window of the fetch screen's run and of the update download ("Haetaan
 // tiedostoja"): the file, its size, the amount done with a bar, and "&Keskeytä", which only
-// raises a flag the work reads when it pumps the window. It opens maximised and keeps its owner
-// disabled while it is up.
+// raises a flag the work reads when it pumps the window. It opens maximised, modal over every
+// other window (a modal owner would otherwise keep the keyboard from it), and takes the focus:
+// the focus rests on the bar, whose accessible name is the whole progress text, so that asking
+// where the focus is (Ctrl+Shift+Space) tells the progress. Escape cancels as "&Keskeytä" does.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +32,8 @@ class CHaetaan : public QDialog {
   // 0..100; the text is rewritten only when the value changes.
   void SetPercent(int percent);
   int Percent() const { return percent_; }
+  // The caption and the three texts in one: what the bar's accessible name says.
+  QString ProgressText() const;
   // Handles waiting events; returns the cancel request and clears it.
   bool Pump();
   bool CancelRequested() const { return cancel_; }
@@ -47,6 +51,8 @@ class CHaetaan : public QDialog {
   void reject() override;
 
  private:
+  void UpdateProgressText();
+
   QLabel* file_;        // 30017
   QLabel* size_;        // 30018
   QLabel* amount_;      // 30019

@@ -315,7 +315,9 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   c.movePosition(QTextCursor::Start);
   results_->setTextCursor(c);
   results_->setFocus();
-  SpeakQ(results_->toPlainText().trimmed(), kPriorityAnnouncement);
+  // Above the focus announcements that follow as the screen becomes active again, so that the
+  // results are heard whole.
+  SpeakQ(results_->toPlainText().trimmed(), kPriorityNotice);
   if (result.sound != FetchEndSound::None && !result.soundPath.empty()) DefaultAudioOutput().PlayWavFile(result.soundPath);
   if (ReadFetchSettings(reg).rememberLast) SaveList();
 }

@@ -1,6 +1,9 @@
 #include "core/net/fetch_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "support/temp_folder.h"
 
@@ -74,6 +77,31 @@ TEST(FetchList, UnwritableFolderFailsWithReason) {
   std::string error;
   EXPECT_FALSE(WriteFetchListFile("/nonexistent-folder/PWebGet.dat", list, &error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(FetchList, TheFileIsPrivateNewOrRewritten) {
+  test::TempFolder dir;
+  CFetchList list;
+  list.Append("salainen-lehti.rvf", true);
+  // A new file, and one an earlier version left readable by everybody.
+  const std::string fresh = dir / "uusi/PWebGet.dat";
+  const std::string old = dir.Write("vanha/PWebGet.dat", "a\n");
+  ASSERT_EQ(::chmod(old.c_str(), 0644), 0);
+  CreateFolders(dir / "uusi");
+  for (const std::string& path : {fresh, old}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(WriteFetchListFile(path, list));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    CFetchList back;
+    ASSERT_TRUE(ReadFetchListFile(path, true, back));
+    EXPECT_EQ(Names(back), std::vector<std::string>{"salainen-lehti.rvf"});
+  }
+  // Nothing beside it: the rewrite went through a temporary file that was renamed.
+  const auto entries = std::distance(std::filesystem::directory_iterator(dir / "vanha"),
+                                     std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1);
 }
 
 }  // namespace

@@ -5,12 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/base/paths.h"
 #include "core/log/log.h"
+#include "core/net/fetch_connection.h"
+#include "core/net/fetch_texts.h"
 #include "core/settings/setting_access.h"
 #include "support/net_test_servers.h"
 #include "support/temp_folder.h"
@@ -28,7 +38,7 @@ class ScriptedHost : public IFetchRunHost {
   void SetProgressFile(const std::string&) override {}
   void SetProgressSize(std::uint64_t) override {}
   void SetProgressPercent(int percent) override { percents.push_back(percent); }
-  bool PumpProgress() override { return cancelPressed; }
+  bool PumpProgress() override { return cancelPressed || (pressWhen && pressWhen()); }
   FetchAnswer AskCancel() override {
     ++cancelAsked;
     return FetchAnswer::Yes;
@@ -47,6 +57,8 @@ class ScriptedHost : public IFetchRunHost {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
   bool cancelPressed = false;
+  // Presses the cancel button once this holds (the run is waiting for something).
+  std::function<bool()> pressWhen;
   FetchAnswer replaceAnswer = FetchAnswer::Yes;
   std::optional<std::pair<std::string, std::string>> login;
   int progressShown = 0;
@@ -63,6 +75,14 @@ std::string ReadFile(const std::string& path) {
   std::string text;
   ReadWholeFile(path, text);
   return text;
+}
+
+// The names in a folder, sorted: what a run left behind.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class FetchRun : public ::testing::Test {
@@ -82,6 +102,8 @@ class FetchRun : public ::testing::Test {
         "big.rvf": ")" + dir_->Write("srv/big.rvf", big) + R"(",
         "cut.rvf": ")" + dir_->Write("srv/cut.rvf", big) + R"(",
         "slow.rvf": ")" + dir_->Write("srv/slow.rvf", big) + R"(",
+        "err.rvf": ")" + dir_->Write("srv/err.rvf", big) + R"(",
+        "nolen.rvf": ")" + dir_->Write("srv/nolen.rvf", "NO-LENGTH-BODY") + R"(",
         "html.rvf": ")" + dir_->Write("srv/html.rvf", "<html>") + R"("
       },
       "lists": {"news*": ["news1.rvf", "news2.rvf", "junk", "x.rvf/../../evil.rvf", ".hidden.rvf"]},
@@ -93,6 +115,8 @@ class FetchRun : public ::testing::Test {
       },
       "close_mid_body": ["cut.rvf"],
       "stall": ["slow.rvf"],
+      "server_error": ["err.rvf"],
+      "no_length": ["nolen.rvf"],
       "wrong_type": ["html.rvf"],
       "date": "Tue, 15 Nov 2011 08:12:31 GMT"
     })";
@@ -265,8 +289,202 @@ TEST_F(FetchRun, FailuresDuringTheBodyDeleteThePartialFile) {
     EXPECT_EQ(run.saved, 0);
     EXPECT_NE(run.results.find(c.expected), std::string::npos) << run.results;
     EXPECT_FALSE(FileExists(options.destinationFolder + c.name));
+    EXPECT_TRUE(FolderNames(options.destinationFolder).empty());
     EXPECT_EQ(h.cancelAsked, c.cancel ? 1 : 0);
   }
+}
+
+TEST_F(FetchRun, AFailedReFetchLeavesTheExistingPublicationAsItWas) {
+  struct Case {
+    std::string name;
+    bool cancel;
+    std::string expected;
+  };
+  options.timeoutMs = 500;
+  const std::string old = "VANHA JULKAISU, LUETTAVA";
+  for (const Case& c : {Case{"cut.rvf", false, "lataus katkesi kesken"},
+                        Case{"slow.rvf", false, "lataus katkesi kesken"},
+                        Case{"err.rvf", false, "ei löytynyt"},
+                        Case{"big.rvf", true, "Haku keskeytetty..."}}) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folders;
+    options.destinationFolder = WithTrailingSlash(folders.Folder("lehdet"));
+    options.searchFolders = {options.destinationFolder};
+    const std::string existing = folders.Write("lehdet/" + c.name, old);
+    ScriptedHost h;
+    h.replaceAnswer = FetchAnswer::Yes;
+    h.cancelPressed = c.cancel;
+    const FetchRunResult run = FetchSelected({c.name}, options, h);
+    EXPECT_EQ(run.saved, 0);
+    EXPECT_NE(run.results.find(c.expected), std::string::npos) << run.results;
+    EXPECT_EQ(ReadFile(existing), old);
+    // No temporary file and no truncated copy stays behind.
+    EXPECT_EQ(FolderNames(options.destinationFolder), std::vector<std::string>{c.name});
+  }
+  // A body that came whole replaces it.
+  test::TempFolder folders;
+  options.destinationFolder = WithTrailingSlash(folders.Folder("lehdet"));
+  options.searchFolders = {options.destinationFolder};
+  folders.Write("lehdet/big.rvf", old);
+  folders.Write("lehdet/nolen.rvf", old);
+  const FetchRunResult run = FetchSelected({"big.rvf", "nolen.rvf"}, options, host);
+  EXPECT_EQ(run.saved, 2) << run.results;
+  EXPECT_EQ(ReadFile(options.destinationFolder + "big.rvf"), std::string(100000, 'x'));
+  // Without an announced size a clean end of the body is the end of the file.
+  EXPECT_EQ(ReadFile(options.destinationFolder + "nolen.rvf"), "NO-LENGTH-BODY");
+  EXPECT_EQ(FolderNames(options.destinationFolder), (std::vector<std::string>{"big.rvf", "nolen.rvf"}));
+}
+
+TEST_F(FetchRun, AFullDiskLeavesTheExistingPublicationAsItWas) {
+  const std::string old = "VANHA";
+  const std::string existing = work.Write("lehdet1/big.rvf", old);
+  struct rlimit previous {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  // Files of this process cannot grow past 40000 bytes while the 100000-byte body comes.
+  auto* previousHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 40000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FetchRunResult run = FetchSelected({"big.rvf"}, options, host);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(run.saved, 0);
+  EXPECT_NE(run.results.find("Tiedostoon kirjoittaminen epäonnistui!"), std::string::npos) << run.results;
+  EXPECT_EQ(ReadFile(existing), old);
+  EXPECT_EQ(FolderNames(options.destinationFolder), std::vector<std::string>{"big.rvf"});
+  EXPECT_EQ(run.failed, 1);
+}
+
+TEST_F(FetchRun, ALeftoverTemporaryOfAKilledRunIsRemovedAtTheNextRun) {
+  // A process that has ended: its temporary file is a leftover.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = work.Write(
+      "lehdet1/" + std::string(kDownloadTempPrefix) + std::to_string(child) + "-Ab12Cd", "puolikas");
+  // One of a process that still runs (the first one) is not touched.
+  const std::string running =
+      work.Write("lehdet1/" + std::string(kDownloadTempPrefix) + "1-Xy34Zw", "kesken");
+  const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
+  EXPECT_EQ(run.saved, 1);
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_TRUE(FileExists(running));
+}
+
+TEST_F(FetchRun, AnExistingFileOfADirectAnswerIsReplacedOnlyWithConsent) {
+  struct Case {
+    bool noReplace;
+    FetchAnswer answer;
+    bool asked;
+    bool replaced;
+  };
+  for (const Case& c : {Case{true, FetchAnswer::Yes, false, false},
+                        Case{false, FetchAnswer::No, true, false},
+                        Case{false, FetchAnswer::Cancel, true, false},
+                        Case{false, FetchAnswer::Yes, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "noReplace " << c.noReplace << " answer " << int(c.answer));
+    test::TempFolder folders;
+    options.destinationFolder = WithTrailingSlash(folders.Folder("eka"));
+    options.searchFolders = {options.destinationFolder, WithTrailingSlash(folders.Folder("toka"))};
+    const std::string old = folders.Write("toka/c.rvf", "old");
+    options.noReplace = c.noReplace;
+    ScriptedHost h;
+    h.replaceAnswer = c.answer;
+    const FetchRunResult run = FetchSelected({"c.rvf"}, options, h);
+    EXPECT_EQ(h.replaceAsked, c.asked ? std::vector<std::string>{"c.rvf"} : std::vector<std::string>{});
+    EXPECT_EQ(run.saved, c.replaced ? 1 : 0);
+    EXPECT_EQ(run.failed, 0);
+    if (c.replaced) {
+      EXPECT_EQ(ReadFile(options.destinationFolder + "c.rvf"), "CCCC");
+      EXPECT_FALSE(FileExists(old));
+    } else {
+      EXPECT_EQ(ReadFile(old), "old");
+      EXPECT_FALSE(FileExists(options.destinationFolder + "c.rvf"));
+      EXPECT_EQ(run.results.rfind("Tiedostoa c.rvf ei korvattu!\n", 0), 0u) << run.results;
+    }
+  }
+}
+
+TEST(FetchRunCancel, EveryWaitOfTheRunCanBeCancelled) {
+  test::TempFolder dir;
+  test::TestCa ca(dir);
+  ASSERT_TRUE(ca.ok());
+  const std::string a = dir.Write("a.rvf", "A");
+  struct Case {
+    std::string stalled;  // the request the server leaves unanswered
+    std::vector<std::string> names;
+    bool setTime;
+    bool pastCheck;
+    int saved;
+  };
+  int n = 0;
+  for (const Case& c : {Case{"/", {"a.rvf"}, false, false, 0},
+                        Case{"/cgi-bin/etsinimella.cgi?hang*", {"hang*", "a.rvf"}, false, true, 0},
+                        Case{"/index.htm", {"a.rvf"}, true, true, 1}}) {
+    SCOPED_TRACE(c.stalled);
+    test::FetchTestServer server(dir, ca,
+                                 R"({"files": {"a.rvf": ")" + a + R"("}, "stall_requests": [")" +
+                                     c.stalled + R"("]})",
+                                 "cancel" + std::to_string(++n));
+    ASSERT_NE(server.port(), 0);
+    FetchRunOptions options;
+    options.server = server.Server();
+    options.caFile = ca.caFile();
+    options.destinationFolder = WithTrailingSlash(dir.Folder("lehdet" + std::to_string(n)));
+    options.setTime = c.setTime;
+    options.setClock = [](std::int64_t) { return true; };
+    // Far longer than the test may take: only the cancel can end the wait.
+    options.timeoutMs = 600000;
+    ScriptedHost host;
+    host.pressWhen = [&] {
+      const auto asked = server.Requests();
+      return std::find(asked.begin(), asked.end(), c.stalled) != asked.end();
+    };
+    const FetchRunResult run = FetchSelected(c.names, options, host);
+    EXPECT_EQ(host.cancelAsked, 1);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_EQ(run.pastAccessCheck, c.pastCheck);
+    EXPECT_EQ(run.saved, c.saved);
+    EXPECT_FALSE(run.clockSet);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.progressClosed, 1);
+    // The result says in words what happened; no error number.
+    if (c.pastCheck) {
+      EXPECT_NE(run.results.find("Haku keskeytetty...\nTallennettiin"), std::string::npos) << run.results;
+    } else {
+      EXPECT_EQ(run.results, "Haku keskeytetty...");
+    }
+    EXPECT_EQ(run.results.find("1223"), std::string::npos) << run.results;
+  }
+}
+
+TEST(FetchRunCancel, AServerThatNeverAnswersIsToldInWords) {
+  test::TempFolder dir;
+  test::TestCa ca(dir);
+  ASSERT_TRUE(ca.ok());
+  test::FetchTestServer server(dir, ca, R"({"stall_requests": ["/"]})");
+  ASSERT_NE(server.port(), 0);
+  FetchRunOptions options;
+  options.server = server.Server();
+  options.caFile = ca.caFile();
+  options.destinationFolder = dir.Path();
+  options.timeoutMs = 300;
+  ScriptedHost host;
+  const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
+  EXPECT_FALSE(run.pastAccessCheck);
+  EXPECT_NE(run.results.find("Palvelin ei vastannut ajoissa."), std::string::npos) << run.results;
+}
+
+TEST_F(FetchRun, WithoutAServerTheRunSaysWhereToSetOne) {
+  options.server = "  ";
+  const FetchRunResult run = FetchSelected({"a.rvf"}, options, host);
+  EXPECT_TRUE(run.noServer);
+  EXPECT_FALSE(run.connected);
+  EXPECT_EQ(run.results, kNoServerText);
+  EXPECT_NE(run.results.find("Asetukset"), std::string::npos);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.progressShown, 0);
 }
 
 TEST_F(FetchRun, ServerDateSetsTheClockOnlyWhenAsked) {
@@ -370,7 +588,9 @@ TEST(FetchRunAccessCheck, AnswersOtherThanOkEndTheRunWithTheirText) {
     EXPECT_FALSE(run.pastAccessCheck);
     EXPECT_EQ(run.results, "Palvelimelle kirjautuminen epäonnistui, virhe: " + c.text);
     EXPECT_EQ(host.messages, std::vector<std::string>{run.results});
-    EXPECT_EQ(host.progressShown, 0);
+    // The progress window was up while the check waited, so that it could be cancelled.
+    EXPECT_EQ(host.progressShown, 1);
+    EXPECT_EQ(host.progressClosed, 1);
   }
 }
 

@@ -1,17 +1,23 @@
 // The fetch screen against the HTTPS test server: adding names in sorted place with speech, the
 // check boxes spoken, Escape not closing, and a name fetched into the library's folder.
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
 #include "core/net/fetch_list.h"
+#include "core/net/fetch_texts.h"
 #include "core/settings/ravika_reg.h"
 #include "support/net_test_servers.h"
 #include "support/spoken_dialog_test.h"
+#include "ui/access/rvmsaa_library.h"
 #include "ui/net/haku_ruutu.h"
 
 namespace rv {
@@ -121,6 +127,98 @@ TEST_F(FetchScreenTest, FetchesAnAddedNameIntoTheLibraryFolder) {
   ASSERT_TRUE(ReadWholeFile(FetchListPath(settings_.userFolder()), list));
   EXPECT_EQ(list, "lehti.rvf\n");
   EXPECT_TRUE(test::WasSpoken(log_, u"Tallennettiin 1 tiedostoa."));
+}
+
+// The progress window of a run, when it is up.
+QWidget* ProgressWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "dialog30013" && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(FetchScreenTest, TheProgressWindowTakesTheKeyboardTellsItsProgressAndEscapeCancels) {
+  SetLibraryFolder();
+  test::TempFolder dir;
+  test::TestCa ca(dir);
+  ASSERT_TRUE(ca.ok());
+  const std::string issue = dir.Write("src/hidas.rvf", std::string(40000, 'x'));
+  test::FetchTestServer server(dir, ca, R"({"files": {"hidas.rvf": ")" + issue + R"("}, "stall": ["hidas.rvf"]})");
+  ASSERT_NE(server.port(), 0);
+  const CRavikaReg reg(&settings_.handler());
+  reg.SetText(setting::kServer, server.Server());
+  reg.SetText(setting::kCAFile, ca.caFile());
+  // Only the cancel can end the wait for the body.
+  reg.SetInt(setting::kNetTimeOut, 600000);
+  CRVMSAALibrary helper;
+  helper.SetSpeaker(&synth_);
+  ASSERT_EQ(helper.StartIt(), 0);
+  prompts_.answers = {BoxAnswer::Yes};  // "Haluatko keskeyttää haun?"
+  bool checked = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* progress = ProgressWindow();
+    // Wait until the body is awaited: the file and its size are shown.
+    if (!progress || !progress->findChild<QLabel*>("ctrl30018")->text().contains("40000")) return;
+    watch.stop();
+    checked = true;
+    EXPECT_EQ(QApplication::activeModalWidget(), progress);
+    EXPECT_EQ(QApplication::activeWindow(), progress);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && progress->isAncestorOf(focus));
+    // Where am I (Ctrl+Shift+Space) tells the progress. (The helper examines one key in 50 ms.)
+    QThread::msleep(60);
+    QTest::keyClick(focus, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(test::WasSpoken(log_, u"Julkaisu 1/1 - tallennetaan. Tiedosto: hidas.rvf. Koko: 40000. Ladattu: 0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  });
+  prompts_.onExec = [&](QDialog& d) {
+    auto& screen = dynamic_cast<CHakuRuutu&>(d);
+    // Modal as the real program opens it: the progress window must still get the keyboard.
+    screen.hide();
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.show();
+    QTest::keyClicks(screen.NameField(), "hidas.rvf");
+    QTest::keyClick(screen.NameField(), Qt::Key_Return);
+    watch.start();
+    QTest::keyClick(screen.NameField(), Qt::Key_Return);
+    const QString results = screen.Results()->toPlainText();
+    EXPECT_TRUE(results.startsWith("Haku keskeytetty...\nTallennettiin 0 tiedostoa.")) << results.toStdString();
+    // The whole result is spoken in one, in words.
+    EXPECT_TRUE(test::WaitFor([&] {
+      std::lock_guard<std::mutex> g(log_->lock);
+      for (const std::u16string& said : log_->spoken) {
+        if (said.find(u"Haku keskeytetty") != std::u16string::npos &&
+            said.find(u"Tallennettiin 0 tiedostoa.") != std::u16string::npos && said.find(u"Kohdekansio") != std::u16string::npos)
+          return true;
+      }
+      return false;
+    }));
+    screen.OnClose();
+    return screen.result();
+  };
+  EXPECT_EQ(AvaaJulkaisujenHaku(prompts_, nullptr), 0);
+  EXPECT_TRUE(checked);
+  ASSERT_FALSE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.boxes.front().text, "Haluatko keskeyttää haun?");
+  EXPECT_FALSE(FileExists(library_ + "/hidas.rvf"));
+}
+
+TEST_F(FetchScreenTest, WithoutAServerTheScreenSaysWhereToSetIt) {
+  SetLibraryFolder();
+  prompts_.onExec = [&](QDialog& d) {
+    auto& screen = dynamic_cast<CHakuRuutu&>(d);
+    QTest::keyClicks(screen.NameField(), "lehti.rvf");
+    QTest::keyClick(screen.NameField(), Qt::Key_Return);
+    QTest::keyClick(screen.NameField(), Qt::Key_Return);
+    EXPECT_EQ(screen.Results()->toPlainText().toStdString(), kNoServerText);
+    screen.OnClose();
+    return screen.result();
+  };
+  AvaaJulkaisujenHaku(prompts_, nullptr);
+  EXPECT_TRUE(test::WasSpoken(log_, u"Latauspalvelinta ei ole asetettu. Aseta se julkaisujen pikahaun Asetukset-painikkeella"));
+  for (const auto& box : prompts_.boxes) EXPECT_FALSE(box.text.contains("12005")) << box.text.toStdString();
 }
 
 }  // namespace
