@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/base/paths.h"
 #include "core/lang/lang_ids.h"
@@ -182,6 +183,23 @@ TEST_F(AudioExportCommands, OneArticleIntoAFile) {
   EXPECT_TRUE(IsSpeech(target));
   ASSERT_EQ(prompts.reports.size(), 1u);
   EXPECT_EQ(prompts.reports[0], "Osa 1 tallennettu.");
+}
+
+// A file that cannot be made is reported with its cause, not as an empty report.
+TEST_F(AudioExportCommands, AFailedArticleSaysWhy) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  v->SelectArticle(1);
+  // A folder under a regular file takes no file, whoever runs the test.
+  const std::string file = settings.root() + "/tavallinen";
+  std::ofstream(file) << "ei kansio";
+  prompts.file = QString::fromStdString(file + "/kirja/Uutiset.wav");
+  v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
+  ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
+  const std::string line = "Osan 1 tallennus ei onnistunut: Kansioon " + file + "/kirja ei voi kirjoittaa.";
+  ASSERT_EQ(prompts.reports.size(), 1u);
+  EXPECT_EQ(prompts.reports[0], line);
+  EXPECT_TRUE(Spoken("ei voi kirjoittaa")) << "the cause is read out";
 }
 
 // The export runs beside the user: the command returns at once and the program stays free for
