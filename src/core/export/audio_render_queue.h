@@ -48,7 +48,7 @@ class AudioRenderQueue {
   // Starts the files that free workers may take, up to `index` and the ones after it.
   void StartUpTo(int index);
   void Start(int index);
-  // Marks file `index` as not started, with the writer's reason for the book.
+  // Marks the file as not started: the book records the writer's reason, the user is told `cause`.
   void StartFailed(Item& item, const std::string& reason, std::string cause);
   // An idle worker, started when fewer than the jobs are alive; null with the reason.
   Slot* IdleSlot(std::string& error);

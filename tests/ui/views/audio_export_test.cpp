@@ -9,7 +9,6 @@
 #include <QTextEdit>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "core/base/paths.h"
 #include "core/lang/lang_ids.h"
@@ -185,21 +184,24 @@ TEST_F(AudioExportCommands, OneArticleIntoAFile) {
   EXPECT_EQ(prompts.reports[0], "Osa 1 tallennettu.");
 }
 
-// A file that cannot be made is reported with its cause, not as an empty report.
+// A file that cannot be made is reported with its cause, not as an empty report: here the
+// program folder holds no render worker.
 TEST_F(AudioExportCommands, AFailedArticleSaysWhy) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
   v->SelectArticle(1);
-  // A folder under a regular file takes no file, whoever runs the test.
-  const std::string file = settings.root() + "/tavallinen";
-  std::ofstream(file) << "ei kansio";
-  prompts.file = QString::fromStdString(file + "/kirja/Uutiset.wav");
+  const std::string programDir = settings.root() + "/ohjelma";
+  fs::create_directories(programDir);
+  prompts.file = QString::fromStdString(settings.root() + "/Uutiset.wav");
+  setenv("RAVIKA_PROGRAM_DIR", programDir.c_str(), 1);
   v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
-  ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
-  const std::string line = "Osan 1 tallennus ei onnistunut: Kansioon " + file + "/kirja ei voi kirjoittaa.";
+  const bool ended = env.BackgroundTask().WaitForEnd(60000);
+  unsetenv("RAVIKA_PROGRAM_DIR");
+  ASSERT_TRUE(ended);
   ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_EQ(prompts.reports[0], line);
-  EXPECT_TRUE(Spoken("ei voi kirjoittaa")) << "the cause is read out";
+  EXPECT_EQ(prompts.reports[0], "Osan 1 tallennus ei onnistunut: Äänitiedostoja tekevää ohjelmaa " + programDir +
+                                    "/ravika-cli ei voi käynnistää. Asenna Ravika uudelleen.");
+  EXPECT_TRUE(Spoken("ei voi käynnistää")) << "the cause is read out";
 }
 
 // The export runs beside the user: the command returns at once and the program stays free for
