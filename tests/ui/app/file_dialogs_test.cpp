@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
@@ -97,6 +98,12 @@ class FileDialogs : public ::testing::Test {
       poll->stop();
       poll->deleteLater();
       shown(*dialog);
+      // A dialog that refused to close fails the test instead of waiting for ever.
+      QTimer::singleShot(3000, [open = QPointer<QFileDialog>(dialog)] {
+        if (!open || !open->isVisible()) return;
+        ADD_FAILURE() << "the file dialog stayed open";
+        open->reject();
+      });
     });
     poll->start(10);
   }
@@ -193,7 +200,9 @@ TEST_F(FileDialogs, QtDialogTellsTheNumberOfTheFilterInUse) {
   for (int chosen : {2, 7, 8}) {
     WhenShown([&](QFileDialog& dialog) {
       dialog.selectNameFilter(kFilters[chosen - 1]);
-      dialog.selectFile(QStringLiteral("kirje.txt"));
+      // Typed as a person types it: the field has the focus, where selectFile leaves it alone.
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name) name->setText(QStringLiteral("kirje.txt"));
       static_cast<QDialog&>(dialog).accept();
     });
     int number = 1;
