@@ -29,7 +29,8 @@ case "$kind" in
     # What is opened at run time and heard or seen, without a link the package tools could follow.
     wanted="$depends, $(dpkg-deb -f "$deb" Recommends)"
     for p in qt6-translations-l10n libvoikko1 voikko-fi speech-dispatcher speech-dispatcher-espeak-ng; do
-      [[ "$wanted" =~ (^|[ ,|])"$p"([ ,|(]|$) ]] || fail "neither Depends nor Recommends names $p: $wanted"
+      named="(^|[ ,|])$p([ ,|(]|\$)"
+      [[ $wanted =~ $named ]] || fail "neither Depends nor Recommends names $p: $wanted"
     done
     dpkg-deb -x "$deb" "$work/root"
     root=$work/root/usr
