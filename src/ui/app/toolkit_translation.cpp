@@ -18,14 +18,19 @@ struct ToolkitText {
   const char* finnish;
 };
 
-// Texts Qt asks for that its Finnish catalogue lacks: the file dialog's type column names a
-// folder through this context, and the catalogue has these only under an older one.
+// Texts of the dialogs the program shows that Qt's Finnish catalogue lacks: the file dialog's
+// type column (the catalogue has these only under an older context) and the print dialog's
+// double-sided printing choices.
 constexpr ToolkitText kMissingTexts[] = {
     {"QAbstractFileIconProvider", "Folder", "Kansio"},
     {"QAbstractFileIconProvider", "File", "Tiedosto"},
     {"QAbstractFileIconProvider", "Drive", "Asema"},
     {"QAbstractFileIconProvider", "Shortcut", "Pikakuvake"},
     {"QAbstractFileIconProvider", "Unknown", "Tuntematon"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Kaksipuolinen tulostus"},
+    {"QPrintSettingsOutput", "Off", "Ei käytössä"},
+    {"QPrintSettingsOutput", "Long side binding", "Sidonta pitkältä reunalta"},
+    {"QPrintSettingsOutput", "Short side binding", "Sidonta lyhyeltä reunalta"},
 };
 
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }

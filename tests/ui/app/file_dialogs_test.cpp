@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
@@ -216,12 +219,14 @@ TEST_F(FileDialogs, QtDialogTellsTheNumberOfTheFilterInUse) {
 const QRegularExpression kEnglish(
     QStringLiteral("\\b(Folder|File|Drive|bytes?|KiB|Name|Size|Type|Date Modified|Look in|File name|Files of type|"
                    "Cancel|Open|Back|Forward|Parent Directory|Create New Folder|List View|Detail View|Computer|"
-                   "Rename|Delete|Show hidden files|New Folder|Recent Places|"
+                   "Rename|Delete|Show hidden files|New Folder|Recent Places|Off|Long side binding|"
+                   "Short side binding|Double Sided Printing|"
                    "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\b"));
 
-QStringList TextsOf(QFileDialog& dialog) {
+QStringList TextsOf(QDialog& dialog) {
   QStringList texts;
   for (QLabel* l : dialog.findChildren<QLabel*>()) texts << l->text();
+  for (QGroupBox* g : dialog.findChildren<QGroupBox*>()) texts << g->title();
   for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) texts << b->text() << b->toolTip() << b->accessibleName();
   for (QAction* a : dialog.findChildren<QAction*>()) texts << a->text();
   for (QComboBox* c : dialog.findChildren<QComboBox*>()) {
@@ -285,6 +290,19 @@ TEST_F(FileDialogs, QtDialogSpeaksFinnishOnAnEnglishDesktop) {
   EXPECT_EQ(rows[QStringLiteral("kirje.txt")][1], QStringLiteral("435 tavua"));
   EXPECT_EQ(rows[QStringLiteral("iso.txt")][1], QStringLiteral("42,5 kt"));
   EXPECT_EQ(rows[QStringLiteral("kirje.txt")][3], QStringLiteral("14.12.2026 5.09"));
+  EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The document window's print dialog: its double-sided choices are Finnish too.
+TEST_F(FileDialogs, PrintDialogSpeaksFinnishOnAnEnglishDesktop) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer);
+  dialog.show();
+  QStringList english;
+  for (const QString& t : TextsOf(dialog)) {
+    if (t.contains(kEnglish)) english << t;
+  }
+  dialog.hide();
   EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
 }
 
