@@ -38,7 +38,9 @@
 #include "ui/framework/prompts.h"
 #include "ui/library/library_template.h"
 #include "ui/views/publication_template.h"
+#include "ui/views/rtf_document.h"
 #include "ui/views/rtf_template.h"
+#include "ui/views/rtf_view.h"
 
 // Texts in the failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -167,6 +169,26 @@ TEST_F(FileDialogs, DocumentWindowAsksForDocumentsInTheDocumentsFolder) {
   EXPECT_EQ(prompts_.askedFilter, 2);
   ASSERT_EQ(prompts_.filters.size(), 8);
   EXPECT_TRUE(prompts_.filters[1].startsWith(QStringLiteral("Asiakirjat"))) << prompts_.filters[1].toStdString();
+}
+
+// A file chosen while the eighth filter (UTF-8 text) is in use is read as UTF-8 even when its
+// bytes cannot tell; under the seventh (text) the bytes decide.
+TEST_F(FileDialogs, TheEighthFilterDeclaresTheFileUtf8) {
+  ASSERT_TRUE(Start());
+  CDocTemplate* texts = app_->Template(TemplateKind::TextDocument);
+  const std::pair<int, bool> cases[] = {{8, true}, {7, false}, {2, false}};
+  for (const auto& [filter, utf8] : cases) {
+    const std::string path = root_ + "/muistio" + std::to_string(filter) + ".txt";
+    ASSERT_TRUE(WriteFileAtomically(path, "ascii only"));
+    prompts_.chosenFile = QString::fromStdString(path);
+    prompts_.chosenFilter = filter;
+    const size_t before = texts->Documents().size();
+    app_->FileOpenDialog(QString(), 2);
+    ASSERT_EQ(texts->Documents().size(), before + 1) << filter;
+    auto* view = dynamic_cast<CRtfView*>(texts->Documents().back()->FirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->Doc().isUnicodeText, utf8) << filter;
+  }
 }
 
 const QStringList kFilters = {
