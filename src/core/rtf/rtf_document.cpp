@@ -11,7 +11,7 @@ std::u16string CleanText(const std::u16string& text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c < 0x20 && c != u'\t') continue;
+    if (c == u'\r' || c == u'\n') continue;
     if (IsHighSurrogate(c)) {
       if (i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
         out.push_back(c);

@@ -1,5 +1,7 @@
 #include "core/views/rtf_doc_find.h"
 
+#include <algorithm>
+
 #include "core/views/text_search.h"
 
 namespace rv {
@@ -51,6 +53,26 @@ std::size_t FindInDocument(std::u16string_view text, std::u16string_view what, c
     from = at + 1;
   }
   return best;
+}
+
+std::vector<std::size_t> FindAllInDocument(std::u16string_view text, std::u16string_view what,
+                                           const DocumentFindOptions& options, std::size_t from) {
+  std::vector<std::size_t> hits;
+  if (what.empty()) return hits;
+  from = std::min(from, text.size());
+  std::size_t at = options.down ? from : 0;
+  const std::size_t limit = options.down ? text.size() : from;
+  while (true) {
+    at = FindText(text, what, options.matchCase, at);
+    if (at == std::u16string_view::npos || at + what.size() > limit) break;
+    if (options.wholeWord && !WholeWordAt(text, at, what.size())) {
+      ++at;
+      continue;
+    }
+    hits.push_back(at);
+    at += what.size();
+  }
+  return hits;
 }
 
 void SharedReplaceTexts::Set(std::u16string_view find, std::u16string_view replace) {
