@@ -114,6 +114,8 @@ void CRtfView::ReadingTick() {
   Reader().OnReadingTick();
 }
 
+double CRtfView::Dpi() const { return ScreenDpi(this); }
+
 rtf::Document CRtfView::Content() const { return rtf::FromTextDocument(*document(), ScreenDpi(this)); }
 
 void CRtfView::OnTextFinished(int, int) {

@@ -90,6 +90,8 @@ class CRtfView : public CReadingWindowView, public IBookmarkPositionView {
   BoxAnswer AskBeforeLosingContent(const std::string& path);
   // Replaces [start, end) by `text` in the format of the text it replaces.
   static void ReplaceKeepingFormat(QTextCursor& cursor, int start, int end, const std::u16string& text);
+  // The screen's resolution, by which indents turn from twips to pixels.
+  double Dpi() const;
   // Speaks the line that holds position `at`.
   void SpeakLineAt(int at);
 

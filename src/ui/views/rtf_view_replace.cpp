@@ -2,6 +2,7 @@
 // shared texts; each hit is selected and its line spoken.
 #include <QLineEdit>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
@@ -10,6 +11,7 @@
 #include "core/reading/reading_speech.h"
 #include "core/speech/speech_priority.h"
 #include "ui/reading/qt_text_control.h"
+#include "ui/rtf/rtf_text_document.h"
 #include "ui/views/rtf_replace_dlg.h"
 #include "ui/views/rtf_view.h"
 
@@ -109,21 +111,20 @@ void CRtfView::OnReplaceAll() {
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
-  // One search over the text as it is, then the replacements from the last to the first, so
-  // that no position moves before it is used, in one edit that is laid out once.
+  // One search over the text as it is and one pass building the replaced text, which goes into
+  // the editor in one edit (one undo step, laid out once).
   const std::u16string& what = replaceTexts_.Find();
   const std::u16string& with = replaceTexts_.Replace();
+  const rtf::Document content = Content();
   const std::vector<std::size_t> hits =
-      FindAllInDocument(TextControl().GetTextRange(0, -1), what, replaceDialog_->Options(), static_cast<std::size_t>(s));
+      FindAllInDocument(rtf::PlainText(content), what, replaceDialog_->Options(), static_cast<std::size_t>(s));
   const int count = static_cast<int>(hits.size());
   if (count > 0) {
+    QTextDocument replaced;
+    rtf::ToTextDocument(ReplaceAllInDocument(content, hits, what.size(), with), replaced, Dpi());
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-      const int at = static_cast<int>(*it);
-      ReplaceKeepingFormat(cursor, at, at + static_cast<int>(what.size()), with);
-    }
-    cursor.endEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertFragment(QTextDocumentFragment(&replaced));
     // The caret after the last text replaced downwards, before the first upwards.
     const int shift = static_cast<int>(with.size()) - static_cast<int>(what.size());
     const int caret = replaceDialog_->Options().down

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/rtf/rtf_document.h"
+
 namespace rv {
 namespace {
 
@@ -81,6 +83,35 @@ TEST(DocumentFindAll, TwoHundredThousandMatchesEachFoundOnce) {
   const std::vector<std::size_t> hits = FindAllInDocument(text, u"KISSA", {false, true, true}, 0);
   ASSERT_EQ(hits.size(), 200000u);
   for (std::size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i], i * 6);
+}
+
+rtf::Run R(std::u16string text, bool bold = false, bool italic = false) {
+  rtf::CharFormat format;
+  format.bold = bold;
+  format.italic = italic;
+  return rtf::Run{std::move(text), format};
+}
+
+TEST(ReplaceAllInDocument, KeepsTheFormatOfWhatEachMatchReplacesAndTheParagraphs) {
+  rtf::Document doc;
+  doc.paragraphs.push_back(rtf::Paragraph{{}, {R(u"a "), R(u"kissa", true), R(u" ja ki"), R(u"ssa", false, true)}, rtf::TablePart::None, {}});
+  rtf::Paragraph second{{567, 0, 0, rtf::Alignment::Left}, {R(u"kissa\u2028kissa", false, true)}, rtf::TablePart::None, {}};
+  doc.paragraphs.push_back(second);
+  const std::u16string plain = rtf::PlainText(doc);
+  const std::vector<std::size_t> hits = FindAllInDocument(plain, u"kissa", {}, 0);
+  ASSERT_EQ(hits, (std::vector<std::size_t>{2, 11, 17, 23}));
+
+  const rtf::Document replaced = ReplaceAllInDocument(doc, hits, 5, u"koira");
+  EXPECT_EQ(rtf::PlainText(replaced), u"a koira ja koira\nkoira\nkoira");
+  ASSERT_EQ(replaced.paragraphs.size(), 2u);
+  EXPECT_EQ(replaced.paragraphs[0].runs,
+            (std::vector<rtf::Run>{R(u"a "), R(u"koira", true), R(u" ja koira")}));
+  EXPECT_EQ(replaced.paragraphs[1].format.leftIndent, 567);
+  EXPECT_EQ(replaced.paragraphs[1].runs, (std::vector<rtf::Run>{R(u"koira\u2028koira", false, true)}));
+
+  // Replaced by nothing, and no hits at all.
+  EXPECT_EQ(rtf::PlainText(ReplaceAllInDocument(doc, hits, 5, u"")), u"a  ja \n\n");
+  EXPECT_EQ(ReplaceAllInDocument(doc, {}, 5, u"x"), doc);
 }
 
 TEST(SharedReplaceTexts, CutsAt127WithoutSplittingAPair) {
