@@ -99,7 +99,7 @@ bool CodePageDecoder::Decode(int codePage, std::string_view bytes, std::u16strin
   return true;
 }
 
-CodePageEncoder::CodePageEncoder(int codePage) : converter_(kNoConverter) {
+CodePageEncoder::CodePageEncoder(int codePage) : converter_(kNoConverter), codePage_(codePage) {
   if (codePage > 0 && codePage < 100000)
     converter_ = iconv_open(IconvName(codePage).c_str(), "UTF-16LE");
 }
@@ -127,6 +127,11 @@ bool CodePageEncoder::Encode(char16_t c, std::string& bytes) {
   std::string encoded;
   if (iconv(converter_, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0)
     encoded.assign(out, outPtr);
+  // Only bytes that read back as the same character: some pages map several characters to one.
+  if (!encoded.empty()) {
+    std::u16string back;
+    if (!decoder_.Decode(codePage_, encoded, back) || back != std::u16string(1, c)) encoded.clear();
+  }
   known_[c] = encoded;
   bytes = encoded;
   return !bytes.empty();

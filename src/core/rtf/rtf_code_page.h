@@ -47,6 +47,8 @@ class CodePageEncoder {
 
  private:
   iconv_t converter_;
+  int codePage_;
+  CodePageDecoder decoder_;
   std::map<char16_t, std::string> known_;  // empty string: not in the page
 };
 

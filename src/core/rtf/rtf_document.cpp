@@ -43,6 +43,14 @@ void Normalise(Document& doc) {
   }
 }
 
+std::vector<int> DefaultCellEdges(std::size_t cells) {
+  constexpr long long kTableTwips = 9355;
+  std::vector<int> edges;
+  for (std::size_t c = 1; c <= cells; ++c)
+    edges.push_back(static_cast<int>(kTableTwips * static_cast<long long>(c) / static_cast<long long>(cells)));
+  return edges;
+}
+
 std::u16string PlainText(const Document& doc) {
   std::u16string out;
   for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {

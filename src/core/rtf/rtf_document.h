@@ -64,6 +64,10 @@ struct Document {
 // documents in this form, so equal text in equal formats compares equal.
 void Normalise(Document& doc);
 
+// Right edges for a row of `cells` cells that did not give its own: the cells share a portrait
+// page's text width (16.5 cm) evenly.
+std::vector<int> DefaultCellEdges(std::size_t cells);
+
 // The unformatted text: paragraphs joined by '\n', line breaks as '\n'. No newline after the
 // last paragraph.
 std::u16string PlainText(const Document& doc);

@@ -172,6 +172,7 @@ class Reader {
     Loop();
     FlushAll();
     if (!current_.runs.empty()) EndParagraph();
+    CloseRows();
     Normalise(doc_);
     result.document = std::move(doc_);
     result.warnings = std::move(warnings_);
@@ -507,6 +508,26 @@ class Reader {
     if (table != TablePart::None) current_.format.pageBreakBefore = false;
     doc_.paragraphs.push_back(std::move(current_));
     current_ = rtf::Paragraph();
+  }
+
+  // Every table ends with a whole row, and every row knows the edges of as many cells as it
+  // has, so that the writer gives back the same table.
+  void CloseRows() {
+    std::vector<Paragraph>& paras = doc_.paragraphs;
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+      Paragraph& para = paras[i];
+      if (para.table == TablePart::None) {
+        cells = 0;
+        continue;
+      }
+      const bool tableEnds = i + 1 == paras.size() || paras[i + 1].table == TablePart::None;
+      if (tableEnds) para.table = TablePart::RowEnd;
+      if (para.table != TablePart::InCell) ++cells;
+      if (para.table != TablePart::RowEnd) continue;
+      if (para.cellEdges.size() != cells) para.cellEdges = DefaultCellEdges(cells);
+      cells = 0;
+    }
   }
 
   // \row closes the row its last \cell ended; text after that cell is a last cell of its own.

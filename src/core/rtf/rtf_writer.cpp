@@ -10,9 +10,6 @@
 namespace rv::rtf {
 namespace {
 
-// Width of a table whose rows do not give their cells' edges: 16.5 cm, a portrait page's text.
-constexpr int kDefaultTableTwips = 9355;
-
 class Writer {
  public:
   Writer(const Document& doc, int codePage) : doc_(doc), codePage_(codePage), encoder_(codePage) {
@@ -75,11 +72,7 @@ class Writer {
     for (std::size_t i = first; i <= last; ++i)
       if (paras[i].table != TablePart::InCell || i == last) ++cells;
     std::vector<int> edges = paras[last].cellEdges;
-    if (edges.size() != cells) {
-      edges.clear();
-      for (std::size_t c = 1; c <= cells; ++c)
-        edges.push_back(static_cast<int>(kDefaultTableTwips * c / cells));
-    }
+    if (edges.size() != cells) edges = DefaultCellEdges(cells);
     out_ += "\\trowd";
     for (int edge : edges) out_ += "\\cellx" + std::to_string(edge);
     out_ += "\n";
