@@ -45,7 +45,7 @@ const std::map<int, std::string> kPrintfInserts = {
     {60211, "d"},  {60214, "s"},  {60220, "d"},  {60221, "d"},  {60223, "d"},  {60228, "d"},
     {60242, "s"},  {60243, "d"},  {60245, "s"},  {60268, "dd"}, {60271, "s"},  {60275, "d"},
     {60288, "s"},  {60311, "ss"}, {60313, "ds"}, {60318, "s"},  {60330, "dd"}, {60332, "d"},
-    {60348, "ds"}, {61220, "s"},
+    {60348, "ds"}, {60431, "s"},  {61220, "s"},
 };
 // Strings formatted as messages with numbered inserts.
 const std::map<int, std::string> kNumberedInserts = {{61217, "12"}};
