@@ -18,6 +18,9 @@ constexpr std::size_t kMaxDepth = 256;
 constexpr std::size_t kMaxWarnings = 20;
 constexpr int kMaxIndent = 31680;  // 22 inches, as word processors allow
 constexpr int kMaxHalfPoints = 3276;
+// Word processors allow 63 cells in a row; a row that names more edges gets even ones, so that
+// a hostile file cannot make every row carry a long list.
+constexpr std::size_t kMaxCellEdges = 64;
 constexpr int kDefaultFont = INT_MIN;
 
 enum class Dest { Text, FontTable, ColourTable, Skip };
@@ -396,7 +399,9 @@ class Reader {
         EndParagraph(TablePart::InCell);
         break;
       case Word::RowDefaults: rowEdges_.clear(); break;
-      case Word::CellEdge: if (hasParam) rowEdges_.push_back(param); break;
+      case Word::CellEdge:
+        if (hasParam && rowEdges_.size() <= kMaxCellEdges) rowEdges_.push_back(param);
+        break;
       case Word::InTable: state_.inTable = true; break;
       case Word::Pard: state_.para = ParaFormat(); state_.inTable = false; break;
       case Word::Plain:
@@ -538,7 +543,7 @@ class Reader {
     if (doc_.paragraphs.empty() || doc_.paragraphs.back().table != TablePart::CellEnd) return;
     Paragraph& last = doc_.paragraphs.back();
     last.table = TablePart::RowEnd;
-    last.cellEdges = rowEdges_;
+    if (rowEdges_.size() <= kMaxCellEdges) last.cellEdges = rowEdges_;
   }
 
   void Text(char16_t c) {
