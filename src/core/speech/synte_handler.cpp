@@ -106,6 +106,7 @@ HRESULT CSynteHandler::RunCommand(int code, std::int32_t& value, std::string* na
     std::unique_lock<std::mutex> guard(cmd->doneLock);
     if (!cmd->doneSignal.wait_for(guard, std::chrono::milliseconds(kWorkerAnswerLimitMs),
                                   [&cmd] { return cmd->done; })) {
+      // Set under the command's lock: the worker clears it only after finishing this command.
       m_bWorkerLate = true;
       LogLine("CSynteHandler: the speech worker did not carry out command %d in %d ms", code,
               kWorkerAnswerLimitMs);
