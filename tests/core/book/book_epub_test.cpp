@@ -169,5 +169,17 @@ TEST_F(EpubTest, WithoutAnyNavigationTheSpineIsTheTableOfContents) {
   ExpectRows(Rows(book_), {{"Osa 1", 1, 1, "", -1}, {"Osa 2", 1, 2, "", -1}});
 }
 
+TEST_F(EpubTest, BooksAreKnownByTheirForm) {
+  const std::string folder = test::WriteFolder(dir_, "daisy", test::DaisyTextFiles());
+  struct Case {
+    std::string path;
+    bool book;
+  } cases[] = {{dir_.File("a.epub"), true},          {dir_.File("A.EPUB"), true},
+               {folder, true},                       {folder + "/ncc.html", true},
+               {dir_.File("lehti.rvf"), false},      {dir_.Folder("tyhja"), false},
+               {dir_.File("epub"), false}};
+  for (const Case& c : cases) EXPECT_EQ(IsBookPath(c.path), c.book) << c.path;
+}
+
 }  // namespace
 }  // namespace rv
