@@ -110,7 +110,7 @@ std::string Attr(const xmlNode* node, const char* name) {
   if (value == nullptr) return {};
   std::string out(reinterpret_cast<const char*>(value));
   xmlFree(value);
-  return out;
+  return ValidUtf8(std::move(out));
 }
 
 bool HasAttr(const xmlNode* node, const char* name) {
@@ -124,7 +124,7 @@ std::string AttrNs(const xmlNode* node, const char* localName, const char* ns, c
   if (value == nullptr) return Attr(node, prefixed);
   std::string out(reinterpret_cast<const char*>(value));
   xmlFree(value);
-  return out;
+  return ValidUtf8(std::move(out));
 }
 
 bool HasToken(std::string_view list, std::string_view token) {
@@ -159,7 +159,7 @@ std::string TextOf(const xmlNode* node) {
   if (node == nullptr) return {};
   std::string raw;
   AppendText(node, raw, 0);
-  return CollapseSpace(raw);
+  return CollapseSpace(ValidUtf8(std::move(raw)));
 }
 
 std::vector<xmlNode*> Children(const xmlNode* node, const char* localName) {
@@ -183,6 +183,10 @@ std::vector<xmlNode*> Descendants(const xmlNode* node, const char* localName) {
   std::vector<xmlNode*> out;
   if (node != nullptr) Collect(node, localName, out, 0);
   return out;
+}
+
+std::string ValidUtf8(std::string text) {
+  return IsValidUtf8(text) ? text : Utf16ToUtf8(Utf8ToUtf16(text));
 }
 
 std::string HtmlEntityText(const char* name) {

@@ -46,6 +46,9 @@ std::vector<xmlNode*> Children(const xmlNode* node, const char* localName = null
 xmlNode* FirstChild(const xmlNode* node, const char* localName);
 // The elements below a node (node included) with the local name, in document order.
 std::vector<xmlNode*> Descendants(const xmlNode* node, const char* localName);
+// The text as it is when it is valid UTF-8, else with each bad sequence made U+FFFD: the HTML
+// parser can pass a broken byte through from a damaged document.
+std::string ValidUtf8(std::string text);
 // The text of an HTML entity name ("nbsp"), empty when unknown.
 std::string HtmlEntityText(const char* name);
 

@@ -165,13 +165,16 @@ void WalkChildren(const xmlNode* node, TextBuilder& b, bool pre, int depth) {
   int itemNumber = 0;
   const bool ordered = book::IsElement(node, "ol");
   if (ordered) {
+    // A book's start number is taken within a sane range, so counting on never overflows.
     const std::string start = Attr(node, "start");
-    itemNumber = start.empty() ? 0 : std::atoi(start.c_str()) - 1;
+    if (!start.empty()) {
+      itemNumber = static_cast<int>(std::clamp(std::strtol(start.c_str(), nullptr, 10), -1000000L, 1000000L)) - 1;
+    }
   }
   bool firstCell = true;
   for (const xmlNode* c = node->children; c != nullptr; c = c->next) {
     if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-      if (c->content) b.Text(reinterpret_cast<const char*>(c->content), pre);
+      if (c->content) b.Text(book::ValidUtf8(reinterpret_cast<const char*>(c->content)), pre);
     } else if (c->type == XML_ENTITY_REF_NODE) {
       b.Text(book::HtmlEntityText(reinterpret_cast<const char*>(c->name)), pre);
     } else if (c->type == XML_ELEMENT_NODE) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/text_convert.h"
 #include "core/book/xhtml_text.h"
 #include "support/book_builder.h"
 
@@ -31,6 +32,8 @@ TEST(XhtmlText, GivesWhatAListenerShouldHear) {
       {"list items are lines, ordered ones numbered",
        "<ul><li>Omena</li><li>Päärynä</li></ul><ol start=\"3\"><li>Kolmas</li><li>Neljäs</li></ol>",
        "Omena\nPäärynä\n3. Kolmas\n4. Neljäs"},
+      {"a start number out of range is held in range", "<ol start=\"99999999999999999999\"><li>A</li></ol>",
+       "1000000. A"},
       {"a table row is a line, its cells apart by a tab",
        "<table><tr><th>Nimi</th><th>Ikä</th></tr><tr><td>Aino</td><td>7</td></tr></table>",
        "Nimi\tIkä\nAino\t7"},
@@ -92,6 +95,9 @@ TEST(XhtmlText, ANotWellFormedDocumentGivesItsReadableRest) {
   EXPECT_TRUE(recovered);
   EXPECT_EQ(t.text.rfind("Ensimmäinen\nToinen", 0), 0u) << t.text;
   EXPECT_NE(t.text.find("kesken"), std::string::npos) << t.text;
+  // The lenient parser can let a broken byte through after a lone "&": the text stays UTF-8.
+  ASSERT_TRUE(ExtractDocumentText(std::string("<html><body><p>Silti &\xFF\xF8 teksti", 20), t, recovered));
+  EXPECT_TRUE(IsValidUtf8(t.text)) << t.text;
   EXPECT_FALSE(ExtractDocumentText("", t, recovered));
 }
 
