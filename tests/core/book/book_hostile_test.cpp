@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -176,6 +177,37 @@ TEST_F(BookTest, ABadPartLeavesTheReadableRestWithALogLine) {
     // The other articles are still there to be read.
     EXPECT_TRUE(book.ReadArticle(c.articles, text)) << c.what << ": " << book.LastError();
   }
+}
+
+// Rewrites the expanded size an entry declares in its local header and the central directory.
+void DeclareSize(std::string& zip, const std::string& name, uint32_t size) {
+  auto patch = [&](const std::string& signature, size_t nameAt, size_t sizeAt) {
+    for (size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 1)) {
+      if (zip.compare(at + nameAt, name.size(), name) != 0) continue;
+      for (int i = 0; i < 4; ++i) zip[at + sizeAt + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+      return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(patch(std::string("PK\x03\x04", 4), 30, 22));
+  ASSERT_TRUE(patch(std::string("PK\x01\x02", 4), 46, 24));
+}
+
+TEST_F(BookTest, AZipBombThatUnderstatesItsSizeStopsAtTheLimit) {
+  BookFiles files = Epub3Files();
+  SetFile(files, "OEBPS/text/luku1.xhtml", std::string(kBookFileLimit + 1, 'a'));
+  const std::string path = dir_.File("pommi.epub");
+  WriteZip(path, files);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  DeclareSize(bytes, "OEBPS/text/luku1.xhtml", 1000);
+  dir_.Write("pommi.epub", bytes);
+  CBook book;
+  ASSERT_TRUE(book.Open(path)) << book.LastError();
+  std::string text;
+  EXPECT_FALSE(book.ReadArticle(1, text));
+  EXPECT_EQ(book.LastError(), "Kirjan osa OEBPS/text/luku1.xhtml on purettuna yli 32 Mt, eikä sitä lueta.");
+  EXPECT_NE(Log().find("expands over the limit"), std::string::npos);
 }
 
 TEST_F(BookTest, ADamagedEntryIsRefusedWithItsName) {
