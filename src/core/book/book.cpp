@@ -1,60 +1,14 @@
 #include "core/book/book.h"
 
-#include <strings.h>
-
 #include <algorithm>
-#include <filesystem>
 
-#include "core/base/paths.h"
+#include "core/book/book_locate.h"
 #include "core/book/book_readers.h"
 #include "core/book/book_texts.h"
 #include "core/log/log.h"
 
-namespace fs = std::filesystem;
-
 namespace rv {
 namespace {
-
-bool IsNccName(const std::string& name) {
-  return strcasecmp(name.c_str(), "ncc.html") == 0 || strcasecmp(name.c_str(), "ncc.htm") == 0;
-}
-
-bool HasExtension(const std::string& path, const char* ext) {
-  const size_t dot = path.rfind('.');
-  return dot != std::string::npos && path.find('/', dot) == std::string::npos &&
-         strcasecmp(path.c_str() + dot, ext) == 0;
-}
-
-// ncc.html directly in a folder, in any letter case; empty when none.
-std::string NccInFolder(const std::string& folder) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string name = e.path().filename().string();
-    if (IsNccName(name) && e.is_regular_file(ec)) return name;
-  }
-  return {};
-}
-
-// The shallowest ncc.html among a zip's entries; empty when none.
-std::string NccInZip(const IBookFiles& files) {
-  std::string best;
-  size_t bestDepth = 0;
-  for (const std::string& path : files.List()) {
-    if (!IsNccName(FileNameOf(path))) continue;
-    const size_t depth = static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
-    if (best.empty() || depth < bestDepth || (depth == bestDepth && path < best)) {
-      best = path;
-      bestDepth = depth;
-    }
-  }
-  return best;
-}
-
-std::string Canonical(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = fs::canonical(path, ec);
-  return ec ? path : p.string();
-}
 
 std::string LowerAscii(std::string s) {
   for (char& c : s) {
@@ -84,55 +38,17 @@ void CBook::Clear() {
 
 bool CBook::Open(const std::string& path) {
   Clear();
-  std::string trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  const std::string name = FileNameOf(trimmed);
-  std::error_code ec;
-  const fs::file_status status = fs::status(trimmed, ec);
-  if (ec || !fs::exists(status)) {
-    LogLine("CBK:Open, %s not found", trimmed.c_str());
-    error_ = BookNotFoundText(trimmed);
-    return false;
-  }
-
+  book::BookLocation where;
   BookParts parts;
-  bool ok = false;
-  if (fs::is_directory(status) || IsNccName(name)) {
-    const std::string folder = fs::is_directory(status) ? trimmed : FolderOf(trimmed);
-    const std::string bookName = fs::is_directory(status) ? name : FileNameOf(Canonical(folder));
-    const std::string ncc = fs::is_directory(status) ? NccInFolder(folder) : name;
-    std::unique_ptr<IBookFiles> files = OpenFolderBookFiles(folder);
-    if (ncc.empty() || files == nullptr) {
-      LogLine("CBK:Open, %s has no ncc.html", trimmed.c_str());
-      error_ = BookNoNccText(bookName);
-      return false;
-    }
-    sourcePath_ = Canonical(WithTrailingSlash(folder) + ncc);
-    ok = book::ReadDaisy(std::move(files), ncc, bookName, parts, error_);
-  } else {
-    const bool named = HasExtension(name, ".epub") || HasExtension(name, ".zip");
-    std::unique_ptr<IBookFiles> files = OpenZipBookFiles(trimmed, name, error_);
-    if (files == nullptr) {
-      if (!named) error_ = BookNotABookText(name);
-      return false;
-    }
-    sourcePath_ = Canonical(trimmed);
-    const std::string ncc = NccInZip(*files);
-    const bool epub = HasExtension(name, ".epub") || files->Exists("META-INF/container.xml") ||
-                      files->Exists("mimetype");
-    if (epub) {
-      ok = book::ReadEpub(std::move(files), name, parts, error_);
-    } else if (!ncc.empty()) {
-      ok = book::ReadDaisy(std::move(files), ncc, name, parts, error_);
-    } else {
-      error_ = BookNotABookText(name);
-    }
-  }
+  const bool ok = book::LocateBook(path, where, error_) &&
+                  (where.kind == BookKind::Epub
+                       ? book::ReadEpub(std::move(where.files), where.name, parts, error_)
+                       : book::ReadDaisy(std::move(where.files), where.nccPath, where.name, parts, error_));
   if (!ok) {
-    LogLine("CBK:Open, %s: %s", trimmed.c_str(), error_.c_str());
-    sourcePath_.clear();
+    LogLine("CBK:Open, %s: %s", path.c_str(), error_.c_str());
     return false;
   }
+  sourcePath_ = where.sourcePath;
   kind_ = parts.kind;
   metadata_ = std::move(parts.metadata);
   files_ = std::move(parts.files);
@@ -269,12 +185,6 @@ bool CBook::FindPage(const std::string& label, int& article, int& offset) {
     return true;
   }
   return FragmentOffset(article, found->fragment, offset);
-}
-
-bool IsBookPath(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return !NccInFolder(path).empty();
-  return HasExtension(path, ".epub") || IsNccName(FileNameOf(path));
 }
 
 }  // namespace rv

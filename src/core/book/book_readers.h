@@ -12,6 +12,10 @@
 namespace rv::book {
 
 bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookParts& out, std::string& error);
+// The container and package document with the encryption check, without the spine's documents
+// or the navigation: what the library needs. The title falls back on `name`.
+struct PackageDocument;
+bool ReadEpubPackage(IBookFiles& files, const std::string& name, PackageDocument& package, std::string& error);
 // `nccPath` is the path of ncc.html inside the files.
 bool ReadDaisy(std::unique_ptr<IBookFiles> files, const std::string& nccPath, const std::string& name,
                BookParts& out, std::string& error);

@@ -32,18 +32,18 @@ bool ReadNavigation(IBookFiles& files, const PackageDocument& package, Navigatio
 
 }  // namespace
 
-bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookParts& out, std::string& error) {
+bool ReadEpubPackage(IBookFiles& files, const std::string& name, PackageDocument& package, std::string& error) {
   std::string bytes;
   std::string readError;
   std::string packagePath;
-  PackageDocument package;
-  bool haveContainer = files->Read(kContainer, bytes, readError);
+  const bool haveContainer = files.Read(kContainer, bytes, readError);
   const bool containerParsed = haveContainer && ParseContainer(bytes, packagePath);
-  bool havePackage = containerParsed && files->Read(packagePath, bytes, readError);
+  const bool havePackage = containerParsed && files.Read(packagePath, bytes, readError);
   const bool packageParsed = havePackage && ParsePackage(bytes, packagePath, package);
-  const std::string title = packageParsed && !package.metadata.title.empty() ? package.metadata.title : name;
+  if (!packageParsed || package.metadata.title.empty()) package.metadata.title = name;
+  const std::string& title = package.metadata.title;
 
-  if (files->Exists(kRights)) {
+  if (files.Exists(kRights)) {
     LogLine("CBK:Epub, %s has %s", name.c_str(), kRights);
     error = BookEncryptedText(title);
     return false;
@@ -58,7 +58,7 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
     error = BookBadPackageText(name);
     return false;
   }
-  if (files->Read(kEncryption, bytes, readError)) {
+  if (files.Read(kEncryption, bytes, readError)) {
     for (const EncryptedResource& r : ParseEncryption(bytes)) {
       if (IsEncryptionBlocking(r, package)) {
         LogLine("CBK:Epub, %s: %s is encrypted", name.c_str(), r.path.c_str());
@@ -67,11 +67,16 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
       }
     }
   }
+  return true;
+}
 
+bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookParts& out, std::string& error) {
+  PackageDocument package;
+  if (!ReadEpubPackage(*files, name, package, error)) return false;
+  const std::string& title = package.metadata.title;
   out = BookParts();
   out.kind = BookKind::Epub;
   out.metadata = package.metadata;
-  out.metadata.title = title;
   std::unordered_map<std::string, int> articleOfPath;
   for (const SpineItem& ref : package.spine) {
     const ManifestItem* item = package.ItemById(ref.idref);
