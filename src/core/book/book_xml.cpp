@@ -4,7 +4,10 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <strings.h>
+
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 #include "core/base/text_convert.h"
@@ -90,18 +93,12 @@ std::string LocalName(const xmlNode* node) {
 bool IsElement(const xmlNode* node, const char* localName) {
   if (node == nullptr || node->type != XML_ELEMENT_NODE) return false;
   if (localName == nullptr) return true;
-  const std::string name = LocalName(node);
+  if (node->name == nullptr) return false;
+  const char* name = reinterpret_cast<const char*>(node->name);
+  if (const char* colon = std::strchr(name, ':')) name = colon + 1;
   // Without regard to ASCII case: the HTML parser lower-cases element names, XML keeps them, and
   // DAISY files come both ways.
-  if (name.size() != std::char_traits<char>::length(localName)) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char a = name[i];
-    char b = localName[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
+  return strcasecmp(name, localName) == 0;
 }
 
 std::string Attr(const xmlNode* node, const char* name) {

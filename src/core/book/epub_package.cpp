@@ -26,10 +26,8 @@ void Join(std::string& list, const std::string& value) {
 }  // namespace
 
 const ManifestItem* PackageDocument::ItemById(std::string_view id) const {
-  for (const ManifestItem& item : manifest) {
-    if (item.id == id) return &item;
-  }
-  return nullptr;
+  const auto it = indexById.find(std::string(id));
+  return it == indexById.end() ? nullptr : &manifest[it->second];
 }
 
 const ManifestItem* PackageDocument::ItemByPath(std::string_view path) const {
@@ -100,6 +98,7 @@ bool ParsePackage(std::string_view bytes, const std::string& packagePath, Packag
       LogLine("CBK:Package, manifest item %s leads out of the book; left out", m.id.c_str());
       continue;
     }
+    out.indexById.emplace(m.id, out.manifest.size());
     out.manifest.push_back(std::move(m));
   }
   const xmlNode* spine = FirstChild(root, "spine");

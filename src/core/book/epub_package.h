@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct PackageDocument {
   std::vector<ManifestItem> manifest;  // items whose href stays inside the book
   std::vector<SpineItem> spine;
   std::string tocId;                   // the spine's "toc": the NCX of an EPUB 2
+  std::unordered_map<std::string, size_t> indexById;  // manifest index of each id (the first)
 
   const ManifestItem* ItemById(std::string_view id) const;
   const ManifestItem* ItemByPath(std::string_view path) const;

@@ -84,22 +84,29 @@ class TextBuilder {
   }
 
   void Text(std::string_view s, bool pre) {
-    for (size_t i = 0; i < s.size(); ++i) {
-      const char c = s[i];
-      if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xAD) {
-        ++i;  // soft hyphen
+    size_t i = 0;
+    while (i < s.size()) {
+      // A run of ordinary characters goes in at once: this is where a long book spends its time.
+      size_t end = i;
+      while (end < s.size() && !IsBreak(s, end)) ++end;
+      if (end > i) {
+        Put(s.substr(i, end - i));
+        i = end;
         continue;
       }
-      if (pre && c == '\n') {
+      const char c = s[i];
+      if (static_cast<unsigned char>(c) == 0xC2) {
+        i += 2;  // a soft hyphen
+      } else if (pre && c == '\n') {
         Line();
-      } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        ++i;
+      } else {
         if (pre) {
-          Put(' ');
+          Put(" ");
         } else {
           Space();
         }
-      } else {
-        Put(c);
+        ++i;
       }
     }
   }
@@ -112,25 +119,33 @@ class TextBuilder {
  private:
   enum Pending { kNone, kSpace, kCell, kLine };
 
-  void Put(char c) {
+  static bool IsBreak(std::string_view s, size_t i) {
+    const char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return true;
+    return static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xAD;
+  }
+
+  void Put(std::string_view run) {
     if (pending_ != kNone) {
       if (!out_.text.empty()) {
         const char sep = pending_ == kLine ? '\n' : pending_ == kCell ? '\t' : ' ';
         if (sep == '\n') {
           while (!out_.text.empty() && (out_.text.back() == ' ' || out_.text.back() == '\t')) Unput();
         }
-        if (out_.text.empty() || out_.text.back() != '\n') Append(sep);
+        if (out_.text.empty() || out_.text.back() != '\n') Append(std::string_view(&sep, 1));
       }
       pending_ = kNone;
     }
     Resolve();
-    Append(c);
+    Append(run);
   }
 
-  void Append(char c) {
-    out_.text += c;
-    const unsigned char b = static_cast<unsigned char>(c);
-    if ((b & 0xC0) != 0x80) u16_ += b >= 0xF0 ? 2 : 1;
+  void Append(std::string_view run) {
+    out_.text += run;
+    for (char c : run) {
+      const unsigned char b = static_cast<unsigned char>(c);
+      if ((b & 0xC0) != 0x80) u16_ += b >= 0xF0 ? 2 : 1;
+    }
   }
 
   // Only a space or a tab (one code unit each) is taken back.
