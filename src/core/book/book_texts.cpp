@@ -61,4 +61,6 @@ std::string BookHrefOutsideText(const std::string& href) {
 
 std::string BookNoArticleText(int n) { return "Kirjassa ei ole osaa numero " + std::to_string(n) + "."; }
 
+std::string BookSectionTitle(int n) { return "Osa " + std::to_string(n); }
+
 }  // namespace rv

@@ -1,5 +1,5 @@
-// The Finnish texts of the book reader's failures, each with the name of the book or of the
-// part it concerns.
+// The Finnish texts of the book reader: its failures, each with the name of the book or of the
+// part it concerns, and the title of a section the book leaves unnamed.
 #pragma once
 
 #include <string>
@@ -21,5 +21,7 @@ std::string BookPartTooLargeText(const std::string& part);
 std::string BookPartUnreadableText(const std::string& part);
 std::string BookHrefOutsideText(const std::string& href);
 std::string BookNoArticleText(int n);
+// The title of a section that the book's navigation does not name.
+std::string BookSectionTitle(int n);
 
 }  // namespace rv

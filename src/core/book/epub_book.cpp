@@ -115,8 +115,10 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
                   p.path.c_str());
         }
       }
-      BookArticle& target = out.articles[static_cast<size_t>(e.article > 0 ? e.article - 1 : 0)];
-      if (e.article > 0 && target.title.empty()) target.title = p.title;
+      // An article takes its title from the first entry that leads to it.
+      if (e.article > 0 && out.articles[static_cast<size_t>(e.article - 1)].title.empty()) {
+        out.articles[static_cast<size_t>(e.article - 1)].title = p.title;
+      }
       entries.push_back(std::move(e));
     }
     for (const NavPoint& p : nav.pages) {
@@ -126,7 +128,7 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
     }
   }
   for (size_t i = 0; i < out.articles.size(); ++i) {
-    if (out.articles[i].title.empty()) out.articles[i].title = "Osa " + std::to_string(i + 1);
+    if (out.articles[i].title.empty()) out.articles[i].title = BookSectionTitle(static_cast<int>(i + 1));
   }
   if (entries.empty()) {
     for (size_t i = 0; i < out.articles.size(); ++i) {
