@@ -73,9 +73,10 @@ inline std::string Container(const std::string& opfPath = "OEBPS/content.opf") {
          "</rootfiles>\n</container>\n";
 }
 
-// An EPUB 3: three chapters in the spine and notes that are not linear; the navigation document
-// has a nested toc (one entry leads into chapter 1 by fragment, one is a heading with no link)
-// and a page list; chapter 1 has page breaks of both kinds.
+// An EPUB 3: two chapters in the spine and notes between them that are not linear; the
+// navigation document has a nested toc (one entry leads into chapter 1 by fragment, one is a
+// heading with no link) and a page list; chapter 1 has page breaks of both kinds, a soft hyphen
+// and a script, chapter 2 hidden content, ruby, an image and a table.
 inline BookFiles Epub3Files() {
   BookFiles f;
   f.emplace_back("mimetype", "application/epub+zip");
@@ -121,7 +122,10 @@ inline BookFiles Epub3Files() {
                        "<p>Toinen <span role=\"doc-pagebreak\" id=\"s2\" aria-label=\"2\">2</span>kappale.</p>\n"));
   f.emplace_back("OEBPS/text/viitteet.xhtml", Xhtml("Viitteet", "<h1>Viitteet</h1>\n<p>Viite yksi.</p>"));
   f.emplace_back("OEBPS/text/luku 2.xhtml",
-                 Xhtml("Luku 2", "<h1>Toinen luku</h1>\n<p id=\"s3\">Loppu.</p>"));
+                 Xhtml("Luku 2", "<h1>Toinen luku</h1>\n<p id=\"s3\">Loppu.</p>\n"
+                                 "<p aria-hidden=\"true\">Piilotettu</p><div hidden=\"\">Piilotettu</div>\n"
+                                 "<p><ruby>漢<rt>kan</rt></ruby>字</p>\n<img src=\"k.png\" alt=\"Kartta\"/>\n"
+                                 "<table><tr><th>Nimi</th><td>Arvo</td></tr></table>"));
   f.emplace_back("OEBPS/fonts/kirjain.otf", std::string(64, '\x01'));
   return f;
 }

@@ -83,7 +83,7 @@ TEST_F(EpubTest, ReadsMetadataSpineAndNavigation) {
 TEST_F(EpubTest, ArticleTextsAndFragmentOffsets) {
   Open(Epub3Files());
   EXPECT_EQ(Text(1), "Ensimmäinen luku\nAlkuteksti on tässä.\nAlaluku\nToinen kappale.");
-  EXPECT_EQ(Text(3), "Toinen luku\nLoppu.");
+  EXPECT_EQ(Text(3), "Toinen luku\nLoppu.\n漢字\nKuva: Kartta\nNimi\tArvo");
   int offset = -1;
   ASSERT_TRUE(book_.FragmentOffset(1, "alaluku", offset));
   EXPECT_EQ(offset, 38);  // "Ensimmäinen luku\nAlkuteksti on tässä.\n"
