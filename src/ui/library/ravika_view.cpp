@@ -151,7 +151,8 @@ bool CRavikaView::BuildTree() {
   options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
 
   CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
-  SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
+  // The window's opening has said the name already.
+  if (built_) SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
   ForgetSpokenLevel();
   LibraryBuildReport report;
   {
@@ -169,6 +170,9 @@ bool CRavikaView::BuildTree() {
     SelectQuietly(first);
   }
   progress.Close();
+  built_ = true;
+  // The keys are back in the tree; the user hears where they are.
+  SpeakCurrentItem();
   return true;
 }
 
@@ -245,6 +249,8 @@ std::unique_ptr<QMenu> CRavikaView::MakeContextMenu() {
                                   [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
   if (popup == menu->items.end()) return nullptr;
   auto context = std::make_unique<QMenu>(this);
+  // The menu is heard by its name.
+  context->setTitle(QString::fromStdString(popup->text).remove(QLatin1Char('&')));
   const bool publication = IsPublicationItem(currentIndex());
   const std::string path = PathOf(currentIndex());
   CRecentFileList* recent = Env().RecentFiles();
@@ -291,7 +297,11 @@ void CRavikaView::Open(bool fromBeginning) {
     return;
   }
   if (IsBranch(item)) {
+    // The first child is what the user hears; "avattu" would only be cut by it.
+    const bool was = IsQuiet();
+    SetQuiet(true);
     expand(item);
+    SetQuiet(was);
     SelectItem(model()->index(0, 0, item));
     return;
   }

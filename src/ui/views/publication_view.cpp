@@ -107,7 +107,8 @@ bool CPublicationView::Refresh() {
     progress->SetText(building);
     progress->ShowFor(this);
   }
-  SpeakText(building, kPriorityNormal);
+  // A table of contents built at once is not announced: its first item follows at once.
+  bool announced = false;
 
   ForgetSpokenLevel();
   openedPath_.clear();
@@ -128,6 +129,7 @@ bool CPublicationView::Refresh() {
           result = tree.Build(*reader, [&](int count) {
             if (!progress || clock.elapsed() < kProgressIntervalMs) return false;
             clock.restart();
+            if (!std::exchange(announced, true)) SpeakText(building, kPriorityNormal);
             progress->SetText(QString::fromStdString(LangText(kStrTocArticlesAdded, {std::to_string(count)})), true);
             return progress->Poll();
           });
@@ -159,7 +161,7 @@ void CPublicationView::RestorePlace() {
   if (!item.isValid()) {
     // A window never opens in silence: the user hears where the first Enter would go.
     if (TopLevelCount() > 0) {
-      SelectItem(TopLevel(0));
+      SelectItemAfterSpeech(TopLevel(0));
     } else {
       SpeakCurrentItem();
     }
@@ -169,7 +171,7 @@ void CPublicationView::RestorePlace() {
     // The notice goes first: at its higher priority it would cut the item's speech, while the
     // item waits behind it.
     SpeakText(QString::fromUtf8(kRestoredText), kPriorityNotice);
-    SelectItem(item);
+    SelectItemAfterSpeech(item);
     return;
   }
   // The article window restores the position and clears the pending restore itself.
@@ -463,7 +465,13 @@ void CPublicationView::keyPressEvent(QKeyEvent* e) {
     OpenSelected(false);
     return;
   }
+  // Opening or closing a section with the arrows says the state it is left in, as the library
+  // does; moving to another item speaks that item.
+  const bool wasExpanded = item.isValid() && isExpanded(item);
   CTreeViewEx::keyPressEvent(e);
+  if (item.isValid() && currentIndex() == item && IsBranch(item) && isExpanded(item) != wasExpanded) {
+    SpeakText(LangQ(isExpanded(item) ? kStrExpanded : kStrCollapsed));
+  }
 }
 
 void CPublicationView::OnTopLevelBack() {
@@ -484,6 +492,8 @@ void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
                                   [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
   if (popup == menu->items.end()) return;
   QMenu context(this);
+  // The menu is heard by its name.
+  context.setTitle(QString::fromStdString(popup->text).remove(QLatin1Char('&')));
   for (const LangMenuItem& i : popup->items) {
     if (i.kind == LangMenuItem::Kind::Separator) {
       context.addSeparator();
@@ -573,7 +583,9 @@ void CPublicationView::OnAddBookmark(int) {
   if (!store->Save()) {
     LogLine("cpv: Kirjanmerkkien tallennus ei onnistu.");
     ShowInfo(Env().Prompts(), kStrBookmarkSaveFailed);
+    return;
   }
+  SpeakText(LangQ(kStrBookmarkAdded), kPriorityNotice);
 }
 
 void CPublicationView::OnSaveLastPosition(int) {

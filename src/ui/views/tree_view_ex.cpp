@@ -76,6 +76,12 @@ void CTreeViewEx::SelectItem(const QModelIndex& item) {
   scrollTo(item);
 }
 
+void CTreeViewEx::SelectItemAfterSpeech(const QModelIndex& item) {
+  keepSpeech_ = true;
+  SelectItem(item);
+  keepSpeech_ = false;
+}
+
 void CTreeViewEx::SpeakText(const QString& text, int priority) { env_.Speech().SpeakPriority(Wide(text), priority); }
 
 void CTreeViewEx::StopSpeech() { env_.Speech().StopSpeech(); }
@@ -98,7 +104,7 @@ void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
-  StopSpeech();
+  if (!keepSpeech_) StopSpeech();
   scrollTo(item);
   const std::u16string text = SelectionSpeech(Wide(ItemText(item)), ItemLevel(item), IsBranch(item),
                                               isExpanded(item), lastSpokenLevel_, TreeSpeechOptions::FromSettings());

@@ -66,6 +66,9 @@ class CTreeViewEx : public QTreeView, public CView, public IRavikaFontUpdate {
   void SelectQuietly(const QModelIndex& item);
   // Makes `item` current and selected; speaks it as any selection change does.
   void SelectItem(const QModelIndex& item);
+  // Selects and speaks `item` after what is being said (a window's first item after the
+  // welcome or a notice), where a move by the user cuts it.
+  void SelectItemAfterSpeech(const QModelIndex& item);
 
   // ---- speaking
   // The item and its state at priority 100; message 60086 for an empty tree or no selection.
@@ -108,6 +111,7 @@ class CTreeViewEx : public QTreeView, public CView, public IRavikaFontUpdate {
   IViewEnvironment& env_;
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;
+  bool keepSpeech_ = false;
   bool busy_ = false;
 };
 
