@@ -268,7 +268,13 @@ def run_tour(tour, session, env, folder, verbose):
     session.env = dict(env, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"),
                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_CACHE_HOME=os.path.join(home, "cache"), RAVIKA_INSTANCE="ear-%d-%s" % (os.getpid(), tour.name))
-    args = [a.replace("{papers}", papers).replace("{docs}", docs) for a in tour.args]
+    places = {"{papers}": papers, "{docs}": docs, "{archive}": os.path.join(home, "Ravika", "Arkisto")}
+
+    def placed(text):
+        for mark, path in places.items():
+            text = text.replace(mark, path)
+        return text
+    args = [placed(a) for a in tour.args]
     session.launch(args, os.path.join(home, "speech.log"))
     ear = session.ear
     checked = 0
@@ -281,7 +287,7 @@ def run_tour(tour, session, env, folder, verbose):
             begin = len(ear.events)
             keys = step.keys.split() if step.keys else []
             for i, k in enumerate(keys):
-                session.key(k.replace("_", " ") if k.startswith("type:") else k)
+                session.key(placed(k.replace("_", " ")) if k.startswith("type:") else k)
                 if i + 1 < len(keys):
                     mark = len(ear.events)
                     ear.wait(lambda: len(ear.events) > mark, step.between, 0.15)
@@ -369,8 +375,6 @@ def main():
         finally:
             for proc in reversed(servers):
                 stop(proc)
-    if os.environ.get("EAR_KEEP"):
-        print(open(log_path).read()[-20000:])
     print("\n%d tours in %.0f s" % (len(chosen), time.monotonic() - begun))
     for line in known:
         print("known fault: " + line)

@@ -1,14 +1,15 @@
 """The ear tour's table: what a user presses and what he must (and must not) hear.
 
-One Tour per start of the program: its command-line arguments ({papers} is the user's folder of
-copied sample publications, {docs} the documents folder holding kirje.txt) and its steps. A
-Step is a list of xdotool key names pressed one after another ("alt+p", "F10", "Menu",
-"type:teksti_tähän" types text, "_" a blank), the patterns (Python regular expressions, searched
-in each utterance, letter case ignored) that must be heard in that order after the keys, and patterns that must not
-be heard. "{time}" and "{date}" stand for the clock as the program speaks it. `known` names a
-fault not mended yet: the step's failure is reported but does not fail the tour, and a step
-that passes while still marked fails it (unmark it). Windows add their tours at the end; the
-menus of every window are walked by menu_walk() from the language module itself.
+One Tour per start of the program: its command-line arguments and its steps. In arguments and
+typed text {papers} is the user's folder of copied sample publications, {docs} the documents
+folder holding kirje.txt, {archive} the archive folder. A Step is a list of xdotool key names
+pressed one after another ("alt+p", "F10", "Menu", "type:teksti_tähän" types text, "_" a
+blank), the patterns (Python regular expressions searched in each utterance, letter case
+ignored) that must be heard in that order after the keys, and patterns that must not be heard.
+"{time}" and "{date}" stand for the clock as the program speaks it. `known` names a fault not
+mended yet: the step's failure is reported but does not fail the tour, and a step that passes
+while still marked fails it (unmark it). Windows add their tours at the end; the menus of every
+window are walked by menu_walk() from the language module itself.
 """
 import os
 import re
@@ -92,29 +93,28 @@ def menu_walk(program, menu_id, opener="F10"):
 def tours(program):
     return [
         Tour("start-up", [], [
-            Step("", [r"Tervetuloa Ravikaan\.", LIBRARY, LIBRARY_ITEM], [STALE_LOADING], deadline=20,
-                 known="26.1", note="the welcome whole, the library's name and its selected item"),
+            Step("", [r"Tervetuloa Ravikaan\.", LIBRARY, LIBRARY_ITEM], [STALE_LOADING], deadline=20, note="the welcome whole, the library's name and its selected item"),
             Step("Down", [LIBRARY_ITEM], note="the tree has the keys"),
             Step("ctrl+shift+space", [r"puunäkymä"], [HELPER_CLASS]),
-            Step("F5", [LIBRARY_ITEM], [r"valintaikkuna"], known="26.4", note="a refill speaks the item"),
-            Step("Down", [LIBRARY_ITEM], known="26.4", note="the keys stay in the tree after F5"),
-            Step("ctrl+shift+space", [r"puunäkymä"], [HELPER_CLASS], known="26.4"),
+            Step("F5", [LIBRARY_ITEM], [r"valintaikkuna"], note="a refill speaks the item"),
+            Step("Down", [LIBRARY_ITEM], note="the keys stay in the tree after F5"),
+            Step("ctrl+shift+space", [r"puunäkymä"], [HELPER_CLASS]),
             Step("ctrl+t", ["{time}"]),
             Step("Up", [LIBRARY_ITEM]),
             Step("ctrl+t ctrl+t", ["{date}"], between=0.05, note="a second press within a second says the date"),
         ]),
         Tour("menus", [], [
             Step("", [LIBRARY_ITEM], deadline=20),
-            Step("alt+p", [r"^Puhe\s+valikko"], known="26.12", note="Alt and an access key open a menu, named once"),
-            Step("k", [LEAVING_MENUS, "{time}"], known="26.2",
+            Step("alt+p", [r"^Puhe\s+valikko"], note="Alt and an access key open a menu, named once"),
+            Step("k", [LEAVING_MENUS, "{time}"],
                  note="the command chosen speaks after the menus' end, which does not cut it"),
             Step("F10", [r"^Kirjasto\s+valikko"]),
             Step("Right Right Right", [r"Puhe"], between=1.0),
             Step("Up", [r"Kellonaika"]),
-            Step("Return", [LEAVING_MENUS, "{time}"], known="26.2"),
-            Step("Menu", [r"^Kirjasto\s+valikko"], known="26.5", note="the Menu key opens the context menu, named"),
+            Step("Return", [LEAVING_MENUS, "{time}"]),
+            Step("Menu", [r"^Kirjasto\s+valikko"], note="the Menu key opens the context menu, named"),
             Step("Escape", [LEAVING_MENUS]),
-            Step("shift+F10", [r"^Kirjasto\s+valikko"], known="26.5"),
+            Step("shift+F10", [r"^Kirjasto\s+valikko"]),
             Step("Escape", [LEAVING_MENUS]),
             Step("ctrl+i", [r"Kirjastossa|julkaisu"], note="information"),
             Step("Escape", [LIBRARY_ITEM]),
@@ -126,32 +126,70 @@ def tours(program):
         Tour("library-menus", [], [Step("", [LIBRARY_ITEM], deadline=20)] + menu_walk(program, 132)),
         Tour("help", [], [
             Step("", [LIBRARY_ITEM], deadline=20),
-            Step("F1", [r"^Ohje"], [r"^Tiedot"], known="26.6", note="the help window under its own title"),
-            Step("Down", [r"\w"], known="26.6", note="a help text is read line by line"),
-            Step("ctrl+F2", [r"(?s)\w.*\n.*\w.*\n.*\w"], known="26.6", note="Ctrl+F2 reads the whole help"),
+            Step("F1", [r"^Ohje"], [r"^Tiedot"], note="the help window under its own title"),
+            Step("Down", [r"\w"], note="a help text is read line by line"),
+            Step("ctrl+F2", [r"(?s)\w.*\n.*\w.*\n.*\w"], note="Ctrl+F2 reads the whole help"),
             Step("Escape", [LIBRARY_ITEM]),
         ]),
         Tour("table-of-contents", [NEWSPAPER], [
-            Step("", [r"Tervetuloa Ravikaan\.", FIRST_ARTICLE], deadline=20, known="26.1",
+            Step("", [r"Tervetuloa Ravikaan\.", FIRST_ARTICLE], deadline=20,
                  note="a publication opened at start: the welcome whole, then its first item"),
             Step("Down", [r"^Uutiset"]),
-            Step("Right", [r"avattu"], known="26.12", note="Right opens a closed section and says so"),
+            Step("Right", [r"avattu"], note="Right opens a closed section and says so"),
             Step("Left", [r"suljettu"]),
             Step("Up", [FIRST_ARTICLE]),
-            Step("Return", [r"Kirjasto kuuluu kaikille"], known="26.7", note="the article says its title"),
+            Step("Return", [r"Kirjasto kuuluu kaikille"], note="the article says its title"),
             Step("Escape", [FIRST_ARTICLE]),
             Step("Return Return", [r"Kirjasto kuuluu kaikille", r"\w"], between=0.3,
                  note="a quick second Enter still starts reading"),
             Step("Escape", [FIRST_ARTICLE]),
             Step("ctrl+l", [r"Olet julkaisussa"], note="where am I"),
-            Step("ctrl+F5", [r"^Jatkuva luku\.$"], known="26.12", note="continuous reading says so"),
+            Step("ctrl+F5", [r"^Jatkuva luku\.$"], note="continuous reading says so"),
             Step("Escape", [r"Jatkuva luku keskeytetty", FIRST_ARTICLE], deadline=10, known="26.12",
                  note="closing the article ends continuous reading, heard whole"),
         ]),
-        Tour("toc-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20)] + menu_walk(program, 137)),
+        Tour("toc-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20)] + menu_walk(program, 137) + [
+            Step("Menu", [r"^Sisällysluettelo\s+valikko"], note="the context menu, named"),
+            Step("Escape", [LEAVING_MENUS]),
+            Step("F10", [r"^Julkaisu\s+valikko"]),
+            Step("Down Down Down Down Down Down", [r"Missä olen"], between=1.0),
+            Step("Return", [LEAVING_MENUS, r"Olet julkaisussa"], note="a command from F10 speaks after the menus' end"),
+        ]),
+        Tour("keys-after-menus", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("F10", [r"^Kirjasto\s+valikko"], note="the library's menu disables what its item cannot do"),
+            Step("Escape Escape", [LEAVING_MENUS]),
+            Step("Right", [r"avattu"]),
+            Step("Down", [r"Ravikan Sanomat"]),
+            Step("Return", [r"Ravikan Sanomat \w+ \w+ \w+"], [r"avattu"], note="a group opens at its first issue"),
+            Step("Return", [FIRST_ARTICLE], deadline=20),
+            Step("ctrl+r", [r"Arkistoi artikkeli"], note="a key of the table of contents still works"),
+            Step("Escape", [FIRST_ARTICLE]),
+            Step("F2", [r"Lukukohta tallennettu"]),
+            Step("ctrl+b", [r"Lisää kirjanmerkki"]),
+            Step("Return", [r"Kirjanmerkki lisätty"], note="a bookmark added is confirmed"),
+            Step("ctrl+shift+d", [r"Poista"]),
+            Step("Delete", [r"Kirjanmerkki poistettu"], note="a bookmark deleted is confirmed"),
+            Step("Escape", [FIRST_ARTICLE]),
+        ]),
+        Tour("archive-move", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("Right", [r"avattu"]),
+            Step("Down", [r"Ravikan Sanomat"]),
+            Step("Right", [r"avattu"]),
+            Step("Down", [r"Ravikan Sanomat \w+ \w+ \w+"]),
+            Step("ctrl+shift+r", [r"Valitse kansio"]),
+            Step("type:{archive}/Vanhat", []),
+            Step("Return", [r"Julkaisu tallennettu arkistoon", r"Ravikan Sanomat"],
+                 note="a publication moved to the archive is confirmed, then the next item"),
+        ]),
+        Tour("article-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20),
+                                            Step("Return", [r"Kirjasto kuuluu kaikille"])] + menu_walk(program, 152)),
+        Tour("document-menus", ["{docs}/kirje.txt"], [Step("", [r"kirje", r"avattu"], deadline=20)]
+             + menu_walk(program, 155) + [Step("shift+Escape", [r"^Ravika$"])] + menu_walk(program, 129)),
         Tour("document", ["{docs}/kirje.txt"], [
             Step("", [r"kirje", r"avattu"], deadline=20),
-            Step("shift+Escape", [r"^Ravika$"], [HELPER_CLASS], known="26.8", note="the last window closed"),
-            Step("ctrl+shift+space", [r"Ravika"], [HELPER_CLASS], known="26.8"),
+            Step("shift+Escape", [r"^Ravika$"], [HELPER_CLASS], note="the last window closed"),
+            Step("ctrl+shift+space", [r"Ravika"], [HELPER_CLASS]),
         ]),
     ]
