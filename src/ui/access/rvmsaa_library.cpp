@@ -297,7 +297,18 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
         current_ = bar;
         WatchWidget(bar);
         // A menu opened by its access key or F10 has said its name; the bar taking the keys
-        // after it is no news.
+        // after it is no news, unless that menu closed and no other opened (Escape): then the
+        // bar's item is where the keys are.
+        if (popupOpen_) {
+          QTimer::singleShot(0, this, [this, menuBar = QPointer<QMenuBar>(bar)] {
+            if (!menuBar || !menuBarOpen_ || QApplication::activePopupWidget() || !menuBar->activeAction()) return;
+            if (QApplication::focusWidget() != menuBar) return;
+            barItemSaid_ = menuBar->activeAction();
+            int noLevel = -1;
+            Speak(FocusAnnouncement({DescribeMenuItem(menuBar->activeAction(), true), true}, treeOptions_, noLevel),
+                  kPriorityNotice);
+          });
+        }
         if (!IsSuppressed(bar, kSuppressWinEvents) && !popupOpen_ &&
             !qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
           // The bar marks its first item before it takes the focus: the item is said with the

@@ -68,11 +68,16 @@ CRavikaView::CRavikaView(CDocument* document, IViewEnvironment& env, QWidget* pa
   remover_ = trash_.get();
   start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
   // Expanding and collapsing say the state the item is left in.
+  // The answer to the key: what was being said stops.
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex&) {
-    if (!IsQuiet()) SpeakText(Lang(currentIndex().isValid() ? kStrExpanded : kStrEmpty));
+    if (IsQuiet()) return;
+    StopSpeech();
+    SpeakText(Lang(currentIndex().isValid() ? kStrExpanded : kStrEmpty));
   });
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex&) {
-    if (!IsQuiet()) SpeakText(Lang(currentIndex().isValid() ? kStrCollapsed : kStrEmpty));
+    if (IsQuiet()) return;
+    StopSpeech();
+    SpeakText(Lang(currentIndex().isValid() ? kStrCollapsed : kStrEmpty));
   });
 }
 

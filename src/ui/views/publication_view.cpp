@@ -96,6 +96,8 @@ int CPublicationView::NodeOfItem(const QModelIndex& item) const { return Doc()->
 void CPublicationView::OnInitialUpdate() {
   Refresh();
   // The place is chosen once the window is shown: the remembered item, else the first one.
+  // Until then the tree is quiet, or the item it takes with the focus would be said first.
+  SetQuiet(true);
   setCurrentIndex(QModelIndex());
   QTimer::singleShot(0, this, [this] { RestorePlace(); });
 }
@@ -153,6 +155,7 @@ bool CPublicationView::Refresh() {
 }
 
 void CPublicationView::RestorePlace() {
+  SetQuiet(false);
   CRecentFileList* recent = Env().RecentFiles();
   const std::optional<RecentFileEntry> place = recent ? recent->RestoreQuery(ControlPath()) : std::nullopt;
   const QModelIndex item = place && place->placeItem != 0
@@ -470,6 +473,7 @@ void CPublicationView::keyPressEvent(QKeyEvent* e) {
   const bool wasExpanded = item.isValid() && isExpanded(item);
   CTreeViewEx::keyPressEvent(e);
   if (item.isValid() && currentIndex() == item && IsBranch(item) && isExpanded(item) != wasExpanded) {
+    StopSpeech();
     SpeakText(LangQ(isExpanded(item) ? kStrExpanded : kStrCollapsed));
   }
 }

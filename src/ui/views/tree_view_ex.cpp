@@ -78,7 +78,12 @@ void CTreeViewEx::SelectItem(const QModelIndex& item) {
 
 void CTreeViewEx::SelectItemAfterSpeech(const QModelIndex& item) {
   keepSpeech_ = true;
-  SelectItem(item);
+  // The tree may have taken the item already with the focus, quietly: it is said all the same.
+  if (item.isValid() && item == currentIndex()) {
+    OnSelChanged(item);
+  } else {
+    SelectItem(item);
+  }
   keepSpeech_ = false;
 }
 
@@ -104,6 +109,11 @@ void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
+  // The item taken again in the same breath (a window settling as it opens) is no news, and
+  // saying it again would cut it.
+  if (item == lastSaid_ && sinceLastSaid_.isValid() && sinceLastSaid_.elapsed() < kSameItemMs) return;
+  lastSaid_ = item;
+  sinceLastSaid_.start();
   if (!keepSpeech_) StopSpeech();
   scrollTo(item);
   const std::u16string text = SelectionSpeech(Wide(ItemText(item)), ItemLevel(item), IsBranch(item),

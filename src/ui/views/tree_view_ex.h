@@ -20,6 +20,8 @@
 // font (spoken with message 60228), 3079 item information, 3075 item position (diagnostic).
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include "ui/framework/doc_view.h"
@@ -112,6 +114,9 @@ class CTreeViewEx : public QTreeView, public CView, public IRavikaFontUpdate {
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;
   bool keepSpeech_ = false;
+  static constexpr int kSameItemMs = 300;
+  QPersistentModelIndex lastSaid_;
+  QElapsedTimer sinceLastSaid_;
   bool busy_ = false;
 };
 
