@@ -145,7 +145,7 @@ def tours(program):
             Step("Escape", [FIRST_ARTICLE]),
             Step("ctrl+l", [r"Olet julkaisussa"], note="where am I"),
             Step("ctrl+F5", [r"^Jatkuva luku\.$"], note="continuous reading says so"),
-            Step("Escape", [r"Jatkuva luku keskeytetty", FIRST_ARTICLE], deadline=10, known="26.12",
+            Step("Escape", [r"Jatkuva luku keskeytetty", FIRST_ARTICLE], deadline=10,
                  note="closing the article ends continuous reading, heard whole"),
         ]),
         Tour("toc-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20)] + menu_walk(program, 137) + [

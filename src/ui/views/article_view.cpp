@@ -256,9 +256,10 @@ void CArticleView::StartArticleReading() {
 
 void CArticleView::StopAll() {
   announcements_.clear();
-  Reader().StopReading();
   KillReadingTimer();
+  // Speech first: the end of continuous reading, which stopping the reading says, is heard.
   env_.Speech().StopSpeech();
+  Reader().StopReading();
 }
 
 void CArticleView::RememberPosition() {
@@ -384,7 +385,9 @@ void CArticleView::OnActivateView(bool active) {
   muteWhenNotActive_ = reg.GetMuteWhenNotActive();
   navigationMode_ = reg.GetRVNavigation();
   if (!active) {
-    if (muteWhenNotActive_) env_.Speech().StopSpeech();
+    // A window closing has stopped its reading already; what that said (the end of continuous
+    // reading) is heard.
+    if (muteWhenNotActive_ && !closing_) env_.Speech().StopSpeech();
     return;
   }
   // The first activations come with the opening, whose own announcements are enough.
@@ -396,6 +399,7 @@ void CArticleView::OnActivateView(bool active) {
 }
 
 void CArticleView::CloseWindow() {
+  closing_ = true;
   StopAll();
   if (Frame()) {
     Frame()->deleteLater();

@@ -127,6 +127,7 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   void OnMargins(int id);
 
   std::deque<std::u16string> announcements_;
+  bool closing_ = false;
   bool loadingNext_ = false;
   bool textFinishedPending_ = false;
   bool initialised_ = false;

@@ -123,7 +123,7 @@ void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
 
 void CTreeViewEx::OnActivateView(bool active) {
   if (!active || ++activations_ <= 1 || !env_.Speech().IsSynthLoaded()) return;
-  StopSpeech();
+  // The item cuts ordinary speech by itself; a notice of the window left is heard first.
   SpeakCurrentItem();
 }
 
