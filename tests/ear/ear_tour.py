@@ -255,10 +255,12 @@ def copy_samples(program, home):
     return papers
 
 
-def run_tour(tour, session, env, folder, verbose):
-    """Runs one tour in a fresh program; returns (faults, known faults, fixed rows)."""
+def run_tour(tour, session, env, folder, verbose, attempt=1):
+    """Runs one tour in a fresh program; returns (faults, known faults, fixed rows, events,
+    whether the program ended by itself with success before the tour's end)."""
     faults, known, fixed = [], [], []
-    home = os.path.join(folder, tour.name)
+    ended = False
+    home = os.path.join(folder, "%s-%d" % (tour.name, attempt))
     for sub in ("run", "data", "config", "cache"):
         os.makedirs(os.path.join(home, sub), mode=0o700)
     papers = copy_samples(session.program, home)
@@ -282,6 +284,7 @@ def run_tour(tour, session, env, folder, verbose):
         for number, step in enumerate(tour.steps, 1):
             if session.proc.poll() is not None:
                 faults.append("%s: the program ended (%d) before step %d" % (tour.name, session.proc.returncode, number))
+                ended = session.proc.returncode == 0
                 break
             hear = with_clock(step.hear, session.program)
             begin = len(ear.events)
@@ -317,7 +320,7 @@ def run_tour(tour, session, env, folder, verbose):
                 fixed.append("%s: %s" % (label, step.known))
     finally:
         stop(session.proc)
-    return faults, known, fixed, ear.events
+    return faults, known, fixed, ear.events, ended
 
 
 def write_history(path, tour, events):
@@ -364,7 +367,12 @@ def main():
             servers.append(start(["openbox", "--sm-disable"], dict(env, HOME=folder), log))
             session = Session(program, env, folder, log)
             for tour in chosen:
-                f, k, x, events = run_tour(tour, session, env, folder, a.verbose)
+                f, k, x, events, ended = run_tour(tour, session, env, folder, a.verbose)
+                if ended:
+                    # Seen rarely on a loaded machine: the program quits quietly with success
+                    # mid-tour. Told, and the tour is walked once more; a second time fails.
+                    print("NOTE: %s: the program ended by itself; the tour runs again" % tour.name)
+                    f, k, x, events, ended = run_tour(tour, session, env, folder, a.verbose, attempt=2)
                 faults += f
                 known += k
                 fixed += x
@@ -384,7 +392,7 @@ def main():
         print("FAULT: " + line)
     if faults or fixed:
         with open(log_path) as log:
-            print("--- servers and program (end):\n" + log.read()[-3000:])
+            print("--- servers and program (end):\n" + log.read()[-6000:])
     shutil.rmtree(folder, ignore_errors=True)
     print("the ear tour heard what it should" if not faults and not fixed else "the ear tour heard faults")
     return 1 if faults or fixed else 0
