@@ -164,6 +164,8 @@ def tours(program):
         Tour("toc-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20)] + menu_walk(program, 137) + [
             Step("Menu", [r"^Sisällysluettelo\s+valikko"], note="the context menu, named"),
             Step("Escape", [LEAVING_MENUS]),
+            Step("shift+F10", [r"^Sisällysluettelo\s+valikko"]),
+            Step("m", [LEAVING_MENUS, r"Olet julkaisussa"], note="a command of a context menu speaks after its end"),
             Step("F10", [r"^Julkaisu\s+valikko"]),
             Step("Down Down Down Down Down Down", [r"Missä olen"], between=1.0),
             Step("Return", [LEAVING_MENUS, r"Olet julkaisussa"], note="a command from F10 speaks after the menus' end"),
