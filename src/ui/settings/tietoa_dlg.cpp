@@ -8,6 +8,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/speech/speech_functions.h"
+#include "ui/framework/access_helper.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 
@@ -26,11 +27,17 @@ CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(104, parent) {
   resize(640, 480);
 }
 
+void CTietoaDlg::SetCaption(const QString& caption) {
+  caption_ = caption;
+  if (caption_.isEmpty()) return;
+  setWindowTitle(caption_);
+  box_->setAccessibleName(caption_);
+}
+
 void CTietoaDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  if (!caption_.isEmpty()) setWindowTitle(caption_);
   if (!file_.isEmpty()) {
     std::string bytes;
     ReadWholeFile(file_.toStdString(), bytes);
@@ -47,6 +54,7 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   c.movePosition(QTextCursor::Start);
   box_->setTextCursor(c);
   box_->setFocus();
+  if (property(kNamedByHelperProperty).toBool()) return;
   const QString firstLine = box_->document()->firstBlock().text();
   StopSpeech(1);
   SpeakQ(windowTitle() + QLatin1Char('\n') + firstLine, kPriorityAnnouncement);
