@@ -45,8 +45,6 @@
 namespace rv {
 namespace {
 
-CRavikaApp* g_app = nullptr;
-
 // Bookmark messages are spoken boxes like every other message of the program.
 class BookmarkMessages : public RVBookmark::IBookmarkMessages {
  public:
@@ -73,8 +71,6 @@ std::string AbsoluteArgs(const std::vector<std::string>& args, const CommandLine
 
 }  // namespace
 
-CRavikaApp* App() { return g_app; }
-
 CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates)
     : qapp_(qapp),
       services_(std::move(services)),
@@ -82,7 +78,6 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
       factories_(std::move(templates)),
       charNameErrors_(prompts_),
       bookmarkMessages_(std::make_unique<BookmarkMessages>(prompts_)) {
-  g_app = this;
   environment_ = std::make_unique<CAppViewEnvironment>(*this, services_.findDialog);
   SetSpeechDispatcher(&synth_);
   // The windows speak through the program's dispatcher.
@@ -103,7 +98,6 @@ CRavikaApp::~CRavikaApp() {
   SetReadingSpeech(previousReadingSpeech_);
   RemoveWordHighlight(synth_);
   SetSpeechDispatcher(nullptr);
-  if (g_app == this) g_app = nullptr;
 }
 
 bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {

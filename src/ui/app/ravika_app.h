@@ -147,7 +147,6 @@ class CRavikaApp : public QObject, public CommandTarget {
   void RebuildRecentMenu(QMenu* menu);
   void FillBMMenu(QMenu* menu, int position);
   void DeleteArticleTempFiles();
-  bool RestoreAfterInitSynth();
   // The engine in use and the settings that name it, to go back to when a change fails.
   struct EngineChoice {
     int kind = -1;  // SynteKind; -1 when no engine is open
@@ -243,8 +242,5 @@ class CRavikaApp : public QObject, public CommandTarget {
   // The first new-document command of a run opens the library window.
   bool firstNew_ = true;
 };
-
-// The running application object (null before it is made and after it is gone).
-CRavikaApp* App();
 
 }  // namespace rv
