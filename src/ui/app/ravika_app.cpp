@@ -85,7 +85,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
   InstallWordHighlight(synth_);
   // An engine given up on the worker is replaced on this thread.
   synth_.SetEngineFailureListener([this] {
-    QMetaObject::invokeMethod(this, [this] { OnEngineGivenUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { engines_.EngineGivenUp(); }, Qt::QueuedConnection);
   });
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
@@ -254,7 +254,7 @@ void CRavikaApp::CreateSharedObjects() {
 
 void CRavikaApp::StartSavedEngine() {
   CRavikaReg reg(&CRavikaSettingHandler::Instance());
-  if (reg.GetAutoLoad(SettingReader::StartUp)) InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
+  if (reg.GetAutoLoad(SettingReader::StartUp)) engines_.InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
 }
 
 void CRavikaApp::RunQuickFetch() {
