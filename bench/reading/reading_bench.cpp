@@ -127,7 +127,7 @@ BENCHMARK_CAPTURE(NextSentence, end, 0.999);
 // An engine that "speaks" each utterance on a thread of its own for a time that grows with its
 // length (so utterance ends fall anywhere between two timer ticks) and reports when the next
 // utterance was asked for after the previous one ended.
-class TimedEngine : public CSynte, public CSynteBase {
+class TimedEngine : public CSynte {
  public:
   TimedEngine(ISynteEvent* events, std::chrono::microseconds perUnit)
       : events_(events), perUnit_(perUnit), worker_([this] { Run(); }) {}

@@ -29,7 +29,7 @@ const std::u16string kSentence =
     u"Helsingin kaupunginvaltuusto päätti keskiviikkona, että uusi kirjasto avataan ensi vuoden syksyllä.";
 
 // Finishes every utterance at once and remembers when it was handed over.
-class InstantEngine : public CSynte, public CSynteBase {
+class InstantEngine : public CSynte {
  public:
   explicit InstantEngine(ISynteEvent* events) : m_events(events) {}
   int GetDefaultSpeed() override { return 20; }

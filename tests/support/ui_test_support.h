@@ -90,7 +90,7 @@ class FakePrompts : public IPrompts {
 };
 
 // Records every utterance; reports start and end at once, as a fast engine would.
-class FakeEngine : public CSynte, public CSynteBase {
+class FakeEngine : public CSynteEngine {
  public:
   struct Log {
     std::mutex lock;
@@ -98,13 +98,8 @@ class FakeEngine : public CSynte, public CSynteBase {
     std::vector<int> speeds;
     bool failInit = false;
   };
-  FakeEngine(ISynteEvent* events, std::shared_ptr<Log> log) : events_(events), log_(std::move(log)) {
-    m_nSpeedMin = 10; m_nSpeedMax = 30; m_nDefaultSpeed = 20;
-    m_nPitchMin = 10; m_nPitchMax = 30; m_nDefaultPitch = 20;
-    m_nSpeed = 20; m_nPitch = 20;
-  }
-  int GetDefaultSpeed() override { return m_nDefaultSpeed; }
-  int GetDefaultPitch() override { return m_nDefaultPitch; }
+  FakeEngine(ISynteEvent* events, std::shared_ptr<Log> log)
+      : CSynteEngine({10, 20, 30}, {10, 20, 30}), events_(events), log_(std::move(log)) {}
   HRESULT Init() override { return Init2(std::string()); }
   HRESULT Init2(const std::string& name) override {
     std::lock_guard<std::mutex> g(log_->lock);
@@ -115,24 +110,21 @@ class FakeEngine : public CSynte, public CSynteBase {
   void Stop(int) override {}
   HRESULT IsSpeaking(int& speaking) override { speaking = 0; return S_OK; }
   HRESULT SpeedSet(int speed) override {
-    if (speed < m_nSpeedMin || speed > m_nSpeedMax) return E_INVALIDARG;
+    if (speed != m_speedScale.Clamp(speed)) return E_INVALIDARG;
     m_nSpeed = speed;
     std::lock_guard<std::mutex> g(log_->lock);
     log_->speeds.push_back(speed);
     return S_OK;
   }
   HRESULT SpeedGet(int& speed) override { speed = m_nSpeed; return S_OK; }
-  HRESULT PitchGet(int& pitch) override { pitch = m_nPitch; return S_OK; }
   HRESULT PitchSet(int pitch) override {
-    if (pitch < m_nPitchMin || pitch > m_nPitchMax) return E_INVALIDARG;
+    if (pitch != m_pitchScale.Clamp(pitch)) return E_INVALIDARG;
     m_nPitch = pitch;
     return S_OK;
   }
-  HRESULT GetSpeedRange(std::int32_t& range) override { range = MakeRange(m_nSpeedMin, m_nSpeedMax); return S_OK; }
-  HRESULT GetPitchRange(std::int32_t& range) override { range = MakeRange(m_nPitchMin, m_nPitchMax); return S_OK; }
   HRESULT Release() override { return S_OK; }
-  void Inc() override { if (m_nSpeed < m_nSpeedMax) ++m_nSpeed; }
-  void Dec() override { if (m_nSpeed > m_nSpeedMin) --m_nSpeed; }
+  void Inc() override { if (m_nSpeed < m_speedScale.max) ++m_nSpeed; }
+  void Dec() override { if (m_nSpeed > m_speedScale.min) --m_nSpeed; }
   void GetPauseTag(std::u16string& tag, int) override { tag.clear(); }
   void GetSpeedTag(std::u16string& tag, int) override { tag.clear(); }
   HRESULT SpeakText(const std::u16string& text, bool) override {

@@ -11,81 +11,21 @@
 #include "core/base/format.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
+#include "core/pubfile/chunk_reader.h"
 
 namespace ph {
 namespace {
 
 std::atomic<bool> g_defaultDosMode{false};
 
-constexpr size_t kMaxHeaderBytes = 255;
 constexpr size_t kMaxErrorChars = 127;
-constexpr char kUtf8Marker[] = "Unicode utf-8 urvf";
-constexpr char kSectionMarker[] = "urvf=";
 
-inline uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t U32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool TagIs(const unsigned char* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
-
-// Reads fields from a chunk body held in memory; any read past the body fails.
-class BodyCursor {
- public:
-  BodyCursor(const std::string& body) : p_(reinterpret_cast<const unsigned char*>(body.data())),
-                                        size_(body.size()) {}
-  size_t Offset() const { return at_; }
-  size_t Size() const { return size_; }
-
-  bool U8(uint8_t& v) {
-    if (size_ - at_ < 1) return false;
-    v = p_[at_++];
-    return true;
-  }
-  bool U16(uint16_t& v) {
-    if (size_ - at_ < 2) return false;
-    v = ph::U16(p_ + at_);
-    at_ += 2;
-    return true;
-  }
-  bool U32(uint32_t& v) {
-    if (size_ - at_ < 4) return false;
-    v = ph::U32(p_ + at_);
-    at_ += 4;
-    return true;
-  }
-  // Counted string: count byte, the bytes, a pad byte when the count is even.
-  bool String(std::string& raw) {
-    uint8_t n;
-    if (!U8(n)) return false;
-    const size_t total = n + ((n % 2 == 0) ? 1u : 0u);
-    if (size_ - at_ < total) return false;
-    raw.assign(reinterpret_cast<const char*>(p_ + at_), n);
-    at_ += total;
-    const size_t nul = raw.find('\0');
-    if (nul != std::string::npos) raw.resize(nul);
-    return true;
-  }
-
- private:
-  const unsigned char* p_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
-// atol on the text after "urvf=": optional blanks and sign, then decimal digits.
-int64_t ParseOffset(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10 + (text[i++] - '0');
-    if (value > (int64_t{1} << 40)) break;  // past any real file; the seek will fail
-  }
-  return negative ? -value : value;
+// A counted string of a chunk body, as a string.
+bool String(ChunkReader& in, std::string& out) {
+  std::string_view s;
+  if (!in.String(s)) return false;
+  out.assign(s);
+  return true;
 }
 
 // Everything from the file name's last "." cut off; the folder part never counts.
@@ -194,48 +134,6 @@ bool CVsaValReader::ReadBytes(void* to, size_t count) {
   return true;
 }
 
-bool CVsaValReader::ReadHeaderLine(std::string& line) {
-  line.clear();
-  if (file_ == nullptr || filePos_ < 0) return false;
-  for (;;) {
-    const int c = std::fgetc(file_);
-    if (c == EOF) {
-      filePos_ = -1;
-      return false;
-    }
-    ++filePos_;
-    if (line.size() < kMaxHeaderBytes) line.push_back(static_cast<char>(c));
-    if (c == 0x1A) return true;
-  }
-}
-
-bool CVsaValReader::ReadIdentity() {
-  unsigned char head[8];
-  if (!ReadBytes(head, sizeof head) || !TagIs(head, "ALKU")) return false;
-  const uint32_t length = U32(head + 4);
-  std::string body;
-  {
-    struct stat st;
-    if (fstat(fileno(file_), &st) != 0 || length > st.st_size - filePos_) return false;
-    body.resize(length);
-    if (!ReadBytes(body.data(), length)) return false;
-  }
-  BodyCursor in(body);
-  PublicationIdentity id;
-  if (!in.U16(id.kind) || !in.String(id.name) || !in.String(id.subtitle) ||
-      !in.U16(id.category) || !in.U16(id.year) || !in.U8(id.month) || !in.U8(id.day) ||
-      !in.U16(id.dataFileCount)) {
-    return false;
-  }
-  if (in.Offset() != in.Size()) return false;
-  if (eightBit_) {
-    id.name = rv::Cp437ToUtf8(id.name);
-    id.subtitle = rv::Cp437ToUtf8(id.subtitle);
-  }
-  identity_ = std::move(id);
-  return true;
-}
-
 bool CVsaValReader::ReadMenu(uint32_t length, uint32_t key) {
   const int64_t dataStart = filePos_;
   struct stat st;
@@ -243,17 +141,17 @@ bool CVsaValReader::ReadMenu(uint32_t length, uint32_t key) {
   std::string body(length, '\0');
   if (!ReadBytes(body.data(), length)) return false;
 
-  BodyCursor in(body);
+  ChunkReader in(body);
   auto menu = std::make_unique<Menu>();
   menu->key = key;
   uint16_t rawCount;
-  if (!in.U16(rawCount) || !in.String(menu->title)) return false;
+  if (!in.U16(rawCount) || !String(in, menu->title)) return false;
   const int count = static_cast<int16_t>(rawCount);
   for (int i = 0; i < count; ++i) {
     MenuEntry e;
     e.entryPos = static_cast<uint32_t>(dataStart + static_cast<int64_t>(in.Offset()) -
                                        sectionOffset_);
-    if (!in.U16(e.flags) || !in.String(e.title)) return false;
+    if (!in.U16(e.flags) || !String(in, e.title)) return false;
     if (e.IsArticle() && (!in.U16(e.tiednum) || !in.U16(e.Articlenum))) return false;
     if (!in.U32(e.filepos)) return false;
     if (eightBit_) e.title = rv::Cp437ToUtf8(e.title);
@@ -285,23 +183,16 @@ bool CVsaValReader::LoadFile(const std::string& path, bool headerOnly) {
   if (!OpenFile(path)) return false;
   SetFormatError();
   try {
-    std::string line;
-    if (!SeekTo(0) || !ReadHeaderLine(line)) return false;
-    header_ = line;
-    if (line.compare(0, sizeof kUtf8Marker - 1, kUtf8Marker) == 0) {
-      eightBit_ = false;
-      sectionOffset_ = 0;
-    } else if (const size_t at = line.find(kSectionMarker);
-               at != std::string::npos && !dosMode_) {
-      sectionOffset_ = ParseOffset(line.substr(at + sizeof kSectionMarker - 1));
-      eightBit_ = false;
-      if (!SeekTo(sectionOffset_) || !ReadHeaderLine(line)) return false;
-      header_ = line;
-    } else {
-      eightBit_ = true;
-      sectionOffset_ = 0;
-    }
-    if (!ReadIdentity()) return false;
+    FileControlBytes bytes(file_);
+    ControlHeader header;
+    const bool headerRead = ReadControlHeader(bytes, dosMode_, header);
+    // The header was read by position: the next read seeks first.
+    filePos_ = -1;
+    if (!headerRead || !SeekTo(header.chunksAt)) return false;
+    header_ = std::move(header.line);
+    eightBit_ = header.eightBit;
+    sectionOffset_ = header.sectionOffset;
+    identity_ = std::move(header.identity);
     loaded_ = true;
     if (headerOnly) return true;
 
@@ -309,7 +200,7 @@ bool CVsaValReader::LoadFile(const std::string& path, bool headerOnly) {
       const int64_t chunkStart = filePos_;
       unsigned char head[8];
       if (chunkStart < 0 || !ReadBytes(head, sizeof head)) break;
-      const uint32_t length = U32(head + 4);
+      const uint32_t length = ReadU32(head + 4);
       const int64_t dataStart = chunkStart + 8;
       const int64_t next = dataStart + length + (length % 2);
       const uint32_t relative = static_cast<uint32_t>(chunkStart - sectionOffset_);
@@ -447,11 +338,11 @@ bool CVsaValReader::ReadText(const MenuEntry& entry, const TextPart* previous, T
   if (previous == nullptr) {
     if (!SeekTo(offset) || !ReadBytes(part.header, sizeof part.header)) return ended();
     if (!(TagIs(part.header, "TEXT") || TagIs(part.header, "TX00")) ||
-        U16(part.header + 10) != entry.Articlenum) {
+        ReadU16(part.header + 10) != entry.Articlenum) {
       SetError(rv::Format("ph::CVsaValReader::ReadText, huono header (pos=%ld).", filepos));
       return false;
     }
-    part.partCount = U16(part.header + 8);
+    part.partCount = ReadU16(part.header + 8);
     part.pos = filepos;
     part.index = 0;
     part.prevPos = -1;
@@ -487,7 +378,7 @@ bool CVsaValReader::ReadPart(const MenuEntry& entry, TextPart& part) {
   };
   unsigned char head[4];
   if (!ReadBytes(head, sizeof head)) return ended();
-  const uint16_t stored = U16(head);
+  const uint16_t stored = ReadU16(head);
   const uint8_t attribute = head[2];
   const uint8_t flags = head[3];
   std::string bytes;
@@ -510,7 +401,7 @@ bool CVsaValReader::ReadPart(const MenuEntry& entry, TextPart& part) {
   unsigned char tail[3];
   const size_t tailSize = 2 + (stored % 2);
   if (!ReadBytes(tail, tailSize)) return ended();
-  if (U16(tail + tailSize - 2) != stored) return badData();
+  if (ReadU16(tail + tailSize - 2) != stored) return badData();
   if (flags & 2) {
     SetError(rv::Format(
         "ph::CVsaValReader::ReadText, tiedosto on kryptattu - ei voida purkaa (pos=%ld).",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/px_ptr.h"
+#include "core/pubfile/control_header.h"
 #include "core/pubfile/huffman_table.h"
 
 namespace ph {
@@ -42,18 +43,6 @@ struct Menu {
   std::string title;  // UTF-8
   uint32_t key = 0;   // 0 for the main menu, else the position of its "VALI" chunk
   std::vector<MenuEntry> entries;
-};
-
-// The "ALKU" chunk.
-struct PublicationIdentity {
-  uint16_t kind = 0;
-  std::string name;      // UTF-8
-  std::string subtitle;  // UTF-8
-  uint16_t category = 0;
-  uint16_t year = 0;
-  uint8_t month = 0;
-  uint8_t day = 0;
-  uint16_t dataFileCount = 0;
 };
 
 struct HeaderClass {
@@ -136,8 +125,6 @@ class CVsaValReader {
   bool SeekTo(int64_t absolute);
   bool ReadBytes(void* to, size_t count);  // all or nothing
   int64_t Tell() const { return filePos_; }
-  bool ReadHeaderLine(std::string& line);
-  bool ReadIdentity();
   bool ReadMenu(uint32_t length, uint32_t key);
   void BuildArticleList();
   std::string ConvertText(const std::string& bytes) const;

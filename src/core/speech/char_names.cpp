@@ -1,13 +1,11 @@
 #include "core/speech/char_names.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
+#include "core/base/file_watch.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
@@ -21,7 +19,6 @@ namespace rv {
 namespace {
 
 constexpr const char* kNamesFileName = "NamesUtf8.txt";
-constexpr std::int64_t kCheckIntervalMs = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -87,19 +84,6 @@ bool ParseLine(std::string_view line, CharNameEntry& entry) {
          DecodeField(spelled, entry.tavaus);
 }
 
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// Last-write time in nanoseconds; 0 when the file cannot be examined.
-std::int64_t LastWriteTime(const std::string& path) {
-  struct stat st{};
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
 std::mutex g_tableLock;  // guards the table for the free functions
 std::string g_tableFile;
 ICharNameErrorSink* g_errorSink = nullptr;
@@ -109,6 +93,12 @@ std::string Utf8(std::u16string_view s) { return Utf16ToUtf8(s); }
 CharNameTable& TableInstance() {
   static CharNameTable table;
   return table;
+}
+
+// When the program's table is read again; under g_tableLock like the table.
+FileWatch& TableWatch() {
+  static FileWatch watch;
+  return watch;
 }
 
 }  // namespace
@@ -187,19 +177,15 @@ void CharNameTable::SetEntries(std::vector<CharNameEntry> entries,
 
 bool CharNameTable::Load(const std::string& path) {
   Clear();
-  m_path = path;
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
     LogLine("Unicode-merkistotiedoston avaaminen epaonnistui: %s\n", path.c_str());
-    m_lastWriteTime = 0;
     return false;
   }
   CharNameParseResult parsed = ParseCharNames(bytes);
   for (const std::string& bad : parsed.badLines) LogLine("%s", bad.c_str());
   std::vector<std::string> duplicates;
   SetEntries(std::move(parsed.entries), &duplicates);
-  m_lastCheckMs = NowMs();
-  m_lastWriteTime = LastWriteTime(path);
 
   std::string errors;
   for (const std::string& bad : parsed.badLines) errors += bad;
@@ -259,7 +245,7 @@ void SetNameTableFile(const std::string& path) {
   std::lock_guard<std::mutex> guard(g_tableLock);
   g_tableFile = path;
   TableInstance().Clear();
-  TableInstance().m_lastWriteTime = 0;
+  TableWatch().Reset();
 }
 
 CharNameTable& GetNameTable() {
@@ -269,16 +255,8 @@ CharNameTable& GetNameTable() {
     ISettingHandler* settings = Settings();
     path = (settings ? settings->GetProgramFolder() : ProgramFolder()) + kNamesFileName;
   }
-  const std::int64_t now = NowMs();
-  const bool loadedBefore = table.m_lastWriteTime != 0 && table.m_path == path;
-  if (loadedBefore && now - table.m_lastCheckMs < kCheckIntervalMs) return table;
-  if (loadedBefore && LastWriteTime(path) == table.m_lastWriteTime) {
-    // An unchanged file is not read again, even when it gave no entries: its errors would
-    // otherwise be shown on every utterance.
-    table.m_lastCheckMs = now;
-    return table;
-  }
-  table.Load(path);
+  // A file that could not be read is tried again on the next call.
+  if (TableWatch().Due(path) && !table.Load(path)) TableWatch().Failed();
   return table;
 }
 

@@ -56,11 +56,6 @@ class CharNameTable {
   // each part of the result came from.
   void SubstituteNames(std::u16string& text, PositionMap* map = nullptr) const;
 
-  // Reload bookkeeping.
-  std::int64_t m_lastWriteTime = 0;
-  std::int64_t m_lastCheckMs = 0;
-  std::string m_path;
-
  private:
   std::vector<CharNameEntry> m_entries;
   // First character -> position of its first entry.

@@ -18,16 +18,10 @@ constexpr const char* kLibraryName = "libmpwinnt.so";
 }  // namespace
 
 CMikropuheNT::CMikropuheNT(ISynteEvent* events, ISynteTimers* timers, std::string libraryPath)
-    : m_events(events), m_timers(timers), m_libraryPath(std::move(libraryPath)) {
-  m_nSpeedMin = kMin;
-  m_nSpeedMax = kMax;
-  m_nDefaultSpeed = kNeutral;
-  m_nPitchMin = kMin;
-  m_nPitchMax = kMax;
-  m_nDefaultPitch = kNeutral;
-  m_nSpeed = kNeutral;
-  m_nPitch = kNeutral;
-}
+    : CSynteEngine({kMin, kNeutral, kMax}, {kMin, kNeutral, kMax}),
+      m_events(events),
+      m_timers(timers),
+      m_libraryPath(std::move(libraryPath)) {}
 
 CMikropuheNT::~CMikropuheNT() { Release(); }
 
@@ -89,9 +83,7 @@ HRESULT CMikropuheNT::IsSpeaking(int& speaking) {
 
 HRESULT CMikropuheNT::SpeedSet(int speed) {
   if (!m_library) return E_FAIL;
-  if (speed < kMin) speed = kMin;
-  if (speed > kMax) speed = kMax;
-  m_nSpeed = speed;
+  m_nSpeed = m_speedScale.Clamp(speed);
   return S_OK;
 }
 
@@ -101,23 +93,8 @@ HRESULT CMikropuheNT::SpeedGet(int& speed) {
   return S_OK;
 }
 
-HRESULT CMikropuheNT::PitchGet(int& pitch) {
-  pitch = m_nPitch;
-  return S_OK;
-}
-
 HRESULT CMikropuheNT::PitchSet(int pitch) {
   m_nPitch = pitch;
-  return S_OK;
-}
-
-HRESULT CMikropuheNT::GetSpeedRange(std::int32_t& range) {
-  range = MakeRange(kMin, kMax);
-  return S_OK;
-}
-
-HRESULT CMikropuheNT::GetPitchRange(std::int32_t& range) {
-  range = MakeRange(kMin, kMax);
   return S_OK;
 }
 

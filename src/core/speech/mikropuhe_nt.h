@@ -22,7 +22,7 @@
 
 namespace rv {
 
-class CMikropuheNT : public CSynte, public CSynteBase {
+class CMikropuheNT : public CSynteEngine {
  public:
   static constexpr unsigned kNotifyMessage = 1463;
   static constexpr int kPollTimerId = 12773;
@@ -33,8 +33,6 @@ class CMikropuheNT : public CSynte, public CSynteBase {
   CMikropuheNT(ISynteEvent* events, ISynteTimers* timers, std::string libraryPath = {});
   ~CMikropuheNT() override;
 
-  int GetDefaultSpeed() override { return m_nDefaultSpeed; }
-  int GetDefaultPitch() override { return m_nDefaultPitch; }
   HRESULT Init() override;
   HRESULT Init2(const std::string& name) override;
   HRESULT GetName(std::string& name) override;
@@ -43,10 +41,7 @@ class CMikropuheNT : public CSynte, public CSynteBase {
   HRESULT IsSpeaking(int& speaking) override;
   HRESULT SpeedSet(int speed) override;
   HRESULT SpeedGet(int& speed) override;
-  HRESULT PitchGet(int& pitch) override;
   HRESULT PitchSet(int pitch) override;
-  HRESULT GetSpeedRange(std::int32_t& range) override;
-  HRESULT GetPitchRange(std::int32_t& range) override;
   HRESULT Release() override;
   void Inc() override;
   void Dec() override;

@@ -35,14 +35,7 @@ std::u16string EscapeXml(std::u16string_view text) {
 }
 
 CSapi5Synte::CSapi5Synte(ISynteEvent* events, AudioOutput* output)
-    : m_events(events), m_output(output) {
-  m_nSpeedMin = kMin;
-  m_nSpeedMax = kMax;
-  m_nDefaultSpeed = kNeutral;
-  m_nPitchMin = kMin;
-  m_nPitchMax = kMax;
-  m_nDefaultPitch = kNeutral;
-  m_nSpeed = kNeutral;
+    : CSynteEngine({kMin, kNeutral, kMax}, {kMin, kNeutral, kMax}), m_events(events), m_output(output) {
   PitchSet(kNeutral);
 }
 
@@ -126,26 +119,10 @@ HRESULT CSapi5Synte::SpeedGet(int& speed) {
   return S_OK;
 }
 
-HRESULT CSapi5Synte::PitchGet(int& pitch) {
-  pitch = m_nPitch;
-  return S_OK;
-}
-
 HRESULT CSapi5Synte::PitchSet(int pitch) {
-  if (pitch < kMin) pitch = kMin;
-  if (pitch > kMax) pitch = kMax;
+  pitch = m_pitchScale.Clamp(pitch);
   m_nPitch = pitch;
   m_pitchTag = Format("<prosody pitch=\"%+d%%\">", (pitch - kNeutral) * kPitchPercentPerStep);
-  return S_OK;
-}
-
-HRESULT CSapi5Synte::GetSpeedRange(std::int32_t& range) {
-  range = MakeRange(kMin, kMax);
-  return S_OK;
-}
-
-HRESULT CSapi5Synte::GetPitchRange(std::int32_t& range) {
-  range = MakeRange(kMin, kMax);
   return S_OK;
 }
 
@@ -159,19 +136,11 @@ HRESULT CSapi5Synte::Release() {
 }
 
 void CSapi5Synte::Inc() {
-  if (!m_open) return;
-  int v = m_nSpeed + 1;
-  if (v <= m_nSpeedMin) v = m_nSpeedMin;
-  if (v >= m_nSpeedMax) v = m_nSpeedMax;
-  SpeedSet(v);
+  if (m_open) SpeedSet(m_speedScale.Clamp(m_nSpeed + 1));
 }
 
 void CSapi5Synte::Dec() {
-  if (!m_open) return;
-  int v = m_nSpeed - 1;
-  if (v <= m_nSpeedMin) v = m_nSpeedMin;
-  if (v >= m_nSpeedMax) v = m_nSpeedMax;
-  SpeedSet(v);
+  if (m_open) SpeedSet(m_speedScale.Clamp(m_nSpeed - 1));
 }
 
 void CSapi5Synte::GetPauseTag(std::u16string& tag, int) { tag.assign(1, u'\n'); }

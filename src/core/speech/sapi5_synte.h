@@ -13,14 +13,12 @@ namespace rv {
 
 class AudioOutput;
 
-class CSapi5Synte : public CSynte, public CSynteBase {
+class CSapi5Synte : public CSynteEngine {
  public:
   // `events` may be null; `output` null means the process-wide output.
   explicit CSapi5Synte(ISynteEvent* events, AudioOutput* output = nullptr);
   ~CSapi5Synte() override;
 
-  int GetDefaultSpeed() override { return m_nDefaultSpeed; }
-  int GetDefaultPitch() override { return m_nDefaultPitch; }
   HRESULT Init() override;
   HRESULT Init2(const std::string& name) override;
   HRESULT GetName(std::string& name) override;
@@ -29,10 +27,7 @@ class CSapi5Synte : public CSynte, public CSynteBase {
   HRESULT IsSpeaking(int& speaking) override;
   HRESULT SpeedSet(int speed) override;
   HRESULT SpeedGet(int& speed) override;
-  HRESULT PitchGet(int& pitch) override;
   HRESULT PitchSet(int pitch) override;
-  HRESULT GetSpeedRange(std::int32_t& range) override;
-  HRESULT GetPitchRange(std::int32_t& range) override;
   HRESULT Release() override;
   void Inc() override;
   void Dec() override;

@@ -147,16 +147,9 @@ SPDConnection* OpenServiceConnection(const char* connectionName, bool threaded, 
 }
 
 CSapiSynte::CSapiSynte(ISynteEvent* events, bool mikropuheMode)
-    : m_events(events), m_mikropuheMode(mikropuheMode) {
-  m_nSpeedMin = kSpeedMin;
-  m_nSpeedMax = kSpeedMax;
-  m_nDefaultSpeed = kSpeedDefault;
-  m_nPitchMin = kPitchMin;
-  m_nPitchMax = kPitchMax;
-  m_nDefaultPitch = kPitchDefault;
-  m_nSpeed = kSpeedDefault;
-  m_nPitch = kPitchDefault;
-}
+    : CSynteEngine({kSpeedMin, kSpeedDefault, kSpeedMax}, {kPitchMin, kPitchDefault, kPitchMax}),
+      m_events(events),
+      m_mikropuheMode(mikropuheMode) {}
 
 CSapiSynte::~CSapiSynte() { Release(); }
 
@@ -260,8 +253,7 @@ int CSapiSynte::ReadSpeed() {
 }
 
 HRESULT CSapiSynte::SpeedSet(int speed) {
-  if (speed < kSpeedMin) speed = kSpeedMin;
-  if (speed > kSpeedMax) speed = kSpeedMax;
+  speed = m_speedScale.Clamp(speed);
   if (!m_conn) return E_FAIL;
   const ServiceWatch::Request request(m_watch.get());
   if (spd_set_voice_rate(m_conn, ServiceRateFromSpeed(speed)) != 0) {
@@ -278,26 +270,11 @@ HRESULT CSapiSynte::SpeedGet(int& speed) {
   return S_OK;
 }
 
-HRESULT CSapiSynte::PitchGet(int& pitch) {
-  pitch = m_nPitch;
-  return S_OK;
-}
-
 HRESULT CSapiSynte::PitchSet(int pitch) {
   m_nPitch = pitch;
   if (!m_conn) return S_OK;
   const ServiceWatch::Request request(m_watch.get());
   spd_set_voice_pitch(m_conn, ServicePitchFromPitch(pitch));
-  return S_OK;
-}
-
-HRESULT CSapiSynte::GetSpeedRange(std::int32_t& range) {
-  range = MakeRange(kSpeedMin, kSpeedMax);
-  return S_OK;
-}
-
-HRESULT CSapiSynte::GetPitchRange(std::int32_t& range) {
-  range = MakeRange(kPitchMin, kPitchMax);
   return S_OK;
 }
 

@@ -47,14 +47,12 @@ int ServicePitchFromPitch(int pitch);
 bool MikropuheModeActive();
 void SetMikropuheModeActive(bool active);
 
-class CSapiSynte : public CSynte, public CSynteBase {
+class CSapiSynte : public CSynteEngine {
  public:
   // `mikropuheMode`: kind "MPNT", the service's default voice whatever name is asked for.
   CSapiSynte(ISynteEvent* events, bool mikropuheMode);
   ~CSapiSynte() override;
 
-  int GetDefaultSpeed() override { return m_nDefaultSpeed; }
-  int GetDefaultPitch() override { return m_nDefaultPitch; }
   HRESULT Init() override;
   HRESULT Init2(const std::string& name) override;
   HRESULT GetName(std::string& name) override;
@@ -63,10 +61,7 @@ class CSapiSynte : public CSynte, public CSynteBase {
   HRESULT IsSpeaking(int& speaking) override;
   HRESULT SpeedSet(int speed) override;
   HRESULT SpeedGet(int& speed) override;
-  HRESULT PitchGet(int& pitch) override;
   HRESULT PitchSet(int pitch) override;
-  HRESULT GetSpeedRange(std::int32_t& range) override;
-  HRESULT GetPitchRange(std::int32_t& range) override;
   HRESULT Release() override;
   void Inc() override;
   void Dec() override;

@@ -1,11 +1,9 @@
 #include "core/speech/speech_rules.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 
+#include "core/base/file_watch.h"
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
@@ -17,7 +15,6 @@ namespace rv {
 namespace {
 
 constexpr const char* kRulesFileName = "Puhesaannot.txt";
-constexpr std::int64_t kCheckIntervalMs = 1000;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -45,24 +42,10 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-std::int64_t LastWriteTime(const std::string& path) {
-  struct stat st{};
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
 struct RulesFile {
   SpeechRules rules;
-  std::string path;
-  std::int64_t lastWriteTime = 0;
-  std::int64_t lastCheckMs = 0;
-  bool loaded = false;
+  // A file that cannot be read counts as read (and empty) until its time changes.
+  FileWatch watch;
 };
 
 std::mutex g_lock;
@@ -75,10 +58,6 @@ RulesFile& File() {
 
 void Load(RulesFile& file, const std::string& path, std::string* message) {
   file.rules = SpeechRules();
-  file.path = path;
-  file.loaded = true;
-  file.lastCheckMs = NowMs();
-  file.lastWriteTime = LastWriteTime(path);
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
     LogLine("Puhesaantotiedoston avaaminen epaonnistui: %s\n", path.c_str());
@@ -209,13 +188,7 @@ const SpeechRules& CurrentSpeechRules(std::string* errors) {
     ISettingHandler* settings = Settings();
     path = (settings ? settings->GetProgramFolder() : ProgramFolder()) + kRulesFileName;
   }
-  const std::int64_t now = NowMs();
-  if (file.loaded && file.path == path) {
-    if (now - file.lastCheckMs < kCheckIntervalMs) return file.rules;
-    file.lastCheckMs = now;
-    if (LastWriteTime(path) == file.lastWriteTime) return file.rules;
-  }
-  Load(file, path, errors);
+  if (file.watch.Due(path)) Load(file, path, errors);
   return file.rules;
 }
 

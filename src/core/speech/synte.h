@@ -93,17 +93,42 @@ class CSynte {
   virtual HRESULT SpeakText(const std::u16string& text, bool raw) = 0;
 };
 
-// The numbers every engine keeps, in this order.
-class CSynteBase {
+// One scale of an engine (speed or pitch): its range and the voice's own value.
+struct SynteScale {
+  int min = 0;
+  int def = 0;
+  int max = 0;
+  int Clamp(int value) const { return value < min ? min : value > max ? max : value; }
+};
+
+// The base of every engine: the speed and pitch scales and the current speed and pitch, with
+// the operations that only report them.
+class CSynteEngine : public CSynte {
  public:
-  std::int32_t m_nSpeedMin = 0;
-  std::int32_t m_nSpeedMax = 0;
-  std::int32_t m_nDefaultSpeed = 0;
-  std::int32_t m_nPitchMin = 0;
-  std::int32_t m_nPitchMax = 0;
-  std::int32_t m_nDefaultPitch = 0;
-  std::int32_t m_nSpeed = 0;
-  std::int32_t m_nPitch = 0;
+  int GetDefaultSpeed() override { return m_speedScale.def; }
+  int GetDefaultPitch() override { return m_pitchScale.def; }
+  HRESULT PitchGet(int& pitch) override {
+    pitch = m_nPitch;
+    return S_OK;
+  }
+  HRESULT GetSpeedRange(std::int32_t& range) override {
+    range = MakeRange(m_speedScale.min, m_speedScale.max);
+    return S_OK;
+  }
+  HRESULT GetPitchRange(std::int32_t& range) override {
+    range = MakeRange(m_pitchScale.min, m_pitchScale.max);
+    return S_OK;
+  }
+
+ protected:
+  // Speed and pitch start at the voice's own values.
+  CSynteEngine(SynteScale speed, SynteScale pitch)
+      : m_speedScale(speed), m_pitchScale(pitch), m_nSpeed(speed.def), m_nPitch(pitch.def) {}
+
+  const SynteScale m_speedScale;
+  const SynteScale m_pitchScale;
+  int m_nSpeed;
+  int m_nPitch;
 };
 
 // Engine kinds, numbered as the "Synthesizer"/"SynthType" setting names them.

@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kKindCount = 4;
 
-std::mutex g_factoryLock;
-SynteFactory g_factories[kKindCount];
-
 constexpr int kNoEngineValue = 100;
 const std::int32_t kNoEngineRange = MakeRange(16, 256);
 
@@ -39,12 +36,6 @@ void LowerThisThreadPriority() {
 }
 
 }  // namespace
-
-void SetSynteFactory(int kind, SynteFactory factory) {
-  if (kind < 0 || kind >= kKindCount) return;
-  std::lock_guard<std::mutex> guard(g_factoryLock);
-  g_factories[kind] = std::move(factory);
-}
 
 CSynteHandler::CSynteHandler() = default;
 
@@ -262,10 +253,6 @@ std::unique_ptr<CSynte> CSynteHandler::MakeEngine(int kind) {
   {
     std::lock_guard<std::mutex> guard(m_factoryLock);
     factory = m_factories[kind];
-  }
-  if (!factory) {
-    std::lock_guard<std::mutex> guard(g_factoryLock);
-    factory = g_factories[kind];
   }
   if (factory) return factory(this);
   switch (kind) {

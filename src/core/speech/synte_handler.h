@@ -61,10 +61,6 @@ using WordListener = std::function<void(const std::u16string& written, int start
 // silent within one for kWordWaitLimitMs. The engine has been released.
 using EngineFailureListener = std::function<void()>;
 
-// Process-wide engine makers by kind (SynteKind). Kind 2 (espeak-ng) is built in; the other
-// kinds are registered by their engines' modules.
-void SetSynteFactory(int kind, SynteFactory factory);
-
 class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
  public:
   // Command codes.
@@ -105,7 +101,7 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
   CSynteHandler(const CSynteHandler&) = delete;
   CSynteHandler& operator=(const CSynteHandler&) = delete;
 
-  // Engine makers for this dispatcher only, ahead of the process-wide ones (tests, tools).
+  // Engine makers for this dispatcher, ahead of the built-in engines (tests, tools).
   void SetEngineFactory(int kind, SynteFactory factory);
 
   // Carries out one command code on the worker and returns its result; codes 0 to 2 create

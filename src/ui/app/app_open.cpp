@@ -2,7 +2,6 @@
 // library window, the file-open dialog, window counts, context help and the font broadcast.
 #include <QApplication>
 #include <QDir>
-#include <QMdiArea>
 #include <exception>
 
 #include "core/lang/lang_module.h"
@@ -26,13 +25,6 @@
 
 namespace rv {
 namespace {
-
-void Activate(CView* view) {
-  if (!view || !view->Frame()) return;
-  if (CMainFrame* f = App() ? App()->MainFrame() : nullptr) f->MdiArea()->setActiveSubWindow(view->Frame());
-  view->Frame()->raise();
-  view->Widget()->setFocus();
-}
 
 CView* FindOpen(CDocTemplate* t, const std::string& path, int articleNumber) {
   for (CDocument* d : t->Documents()) {
@@ -64,7 +56,7 @@ bool CRavikaApp::OpenDocumentFile(const std::string& path) {
     }
   }
   if (bestConfidence == CDocTemplate::yesAlreadyOpen && open) {
-    Activate(open->FirstView());
+    environment_->Activate(open->FirstView());
     return true;
   }
   // Without a text-document window a plain document still goes there, to be told so.
@@ -82,7 +74,7 @@ bool CRavikaApp::OpenPublication(const std::string& path) {
       return false;
     }
     if (CView* v = IsPublicationOpen(path)) {
-      Activate(v);
+      environment_->Activate(v);
       return true;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetPublicationMaxCount()) {
@@ -112,7 +104,7 @@ CView* CRavikaApp::OpenArticleWnd(const ArticleRequest& request) {
     }
     const std::string path = request.reader ? request.reader->ControlPath() : request.controlPath;
     if (CView* v = IsArticleOpen(path, request.articleNumber)) {
-      Activate(v);
+      environment_->Activate(v);
       return v;
     }
     if (static_cast<int>(t->Documents().size()) >= CRavikaReg().GetArticleMaxCount()) {
@@ -152,7 +144,7 @@ bool CRavikaApp::OpenRtfFile(const std::string* path, bool declaredUtf8, int ope
   }
   if (path && !path->empty()) {
     if (CView* open = IsRtfFileOpen(*path)) {
-      Activate(open);
+      environment_->Activate(open);
       return true;
     }
   }
@@ -208,7 +200,7 @@ bool CRavikaApp::ExecuteRtfBM(const std::string& path, const std::function<void(
     return false;
   }
   if (goTo) goTo(view);
-  Activate(view);
+  environment_->Activate(view);
   return true;
 }
 

@@ -51,8 +51,10 @@ bool CAppViewEnvironment::IsActiveChild(CView* view) {
 
 void CAppViewEnvironment::Activate(CView* view) {
   if (!view) return;
-  CMainFrame* frame = app_.MainFrame();
-  if (frame && view->Frame()) frame->MdiArea()->setActiveSubWindow(view->Frame());
+  if (view->Frame()) {
+    if (CMainFrame* frame = app_.MainFrame()) frame->MdiArea()->setActiveSubWindow(view->Frame());
+    view->Frame()->raise();
+  }
   view->Widget()->setFocus();
 }
 

@@ -45,8 +45,6 @@
 namespace rv {
 namespace {
 
-CRavikaApp* g_app = nullptr;
-
 // Bookmark messages are spoken boxes like every other message of the program.
 class BookmarkMessages : public RVBookmark::IBookmarkMessages {
  public:
@@ -73,8 +71,6 @@ std::string AbsoluteArgs(const std::vector<std::string>& args, const CommandLine
 
 }  // namespace
 
-CRavikaApp* App() { return g_app; }
-
 CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates)
     : qapp_(qapp),
       services_(std::move(services)),
@@ -82,7 +78,6 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
       factories_(std::move(templates)),
       charNameErrors_(prompts_),
       bookmarkMessages_(std::make_unique<BookmarkMessages>(prompts_)) {
-  g_app = this;
   environment_ = std::make_unique<CAppViewEnvironment>(*this, services_.findDialog);
   SetSpeechDispatcher(&synth_);
   // The windows speak through the program's dispatcher.
@@ -90,7 +85,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
   InstallWordHighlight(synth_);
   // An engine given up on the worker is replaced on this thread.
   synth_.SetEngineFailureListener([this] {
-    QMetaObject::invokeMethod(this, [this] { OnEngineGivenUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { engines_.EngineGivenUp(); }, Qt::QueuedConnection);
   });
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
@@ -104,7 +99,6 @@ CRavikaApp::~CRavikaApp() {
   SetReadingSpeech(previousReadingSpeech_);
   RemoveWordHighlight(synth_);
   SetSpeechDispatcher(nullptr);
-  if (g_app == this) g_app = nullptr;
 }
 
 bool CRavikaApp::InitInstance(const std::vector<std::string>& args) {
@@ -261,7 +255,7 @@ void CRavikaApp::CreateSharedObjects() {
 
 void CRavikaApp::StartSavedEngine() {
   CRavikaReg reg(&CRavikaSettingHandler::Instance());
-  if (reg.GetAutoLoad(SettingReader::StartUp)) InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
+  if (reg.GetAutoLoad(SettingReader::StartUp)) engines_.InitSynth(reg.GetSynthType(SettingReader::StartUp), false, reg.GetSynthName());
 }
 
 void CRavikaApp::RunQuickFetch() {

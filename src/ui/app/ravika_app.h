@@ -1,6 +1,6 @@
 // The application object: start-up and shut-down, the single instance, the document templates,
-// the engine changes (InitSynth), activation, and the application's own commands and open
-// operations. Views reach it through the view environment it hands their templates.
+// the wiring of the engine changes (CEngineSwitch), activation, and the application's own
+// commands and open operations. Views reach it through the view environment it hands their templates.
 #pragma once
 
 #include <QObject>
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "core/bookmarks/recent_files.h"
 #include "core/shell/command_line.h"
 #include "core/shell/shell_texts.h"
+#include "core/speech/engine_switch.h"
 #include "core/speech/synte_handler.h"
 #include "ui/app/app_services.h"
 #include "ui/framework/command_target.h"
@@ -51,7 +51,7 @@ struct TemplateFactories {
   std::function<std::unique_ptr<CDocTemplate>(IViewEnvironment&)> make[4];
 };
 
-class CRavikaApp : public QObject, public CommandTarget {
+class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHost {
   Q_OBJECT
  public:
   CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates);
@@ -64,9 +64,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   void ExitInstance();
 
   // ---- engine
-  // Engine kind 0 Mikropuhe, 1 SAPI 4, 2 SAPI 5; `voice` empty = Synthesizer/Name.
-  bool InitSynth(int kind, bool store, const std::string& voice);
-  bool UnloadSynth();
+  // Every change of engine goes through it (InitSynth).
+  CEngineSwitch& Engines() { return engines_; }
   CSynteHandler& Synth() { return synth_; }
   // The application's speak operation (the dispatcher's, with the same arguments).
   bool Speak(const QString& text, int priority);
@@ -147,26 +146,11 @@ class CRavikaApp : public QObject, public CommandTarget {
   void RebuildRecentMenu(QMenu* menu);
   void FillBMMenu(QMenu* menu, int position);
   void DeleteArticleTempFiles();
-  bool RestoreAfterInitSynth();
-  // The engine in use and the settings that name it, to go back to when a change fails.
-  struct EngineChoice {
-    int kind = -1;  // SynteKind; -1 when no engine is open
-    std::string voice;
-    // as stored; empty when absent
-    std::optional<std::string> synthType, synthName, sapiSynth, sapiSynthName;
-  };
-  EngineChoice CurrentEngineChoice();
-  // Puts the settings of `choice` back and opens its engine again; true when one is open.
-  bool ReturnToEngine(const EngineChoice& choice);
-  // After a failed engine change or start: speech goes on with the engine used before, or
-  // with espeak-ng, and message `messageId` says so through it.
-  void RecoverFromFailedEngine(const EngineChoice& previous, int messageId);
-  // espeak-ng with the shipped voice; false when even that cannot be opened.
-  bool OpenFallbackEngine();
-  // The accessibility helper, started once an engine speaks (it speaks through it).
-  void StartHelperWithEngine();
-  // The engine stopped answering while in use (the dispatcher has released it).
-  void OnEngineGivenUp();
+  // IEngineSwitchHost: the accessibility helper starts once an engine speaks (it speaks
+  // through it); failures are spoken boxes.
+  void Beep() override;
+  void EngineSpeaks() override;
+  void ShowFailure(const std::string& text) override;
   void LoadSentenceBoundaries();
   bool CanOpenHandedDocument() const;
   void DoCleanup();
@@ -218,10 +202,8 @@ class CRavikaApp : public QObject, public CommandTarget {
   bool exited_ = false;
 
   CSynteHandler synth_;
+  CEngineSwitch engines_{synth_, *this};
   CCharNameErrorBox charNameErrors_;
-  // Set by a change of engine that releases the engine before InitSynth runs (the voice
-  // chooser), so that InitSynth can still go back to it.
-  std::optional<EngineChoice> changingFrom_;
   std::unique_ptr<IAccessibilityHelper> helper_;
   bool helperStarted_ = false;
   bool active_ = true;
@@ -243,8 +225,5 @@ class CRavikaApp : public QObject, public CommandTarget {
   // The first new-document command of a run opens the library window.
   bool firstNew_ = true;
 };
-
-// The running application object (null before it is made and after it is gone).
-CRavikaApp* App();
 
 }  // namespace rv

@@ -1,9 +1,7 @@
 #include "ui/views/publication_doc.h"
 
 #include <QString>
-#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "core/bookmarks/recent_files.h"
 #include "core/base/format.h"
@@ -16,29 +14,9 @@
 #include "core/lang/lang_ids.h"
 
 namespace rv {
-namespace {
-std::vector<CPublicationDoc*>& LiveDocuments() {
-  static std::vector<CPublicationDoc*> docs;
-  return docs;
-}
-}  // namespace
+CPublicationDoc::CPublicationDoc(IViewEnvironment& env) : env_(env) {}
 
-CPublicationDoc::CPublicationDoc(IViewEnvironment& env) : env_(env) { LiveDocuments().push_back(this); }
-
-CPublicationDoc::~CPublicationDoc() {
-  auto& docs = LiveDocuments();
-  docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
-}
-
-int CPublicationDoc::LiveCount() { return static_cast<int>(LiveDocuments().size()); }
-
-CPublicationDoc* CPublicationDoc::FromReader(const ph::CVsaValReader* reader) {
-  if (!reader) return nullptr;
-  for (CPublicationDoc* d : LiveDocuments()) {
-    if (d->Reader() == reader) return d;
-  }
-  return nullptr;
-}
+CPublicationDoc::~CPublicationDoc() = default;
 
 bool CPublicationDoc::OnOpenDocument(const std::string& path) {
   if (!FileExists(path)) {

@@ -52,11 +52,6 @@ class CPublicationDoc : public CDocument {
   // stopped early (the items made so far are shown).
   void RefillToc(const std::function<void(TocTree&)>& build);
 
-  // Publication documents alive in the program.
-  static int LiveCount();
-  // The open publication document that holds `reader`, or null.
-  static CPublicationDoc* FromReader(const ph::CVsaValReader* reader);
-
  private:
   IViewEnvironment& env_;
   ReaderHolder reader_;

@@ -16,7 +16,7 @@ namespace {
 
 // An engine that plays a few milliseconds of audio per utterance through a real output, so
 // that its events come from the output's own thread.
-class ToneEngine : public CSynte, public CSynteBase {
+class ToneEngine : public CSynte {
  public:
   ToneEngine(ISynteEvent* events, AudioOutput* output) : m_events(events), m_output(output) {}
   ~ToneEngine() override { m_output->Flush(); }

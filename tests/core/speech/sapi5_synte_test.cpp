@@ -105,7 +105,10 @@ TEST(Sapi5Synte, SpeedStepsStopAtTheEndsAndBadRatesAreKept) {
   EXPECT_EQ(engine.SpeedSet(45), S_OK);
   engine.SpeedGet(speed);
   EXPECT_EQ(speed, 11);
-  EXPECT_EQ(engine.m_nSpeed, 45);
+  // The next step goes on from that number, held at the scale's end.
+  engine.Inc();
+  engine.SpeedGet(speed);
+  EXPECT_EQ(speed, 30);
   EXPECT_EQ(CSapi5Synte::WordsPerMinute(20), 175);
   EXPECT_EQ(CSapi5Synte::WordsPerMinute(10), 88);
   EXPECT_EQ(CSapi5Synte::WordsPerMinute(30), 350);

@@ -98,7 +98,7 @@ class ScopedSpeechTexts {
 // An engine that records what it is asked and reports starts and ends when the test calls
 // Begin/Finish (or at once, with autoFinish). Like a real engine, a stopped utterance still
 // reports its end.
-class FakeEngine : public CSynte, public CSynteBase {
+class FakeEngine : public CSynteEngine {
  public:
   struct Said {
     std::u16string text;
@@ -107,11 +107,7 @@ class FakeEngine : public CSynte, public CSynteBase {
   };
 
   FakeEngine(ISynteEvent* events, int min = 10, int max = 30, int def = 20)
-      : m_events(events) {
-    m_nSpeedMin = m_nPitchMin = min;
-    m_nSpeedMax = m_nPitchMax = max;
-    m_nDefaultSpeed = m_nDefaultPitch = m_nSpeed = m_nPitch = def;
-  }
+      : CSynteEngine({min, def, max}, {min, def, max}), m_events(events) {}
 
   // --- test side ---
   std::vector<Said> Spoken() {
@@ -177,8 +173,6 @@ class FakeEngine : public CSynte, public CSynteBase {
   }
 
   // --- CSynte ---
-  int GetDefaultSpeed() override { return m_nDefaultSpeed; }
-  int GetDefaultPitch() override { return m_nDefaultPitch; }
   HRESULT Init() override { return S_OK; }
   HRESULT Init2(const std::string& name) override {
     m_name = name;
@@ -217,20 +211,8 @@ class FakeEngine : public CSynte, public CSynteBase {
     speed = m_nSpeed;
     return S_OK;
   }
-  HRESULT PitchGet(int& pitch) override {
-    pitch = m_nPitch;
-    return S_OK;
-  }
   HRESULT PitchSet(int pitch) override {
     m_nPitch = pitch;
-    return S_OK;
-  }
-  HRESULT GetSpeedRange(std::int32_t& range) override {
-    range = MakeRange(m_nSpeedMin, m_nSpeedMax);
-    return S_OK;
-  }
-  HRESULT GetPitchRange(std::int32_t& range) override {
-    range = MakeRange(m_nPitchMin, m_nPitchMax);
     return S_OK;
   }
   HRESULT Release() override { return S_OK; }
@@ -241,11 +223,11 @@ class FakeEngine : public CSynte, public CSynteBase {
       m_cv.wait(g, [this] { return !m_hold; });
       return;
     }
-    if (m_nSpeed < m_nSpeedMax) ++m_nSpeed;
+    if (m_nSpeed < m_speedScale.max) ++m_nSpeed;
   }
   void Dec() override {
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_nSpeed > m_nSpeedMin) --m_nSpeed;
+    if (m_nSpeed > m_speedScale.min) --m_nSpeed;
   }
   void GetPauseTag(std::u16string& tag, int ms) override {
     tag = u"<P" + std::u16string(1, static_cast<char16_t>(u'0' + ms / 100)) + u">";

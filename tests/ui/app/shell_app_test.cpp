@@ -405,7 +405,7 @@ TEST_F(ShellApp, SpeechServiceThatNeverSpeaksIsReplacedByEspeak) {
   engines_ = UseRealServiceEngine;
   ASSERT_TRUE(Start());
   prompts_.boxes.clear();
-  ASSERT_TRUE(app_->InitSynth(kSynteSapi4, true, std::string()));
+  ASSERT_TRUE(app_->Engines().InitSynth(kSynteSapi4, true, std::string()));
   EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi4);
   ASSERT_TRUE(test::WaitFor([&] { return !prompts_.boxes.empty(); }));
   EXPECT_EQ(prompts_.boxes.back().text, FailureText(true));
@@ -532,7 +532,7 @@ TEST_F(ShellApp, SpeechHistoryGoesWhereTheEnvironmentOrTheSettingSays) {
       ASSERT_TRUE(Start());
       path = userFolder_ + relative;
     }
-    ASSERT_TRUE(app_->InitSynth(2, false, std::string()));
+    ASSERT_TRUE(app_->Engines().InitSynth(2, false, std::string()));
     const std::string greeting = "1000\t" + LangString(kStrGreeting) + "\n";
     EXPECT_TRUE(test::WaitFor([&] {
       std::string history;
