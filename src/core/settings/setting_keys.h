@@ -186,7 +186,7 @@ inline const SettingKey kNotCheckedPosition{"TreeView", "NotCheckedPosition", In
 // ---- [RVMSAA], [Dizav], [Title]
 inline const SettingKey kAllProcesses{"RVMSAA", "AllProcesses", Int, 1};
 // The helper's echo of typed characters and arrow moves in edit fields.
-inline const SettingKey kEditEcho{"RVMSAA", "EditEcho", Flag, 0};
+inline const SettingKey kEditEcho{"RVMSAA", "EditEcho", Flag, 1};
 inline const SettingKey kDizavDestinationFolder{"Dizav", "DestinationFolder", Path};
 // One key per saved workbook: its file name, holding its title.
 inline const SettingFamily kWorkbookTitle{SettingFamily::Formed::Key, "Title", {}, Text};

@@ -72,6 +72,8 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool OnKeyPress(QWidget* target, QKeyEvent* key);
   void OpenMenuBar(QMenuBar* bar);
   void BeginEcho(QWidget* edit, QKeyEvent* key);
+  // Up, Down, Page Up and Page Down in a spin box: its new value; true when the key was one.
+  bool SpeakSpinStep(QWidget* target, QKeyEvent* key);
 
   // Events.
   void OnFocusChanged(QWidget* old, QWidget* now);
@@ -86,6 +88,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   void OnMenuShown(QMenu* menu);
   void OnMenuHidden();
   void MenuEnd();
+  // A dialog about to show (marked when the helper will announce it) and shown (its name,
+  // then its own opening words).
+  void OnDialogShowing(QWidget* dialog);
   void OnDialogShown(QWidget* dialog);
   void WatchWidget(QWidget* w);
   void OnWindowDestroyed(QObject* window);
@@ -106,6 +111,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool focusFromPopup_ = false;
   QPointer<QAction> lastHovered_;
   int lastTreeLevel_ = -1;
+  // The group box title last said; a dialog whose opening words stand for its first focus.
+  QString lastGroup_;
+  QPointer<QWidget> quietFocusIn_;
   SuppressionList suppressed_;
   int messageBoxes_ = 0;
   KeyThrottle throttle_;

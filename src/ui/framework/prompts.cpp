@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/framework/own_file_dialog.h"
+
 namespace rv {
 namespace {
 
@@ -46,6 +48,7 @@ class CQtPrompts : public IPrompts {
   QString OpenFileName(QWidget* parent, const QString& title, const QString& startFolder,
                        const QStringList& filters, int& filterIndex) override {
     QFileDialog dlg(parent, title, startFolder);
+    UseOwnFileDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters(filters);
     if (filterIndex >= 0 && filterIndex < filters.size()) dlg.selectNameFilter(filters[filterIndex]);
@@ -55,14 +58,20 @@ class CQtPrompts : public IPrompts {
   }
 
   QString ExistingFolder(QWidget* parent, const QString& title, const QString& startFolder) override {
-    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+    QFileDialog dlg(parent, title, startFolder);
+    UseOwnFileDialog(dlg);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().first();
   }
 
   bool ChooseFont(QWidget* parent, QFont& font) override {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok) font = chosen;
-    return ok;
+    QFontDialog dlg(font, parent);
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    font = dlg.selectedFont();
+    return true;
   }
 
   int Exec(QDialog& dialog) override { return dialog.exec(); }

@@ -1,3 +1,4 @@
+#include "ui/framework/dialog_opening.h"
 #include "ui/settings/tietoa_dlg.h"
 
 #include <QDialogButtonBox>
@@ -7,9 +8,6 @@
 
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
-#include "core/speech/speech_functions.h"
-#include "ui/framework/speak_qt.h"
-#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -48,8 +46,7 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   box_->setTextCursor(c);
   box_->setFocus();
   const QString firstLine = box_->document()->firstBlock().text();
-  StopSpeech(1);
-  SpeakQ(windowTitle() + QLatin1Char('\n') + firstLine, kPriorityAnnouncement);
+  SpeakDialogOpening(this, firstLine);
 }
 
 }  // namespace rv

@@ -74,6 +74,7 @@ TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
 TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   CRavikaReg reg;
   reg.SetText(setting::kSynthName, "Testiääni");
+  const int storedSpeed = reg.GetSpeed();
   CSynthSettings dlg;
   dlg.show();
   QApplication::setActiveWindow(&dlg);
@@ -94,7 +95,7 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   dlg.reject();
   synth_.SpeedGet(engineSpeed);
   EXPECT_EQ(engineSpeed, 20);
-  EXPECT_EQ(reg.GetSpeed(), 20);
+  EXPECT_EQ(reg.GetSpeed(), storedSpeed) << "the stored value is left as it was";
 
   CSynthSettings again;
   again.show();
@@ -165,6 +166,7 @@ TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
   CSelectSynth voices(prompts_, nullptr,
                       {[] { return std::vector<std::string>{"fi-palvelu"}; },
                        [] { return std::vector<std::string>{"Finnish"}; }});
+  ASSERT_TRUE(test::WaitFor([&voices] { return !voices.IsLoading(); }));
   QTreeWidget* trees[] = {settings.Tree(), voices.Tree()};
   QDialog* dialogs[] = {&settings, &voices};
   const std::u16string expanded = QString::fromStdString(LangString(kStrExpanded)).toStdU16String();
@@ -211,6 +213,7 @@ TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
     prompts_.boxes.clear();
     CSelectSynth dlg(prompts_, nullptr,
                      {[] { return std::vector<std::string>{"fi-palvelu"}; }, [&c] { return c.sapi5; }});
+    ASSERT_TRUE(test::WaitFor([&dlg] { return !dlg.IsLoading(); }));
     const bool shown = std::any_of(prompts_.boxes.begin(), prompts_.boxes.end(), [](const test::ShownBox& b) {
       return b.text == QStringLiteral("Sapi5 enum failed!");
     });
