@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "ui/framework/own_file_dialog.h"
+#include "ui/framework/own_dialogs.h"
 
 namespace rv {
 namespace {
@@ -68,7 +68,7 @@ class CQtPrompts : public IPrompts {
 
   bool ChooseFont(QWidget* parent, QFont& font) override {
     QFontDialog dlg(font, parent);
-    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    UseOwnFontDialog(dlg);
     if (dlg.exec() != QDialog::Accepted) return false;
     font = dlg.selectedFont();
     return true;

@@ -18,7 +18,7 @@
 #include "core/views/toc_texts.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
-#include "ui/framework/own_file_dialog.h"
+#include "ui/framework/own_dialogs.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/speaking_edit.h"
 

@@ -1,6 +1,8 @@
-#include "ui/framework/own_file_dialog.h"
+#include "ui/framework/own_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QListView>
 #include <QWidget>
 
 namespace rv {
@@ -33,6 +35,15 @@ void UseOwnFileDialog(QFileDialog& dialog) {
       w->setAccessibleName(QString::fromUtf8(part.name));
     }
   }
+}
+
+void UseOwnFontDialog(QFontDialog& dialog) {
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // The family, style and size lists, in the order the dialog makes them; their labels name
+  // the fields above them, not the lists.
+  const char* const names[] = {"Kirjasin", "Tyyli", "Koko"};
+  const QList<QListView*> lists = dialog.findChildren<QListView*>();
+  for (int i = 0; i < lists.size() && i < 3; ++i) lists[i]->setAccessibleName(QString::fromUtf8(names[i]));
 }
 
 }  // namespace rv
