@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/base/format.h"
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
@@ -102,6 +103,50 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   again.SpeedBar()->setValue(12);
   again.accept();
   EXPECT_EQ(reg.GetSpeed(), 12);
+}
+
+// A burst of keys quicker than the announcements: the value the keys stopped at is the last
+// one heard, whatever the limiter passed over.
+TEST_F(SettingsDialogs, SpeechSettingsSayTheValueTheKeysStoppedAt) {
+  CRavikaReg().SetText(setting::kSynthName, "Testiääni");
+  CSynthSettings dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QScrollBar* speed = dlg.SpeedBar();
+  speed->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(speed, Qt::Key_Right);
+  ASSERT_EQ(speed->value(), 25);
+  const std::u16string last =
+      QString::fromStdString(FormatLangText(LangString(kStrSpeedValue), {"25"})).toStdU16String();
+  ASSERT_TRUE(test::WaitFor([&] {
+    std::lock_guard<std::mutex> g(log_->lock);
+    return !log_->spoken.empty() && log_->spoken.back() == last;
+  }));
+  // Said once: no further announcement follows.
+  QTest::qWait(300);
+  std::lock_guard<std::mutex> g(log_->lock);
+  EXPECT_EQ(std::count(log_->spoken.begin(), log_->spoken.end(), last), 1);
+  EXPECT_EQ(log_->spoken.back(), last);
+}
+
+// A stored speed the engine does not take as it is (another engine's scale) survives Cancel.
+TEST_F(SettingsDialogs, SpeechSettingsCancelLeavesTheStoredValuesAsTheyWere) {
+  CRavikaReg reg;
+  reg.SetText(setting::kSynthName, "Testiääni");
+  reg.SetSpeed(175);
+  reg.SetPitch(60);
+  CSynthSettings dlg;
+  dlg.show();
+  QTest::keyClick(dlg.SpeedBar(), Qt::Key_Right);
+  QTest::keyClick(dlg.PitchBar(), Qt::Key_Left);
+  dlg.reject();
+  EXPECT_EQ(reg.GetSpeed(), 175);
+  EXPECT_EQ(reg.GetPitch(0), 60);
+  int engineSpeed = 0, enginePitch = 0;
+  synth_.SpeedGet(engineSpeed);
+  synth_.PitchGet(enginePitch);
+  EXPECT_EQ(engineSpeed, 20);
+  EXPECT_EQ(enginePitch, 20);
 }
 
 TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
