@@ -62,7 +62,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher, pulseaudio | pipewire-pulse, qt6-translations-l10n")
+# Recommended: what the program opens at run time and is heard or seen by the user: the desktop's
+# speech service with its Finnish voice, the sound server, Qt's Finnish texts, and libvoikko with
+# its Finnish dictionary for ordinals ("3. sijalle" said "kolmannelle sijalle").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "speech-dispatcher, speech-dispatcher-espeak-ng, pulseaudio | pipewire-pulse, qt6-translations-l10n, libvoikko1, voikko-fi")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

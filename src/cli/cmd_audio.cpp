@@ -89,9 +89,11 @@ int RunRender(const Args& given) {
   if (args.size() % 2 != 0 || (out.empty() && !serve)) return Fail("render: --out FILE is needed");
   if (serve) return ServeOnStandardInput(voice);
   const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-  std::string error;
-  if (!RenderSpeechFile(voice, text, out, error)) return Fail("render: " + error);
-  return 0;
+  RenderError error;
+  if (RenderSpeechFile(voice, text, out, error)) return 0;
+  // The export reads the reason of a failure as it reads a serving worker's answer.
+  std::fputs(RenderErrorAnswer(error).c_str(), stderr);
+  return 1;
 }
 
 volatile sig_atomic_t g_interrupted = 0;
@@ -166,23 +168,32 @@ int RunExportAudio(const Args& args) {
   if (voice.kind == 0) return Fail("the synthesizer kind " + voice.kindName + " makes no sound files");
   TerminalProgress progress;
   std::string report;
+  AudioExportOutcome outcome;
   if (text) {
     CMemAudioBook source;
     if (!source.Open(paths[0])) return Fail(source.GetError());
-    ExportTextAudioBook(report, paths[1], source.Texts(), progress, options);
+    outcome = ExportTextAudioBook(report, paths[1], source.Texts(), progress, options);
   } else {
     if (!CreateFolders(paths[1])) return Fail("cannot create the folder " + paths[1]);
-    ExportAudioBook(paths[0], paths[1], report, progress, options);
+    outcome = ExportAudioBook(paths[0], paths[1], report, progress, options);
   }
   std::printf("%s", report.c_str());
   if (!report.empty() && report.back() != '\n') std::printf("\n");
-  return 0;
+  // A script must not take a partial book for a whole one: a failed file, or a Ctrl+C, is
+  // told by the exit status (130 as for a shell command stopped by Ctrl+C).
+  switch (outcome) {
+    case AudioExportOutcome::Written: return 0;
+    case AudioExportOutcome::Cancelled: return 130;
+    case AudioExportOutcome::Failed: return 1;
+  }
+  return 1;
 }
 
 const Registrar kRender({"render",
                          "render --kind SAPI5|SAPI4 --voice V --speed S --pitch P --out FILE.wav|FILE.opus  "
-                         "(text on standard input) | render ... --serve  (requests \"PATH<tab>BYTES\\n\" "
-                         "+ text on standard input, one \"ok\" or \"error TEXT\" line each)",
+                         "(text on standard input; a failure is an \"error ERRNO TEXT\" line on standard "
+                         "error) | render ... --serve  (requests \"PATH<tab>BYTES\\n\" + text on standard "
+                         "input, one \"ok\" or \"error ERRNO TEXT\" line each)",
                          RunRender});
 const Registrar kExportAudio({"export-audio", kUsage, RunExportAudio});
 

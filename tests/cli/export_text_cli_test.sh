@@ -31,6 +31,10 @@ cmp -s "$tmp/back" "$tmp/out.txt" || fail "RTF does not read back as the text"
 
 "$cli" export-text "$tmp/s.rvf" "$tmp/ei/out.txt" 2>"$tmp/err" && fail "missing folder accepted"
 grep -q "Vientitiedostoa ei voi luoda" "$tmp/err" || fail "no message for the missing folder"
+# A folder under a regular file takes no file, also for root.
+printf 'ei kansio' >"$tmp/tiedosto"
+"$cli" export-text "$tmp/s.rvf" "$tmp/tiedosto/out.txt" 2>"$tmp/err" && fail "a folder under a file accepted"
+grep -q "Vientitiedostoa ei voi luoda" "$tmp/err" || fail "no message for the folder under a file"
 "$cli" export-text "$tmp/ei.rvf" "$tmp/x.txt" 2>"$tmp/err" && fail "missing publication accepted"
 grep -q "Julkaisua ei voi avata" "$tmp/err" || fail "no message for the missing publication"
 [ -e "$tmp/x.txt" ] && fail "a file was left for the missing publication"

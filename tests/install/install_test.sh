@@ -26,6 +26,12 @@ case "$kind" in
     for lib in libqt6widgets6 libespeak-ng1 libpulse0 libspeechd2 espeak-ng-data; do
       [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
     done
+    # What is opened at run time and heard or seen, without a link the package tools could follow.
+    wanted="$depends, $(dpkg-deb -f "$deb" Recommends)"
+    for p in qt6-translations-l10n libvoikko1 voikko-fi speech-dispatcher speech-dispatcher-espeak-ng; do
+      named="(^|[ ,|])$p([ ,|(]|\$)"
+      [[ $wanted =~ $named ]] || fail "neither Depends nor Recommends names $p: $wanted"
+    done
     dpkg-deb -x "$deb" "$work/root"
     root=$work/root/usr
     ;;

@@ -15,7 +15,9 @@ Started by the tests on a free loopback port; its configuration is a JSON file:
   wrong_type [names]          the content type is text/html
   check_status                the status of the access check "/" (200)
   stall_requests [paths]      requests for these paths (with their query) are never answered
-Every request line's path is appended to the log file.
+Every request line's path is appended to the log file; with --auth-log, the path and whether
+the request carried an Authorization header ("PATH<TAB>auth" or "PATH<TAB>none") go there.
+With --plain the server speaks plain HTTP instead of HTTPS.
 """
 import argparse
 import base64
@@ -36,6 +38,7 @@ class Handler(BaseHTTPRequestHandler):
     config = {}
     base = ""
     log_path = None
+    auth_log_path = None
     lock = threading.Lock()
 
     def log_message(self, fmt, *args):
@@ -105,6 +108,10 @@ class Handler(BaseHTTPRequestHandler):
         if self.log_path:
             with self.lock, open(self.log_path, "a", encoding="utf-8") as log:
                 log.write(self.path + "\n")
+        if self.auth_log_path:
+            sent = "auth" if "Authorization" in self.headers else "none"
+            with self.lock, open(self.auth_log_path, "a", encoding="utf-8") as log:
+                log.write(self.path + "\t" + sent + "\n")
         if not self.authorised():
             return
         path, _, query = self.path.partition("?")
@@ -148,17 +155,21 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log")
     parser.add_argument("--host-name", default="localhost")
+    parser.add_argument("--auth-log")
+    parser.add_argument("--plain", action="store_true")
     args = parser.parse_args()
     with open(args.config, encoding="utf-8") as f:
         Handler.config = json.load(f)
     Handler.log_path = args.log
+    Handler.auth_log_path = args.auth_log
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if not args.plain:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     port = server.server_address[1]
-    Handler.base = "https://%s:%d" % (args.host_name, port)
+    Handler.base = "%s://%s:%d" % ("http" if args.plain else "https", args.host_name, port)
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
         f.write(str(port))

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -119,21 +120,31 @@ class ScriptServer {
   int port_ = 0;
 };
 
-// The download server with a JSON configuration (see tests/net/fetch_server.py).
+// The download server with a JSON configuration (see tests/net/fetch_server.py); over HTTPS,
+// or plain HTTP when `plain`.
 class FetchTestServer {
  public:
   FetchTestServer(const TempFolder& dir, const TestCa& ca, const std::string& config,
-                  const std::string& name = "fetch")
+                  const std::string& name = "fetch", bool plain = false)
       : log_(dir / (name + ".log")),
-        server_("fetch_server.py",
-                {"--config", dir.Write(name + ".json", config), "--cert", ca.certFile(), "--key",
-                 ca.keyFile(), "--log", log_},
-                dir / (name + ".port")) {}
+        authLog_(dir / (name + ".auth")),
+        plain_(plain),
+        server_("fetch_server.py", Arguments(dir, ca, config, name, plain), dir / (name + ".port")) {}
 
   int port() const { return server_.port(); }
   // The Server setting's form: "localhost:PORT".
   std::string Server() const { return "localhost:" + std::to_string(port()); }
-  std::string Base() const { return "https://" + Server(); }
+  std::string Base() const { return (plain_ ? "http://" : "https://") + Server(); }
+  // Per request in order: its path, and whether it carried an Authorization header.
+  std::vector<std::pair<std::string, bool>> Authorizations() const {
+    std::vector<std::pair<std::string, bool>> requests;
+    std::ifstream in(authLog_);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t tab = line.rfind('\t');
+      requests.emplace_back(line.substr(0, tab), line.substr(tab + 1) == "auth");
+    }
+    return requests;
+  }
   // The paths the server was asked for, in order.
   std::vector<std::string> Requests() const {
     std::vector<std::string> lines;
@@ -143,7 +154,17 @@ class FetchTestServer {
   }
 
  private:
+  std::vector<std::string> Arguments(const TempFolder& dir, const TestCa& ca, const std::string& config,
+                                     const std::string& name, bool plain) const {
+    std::vector<std::string> args = {"--config", dir.Write(name + ".json", config), "--cert", ca.certFile(),
+                                     "--key", ca.keyFile(), "--log", log_, "--auth-log", authLog_};
+    if (plain) args.push_back("--plain");
+    return args;
+  }
+
   std::string log_;
+  std::string authLog_;
+  bool plain_;
   ScriptServer server_;
 };
 

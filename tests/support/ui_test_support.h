@@ -60,8 +60,10 @@ class FakePrompts : public IPrompts {
     }
     return kind == BoxKind::Ok || kind == BoxKind::OkCancel ? BoxAnswer::Ok : BoxAnswer::Cancel;
   }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList& f, int& index) override {
+  QString OpenFileName(QWidget*, const QString&, const QString& startFolder, const QStringList& f, int& index) override {
     filters = f;
+    askedFolder = startFolder;
+    askedFilter = index;
     index = chosenFilter;
     return chosenFile;
   }
@@ -77,7 +79,11 @@ class FakePrompts : public IPrompts {
   std::vector<ShownBox> boxes;
   std::deque<BoxAnswer> answers;
   QStringList filters;
+  // What the last file dialog was asked to show first: its folder and its filter's number.
+  QString askedFolder;
+  int askedFilter = -1;
   QString chosenFile;
+  // The number (from 1) of the filter in use when the person closes the dialog.
   int chosenFilter = 0;
   QString chosenFolder;
   std::function<int(QDialog&)> onExec;

@@ -51,7 +51,8 @@ void AtomicFileWriter::SetWriteHookForTests(WriteHook hook) {
   g_hook = std::move(hook);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(LinkTarget(target)) {}
+AtomicFileWriter::AtomicFileWriter(std::string target, Access access)
+    : target_(LinkTarget(target)), access_(access) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) ::close(fd_);
@@ -67,9 +68,14 @@ bool AtomicFileWriter::Open() {
     temp_.clear();
     return false;
   }
-  // Keep the permissions of the file being replaced, or the usual ones for a new file.
+  // The temporary file starts as 0600 (mkstemp), so a private one is never readable by others.
+  // Otherwise keep the permissions of the file being replaced, or the usual ones for a new file.
   struct stat st;
-  ::fchmod(fd_, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  if (access_ == Access::OwnerOnly) {
+    ::fchmod(fd_, 0600);
+  } else {
+    ::fchmod(fd_, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  }
   return true;
 }
 
@@ -109,11 +115,24 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& target, std::string_view bytes, std::string* error) {
-  AtomicFileWriter w(target);
+namespace {
+
+bool WriteWhole(const std::string& target, std::string_view bytes, std::string* error,
+                AtomicFileWriter::Access access) {
+  AtomicFileWriter w(target, access);
   const bool ok = w.Open() && w.Write(bytes) && w.Commit();
   if (!ok && error) *error = w.LastError();
   return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& target, std::string_view bytes, std::string* error) {
+  return WriteWhole(target, bytes, error, AtomicFileWriter::Access::Inherit);
+}
+
+bool WritePrivateFileAtomically(const std::string& target, std::string_view bytes, std::string* error) {
+  return WriteWhole(target, bytes, error, AtomicFileWriter::Access::OwnerOnly);
 }
 
 }  // namespace rv

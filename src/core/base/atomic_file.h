@@ -12,7 +12,11 @@ namespace rv {
 
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(std::string target);
+  // Who may read the new file: as the file it replaces allowed (0644 for a new one), or the
+  // owner alone (0600), for files that hold secrets or what a reader reads.
+  enum class Access { Inherit, OwnerOnly };
+
+  explicit AtomicFileWriter(std::string target, Access access = Access::Inherit);
   ~AtomicFileWriter();  // an uncommitted temporary file is removed
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -29,6 +33,7 @@ class AtomicFileWriter {
 
  private:
   std::string target_;
+  Access access_;
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
@@ -38,5 +43,9 @@ class AtomicFileWriter {
 // One-shot form of the writer above.
 bool WriteFileAtomically(const std::string& target, std::string_view bytes,
                          std::string* error = nullptr);
+// The same, the new file readable and writable by its owner alone (0600) even where an older
+// file allowed more.
+bool WritePrivateFileAtomically(const std::string& target, std::string_view bytes,
+                                std::string* error = nullptr);
 
 }  // namespace rv

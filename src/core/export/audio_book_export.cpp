@@ -47,18 +47,19 @@ std::string AudioBookExtension(const AudioBookOptions& options) {
                                                                                           : ".wav";
 }
 
-void ExportAudioBook(const std::string& controlFile, const std::string& folder, std::string& report,
-                     IAudioBookProgress& progress, const AudioBookOptions& options) {
+AudioExportOutcome ExportAudioBook(const std::string& controlFile, const std::string& folder,
+                                   std::string& report, IAudioBookProgress& progress,
+                                   const AudioBookOptions& options) {
   report.clear();
   CRvfAudioBook book;
   if (!book.Open(controlFile)) {
     report = "Loading object failed: " + book.GetError() + "\n";
-    return;
+    return AudioExportOutcome::Failed;
   }
   const int n = book.GetCount();
   if (n == 0) {
     report = LangText(kStrNoArticlesNoAudio);
-    return;
+    return AudioExportOutcome::Written;
   }
   book.SetFolder(WithTrailingSlash(folder));
   const std::string extension = AudioBookExtension(options);
@@ -66,14 +67,15 @@ void ExportAudioBook(const std::string& controlFile, const std::string& folder, 
   const AudioBookVoice voice = ReadAudioBookVoice();
   if (!book.Init(voice.pitch, voice.speed, voice.name, voice.kind)) {
     report = "Sapi initialization failed: " + book.GetError() + "\n";
-    return;
+    return AudioExportOutcome::Failed;
   }
   // Converters take WAV files only.
   const bool postProcess = extension == ".wav";
   progress.Open(LangText(kStrAudioBookSaving));
   AudioRenderQueue queue(book, n, Jobs(options));
   int last = n - 1;  // the last file the export keeps
-  bool cancelled = false;
+  int delivered = 0;  // files written and, when asked, converted
+  bool cancelled = false, failed = false;
   for (int i = 0; i < n; ++i) {
     progress.ShowText(LangText(kStrAudioBookArticle, {Number(i + 1), Number(n)}));
     progress.ProcessMessages();
@@ -86,23 +88,31 @@ void ExportAudioBook(const std::string& controlFile, const std::string& folder, 
     std::string path, error;
     if (!queue.Wait(i, progress, path, error)) {
       report += LangText(kStrAudioBookArticleFailed, {Number(i + 1), error}) + "\n";
+      failed = true;
       continue;
     }
     if (progress.IsCancelled()) continue;
     progress.ShowText(LangText(kStrAudioBookConverting));
-    if (postProcess && !PostProcess(path, progress)) {
+    std::string failure;
+    if (postProcess && !PostProcess(path, progress, failure)) {
+      report += failure + "\n";
+      failed = true;
       last = i;
       break;
     }
+    ++delivered;
   }
   queue.DiscardAfter(last);
-  if (!cancelled) report += LangText(kStrAudioBookDone) + "\n";
+  // Without a single finished file the export has failed, whatever it went on to try.
+  if (!cancelled) report += LangText(delivered > 0 ? kStrAudioBookDone : kStrAudioBookFailed) + "\n";
   progress.Close();
+  return failed ? AudioExportOutcome::Failed
+                : cancelled ? AudioExportOutcome::Cancelled : AudioExportOutcome::Written;
 }
 
-void ExportTextAudioBook(std::string& report, const std::string& targetPath,
-                         const std::vector<std::string>& texts, IAudioBookProgress& progress,
-                         const AudioBookOptions& options) {
+AudioExportOutcome ExportTextAudioBook(std::string& report, const std::string& targetPath,
+                                       const std::vector<std::string>& texts,
+                                       IAudioBookProgress& progress, const AudioBookOptions& options) {
   CMemAudioBook book;
   book.SetFolder(FolderOf(targetPath));
   book.SetBaseName(targetPath);
@@ -113,36 +123,44 @@ void ExportTextAudioBook(std::string& report, const std::string& targetPath,
   if (!book.Init(voice.pitch, voice.speed, voice.name, voice.kind)) {
     report = LangText(kStrAudioSynthFailed);
     progress.ShowError(report);
-    return;
+    return AudioExportOutcome::Failed;
   }
   book.SetTexts(texts);
   const int n = book.GetCount();
   const bool postProcess = extension == ".wav";
   progress.Open(LangText(kStrAudioTextPart, {"1", Number(n)}));
   AudioRenderQueue queue(book, n, Jobs(options));
-  for (int c = 0; c < n; ++c) {
+  bool cancelled = false, failed = false;
+  for (int c = 0; c < n && !cancelled; ++c) {
     progress.ShowText(LangText(kStrAudioTextPart, {Number(c + 1), Number(n)}));
     progress.ProcessMessages();
     if (progress.IsCancelled()) {
       progress.ShowInfo(LangText(kStrAudioBookCancelled));
       queue.DiscardAfter(c - 1);
+      cancelled = true;
       break;
     }
     std::string path, error;
-    if (!queue.Wait(c, progress, path, error)) continue;
+    if (!queue.Wait(c, progress, path, error)) {
+      report += LangText(kStrAudioTextPartFailed, {Number(c + 1), error}) + "\n";
+      failed = true;
+      continue;
+    }
     report += LangText(kStrAudioTextPartSaved, {Number(c + 1)}) + "\n";
     progress.ShowText(LangText(kStrAudioBookConverting));
-    if (progress.IsCancelled()) {
-      queue.DiscardAfter(c);
-      break;
+    std::string failure;
+    if (!progress.IsCancelled() && postProcess && !PostProcess(path, progress, failure)) {
+      report += failure + "\n";
+      failed = true;
     }
-    if (postProcess) PostProcess(path, progress);
     if (progress.IsCancelled()) {
       queue.DiscardAfter(c);
-      break;
+      cancelled = true;
     }
   }
   progress.Close();
+  return failed ? AudioExportOutcome::Failed
+                : cancelled ? AudioExportOutcome::Cancelled : AudioExportOutcome::Written;
 }
 
 }  // namespace rv

@@ -33,10 +33,16 @@ bool AudioBookExportAvailable();
 // ".wav" or ".opus" for the options and the settings.
 std::string AudioBookExtension(const AudioBookOptions& options);
 
-void ExportAudioBook(const std::string& controlFile, const std::string& folder, std::string& report,
-                     IAudioBookProgress& progress, const AudioBookOptions& options = {});
-void ExportTextAudioBook(std::string& report, const std::string& targetPath,
-                         const std::vector<std::string>& texts, IAudioBookProgress& progress,
-                         const AudioBookOptions& options = {});
+// How an export ended: every file made (and converted), stopped by the user, or some file (or
+// the whole export) failed; the report says which and why.
+enum class AudioExportOutcome { Written, Cancelled, Failed };
+
+AudioExportOutcome ExportAudioBook(const std::string& controlFile, const std::string& folder,
+                                   std::string& report, IAudioBookProgress& progress,
+                                   const AudioBookOptions& options = {});
+AudioExportOutcome ExportTextAudioBook(std::string& report, const std::string& targetPath,
+                                       const std::vector<std::string>& texts,
+                                       IAudioBookProgress& progress,
+                                       const AudioBookOptions& options = {});
 
 }  // namespace rv

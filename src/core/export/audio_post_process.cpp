@@ -8,6 +8,7 @@
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/export/audio_book_progress.h"
+#include "core/export/audio_failure_text.h"
 #include "core/export/audio_render_process.h"
 #include "core/log/log.h"
 #include "core/settings/setting_access.h"
@@ -75,25 +76,28 @@ std::string PostProcessCommandPath(const std::string& command) {
 }
 
 bool RunConsoleCommand(const std::vector<std::string>& argv, const std::string& folder,
-                       IAudioBookProgress& progress, std::string& message) {
-  message.clear();
+                       IAudioBookProgress& progress, ConsoleRun& run) {
+  run = ConsoleRun();
   std::string error;
   std::unique_ptr<ChildProcess> child = ChildProcess::Start(argv, std::string(), folder, error);
   if (!child) {
     LogLine("CAB:post-process did not start: %s", error.c_str());
     return false;
   }
+  run.started = true;
   while (!child->Poll()) {
     progress.ProcessMessages();
     usleep(10000);
   }
-  if (child->ExitCode() == 0) return true;
-  message = Format("Wav-tiedoston muuntaminen epäonnistui, komentorivi:\n%s\n\nVirheilmoitus:\n%s",
-                   CommandLineText(argv).c_str(), child->Output().c_str());
+  run.exitCode = child->ExitCode();
+  if (run.exitCode == 0) return true;
+  run.message = Format("Wav-tiedoston muuntaminen epäonnistui, komentorivi:\n%s\n\nVirheilmoitus:\n%s",
+                       CommandLineText(argv).c_str(), child->Output().c_str());
   return false;
 }
 
-bool PostProcess(const std::string& wavPath, IAudioBookProgress& progress) {
+bool PostProcess(const std::string& wavPath, IAudioBookProgress& progress, std::string& failure) {
+  failure.clear();
   ISettingHandler* settings = Settings();
   if (!GetSettingFlag(settings, setting::kUsePostProcessCommand)) return true;
   std::vector<std::string> argv = {
@@ -101,11 +105,19 @@ bool PostProcess(const std::string& wavPath, IAudioBookProgress& progress) {
   for (std::string& a : PostProcessArguments(GetSettingText(settings, setting::kPostProcessParameters), wavPath)) {
     argv.push_back(std::move(a));
   }
-  std::string message;
-  const bool ok = RunConsoleCommand(argv, ProgramFolder(), progress, message);
-  if (!message.empty()) progress.ShowError(message);
-  std::remove(wavPath.c_str());
-  return ok;
+  ConsoleRun run;
+  if (RunConsoleCommand(argv, ProgramFolder(), progress, run)) {
+    std::remove(wavPath.c_str());
+    return true;
+  }
+  // The speech is kept: making it again takes far longer than converting it by hand.
+  if (!run.started) {
+    failure = ConverterNotStartedText(argv[0], wavPath);
+  } else {
+    progress.ShowError(run.message);
+    failure = ConverterFailedText(run.exitCode, wavPath);
+  }
+  return false;
 }
 
 }  // namespace rv

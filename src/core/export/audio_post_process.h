@@ -20,13 +20,21 @@ std::vector<std::string> PostProcessArguments(std::string_view parameters, const
 // searched on PATH.
 std::string PostProcessCommandPath(const std::string& command);
 
-// Runs argv in `folder`, collecting standard output and error. On a failed start or a non-zero
-// exit: false, and `message` is the failure text to show (empty when it did not start).
-bool RunConsoleCommand(const std::vector<std::string>& argv, const std::string& folder,
-                       IAudioBookProgress& progress, std::string& message);
+struct ConsoleRun {
+  bool started = false;
+  int exitCode = -1;    // -1 also for a command ended by a signal
+  std::string message;  // after a non-zero exit: the failure text to show
+};
 
-// Converts `wavPath` when the settings ask for it, then deletes the WAV whatever the outcome;
-// a failure is shown through `progress`. True when nothing is to be done.
-bool PostProcess(const std::string& wavPath, IAudioBookProgress& progress);
+// Runs argv in `folder`, collecting standard output and error. True when it started and ended
+// with exit code 0.
+bool RunConsoleCommand(const std::vector<std::string>& argv, const std::string& folder,
+                       IAudioBookProgress& progress, ConsoleRun& run);
+
+// Converts `wavPath` when the settings ask for it and deletes the WAV once it is converted. A
+// converter that fails or does not start leaves the WAV in place: false, with the line that
+// says so and why in `failure` (a failed run's output is also shown through `progress`). True
+// when nothing is to be done.
+bool PostProcess(const std::string& wavPath, IAudioBookProgress& progress, std::string& failure);
 
 }  // namespace rv

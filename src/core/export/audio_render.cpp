@@ -1,9 +1,13 @@
 #include "core/export/audio_render.h"
 
+#include <fcntl.h>
 #include <opusenc.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -52,18 +56,24 @@ std::string RenderVoiceIdentifier(const std::string& name) {
 
 namespace {
 
-// Collects the synthesis into one file; Ogg Opus resamples espeak-ng's rate itself.
+// Collects the synthesis into one file; Ogg Opus resamples espeak-ng's rate itself. A failed
+// write keeps the system's error number, read at once, before any other call can change it.
 class SpeechFile {
  public:
   virtual ~SpeechFile() = default;
   virtual bool Write(const std::int16_t* samples, std::size_t count) = 0;
   virtual bool Finish(std::string& error) = 0;
+  int SysError() const { return m_sysError; }
+
+ protected:
+  int m_sysError = 0;
 };
 
 class WavSpeechFile : public SpeechFile {
  public:
   bool Open(const std::string& path, int rate, std::string& error) {
     if (m_wav.Open(path, rate)) return true;
+    m_sysError = errno;
     error = m_wav.LastError();
     return false;
   }
@@ -83,6 +93,7 @@ class WavSpeechFile : public SpeechFile {
   static constexpr std::size_t kFlushSamples = 1 << 20;
   bool Flush() {
     const bool ok = m_buffer.empty() || m_wav.Append(m_buffer.data(), m_buffer.size());
+    if (!ok && m_sysError == 0) m_sysError = errno;
     m_buffer.clear();
     return ok;
   }
@@ -103,6 +114,7 @@ class OpusSpeechFile : public SpeechFile {
     if (m_comments) {
       ope_comments_add(m_comments, "ENCODER", "Ravika");
       m_enc = ope_encoder_create_file(path.c_str(), m_comments, rate, 1, 0, &err);
+      if (!m_enc) m_sysError = errno;
     }
     if (!m_enc) {
       error = std::string("Opus: ") + ope_strerror(err);
@@ -118,11 +130,13 @@ class OpusSpeechFile : public SpeechFile {
   }
   bool Write(const std::int16_t* samples, std::size_t count) override {
     m_ok = m_ok && ope_encoder_write(m_enc, samples, static_cast<int>(count)) == OPE_OK;
+    if (!m_ok && m_sysError == 0) m_sysError = errno;
     return m_ok;
   }
   bool Finish(std::string& error) override {
     const int rc = ope_encoder_drain(m_enc);
     if (m_ok && rc == OPE_OK) return true;
+    if (m_sysError == 0) m_sysError = errno;
     error = std::string("Opus: ") + ope_strerror(rc);
     return false;
   }
@@ -132,6 +146,19 @@ class OpusSpeechFile : public SpeechFile {
   OggOpusEnc* m_enc = nullptr;
   bool m_ok = true;
 };
+
+// Creates the temporary file empty, so that a folder that takes no file is told apart, by the
+// system's own reason, from a render that fails later.
+bool CreateEmpty(const std::string& path, RenderError& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    close(fd);
+    return true;
+  }
+  error.sysError = errno;
+  error.text = "cannot create " + path + ": " + std::strerror(error.sysError);
+  return false;
+}
 
 }  // namespace
 
@@ -152,26 +179,37 @@ std::string RenderSsml(std::string_view text, int pitchStep) {
 std::string RenderTempPath(const std::string& path) { return path + ".tmp"; }
 
 bool RenderSpeechFile(const RenderVoice& voice, std::string_view text, const std::string& path,
-                      std::string& error) {
+                      RenderError& error) {
+  error = RenderError();
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    error = "no text to speak";
+    error.text = "no text to speak";
     return false;
   }
-  if (!EspeakAvailable(&error)) return false;
+  if (!EspeakAvailable(&error.text)) return false;
   const std::string temp = RenderTempPath(path);
   const bool opus = EndsWithNoCase(path, ".opus");
   const int rate = EspeakSampleRate();
   // A temporary file left by a killed render would otherwise be continued.
   std::remove(temp.c_str());
+  if (!CreateEmpty(temp, error)) return false;
   std::unique_ptr<SpeechFile> file;
+  std::string openError;
+  bool opened = false;
   if (opus) {
     auto f = std::make_unique<OpusSpeechFile>();
-    if (!f->Open(temp, rate, error)) return false;
+    opened = f->Open(temp, rate, openError);
     file = std::move(f);
   } else {
     auto f = std::make_unique<WavSpeechFile>();
-    if (!f->Open(temp, rate, error)) return false;
+    opened = f->Open(temp, rate, openError);
     file = std::move(f);
+  }
+  if (!opened) {
+    error.sysError = file->SysError();
+    error.text = openError;
+    file.reset();
+    std::remove(temp.c_str());
+    return false;
   }
   std::uint64_t samples = 0;
   bool written = true;
@@ -186,16 +224,23 @@ bool RenderSpeechFile(const RenderVoice& voice, std::string_view text, const std
       });
   std::string finishError;
   const bool finished = file->Finish(finishError);
+  const int writeError = file->SysError();
   file.reset();
   if (!spoken || !written || !finished || samples == 0) {
-    error = !spoken ? "espeak-ng refused the text"
-            : !finished || !written ? (finishError.empty() ? "cannot write " + temp : finishError)
-                                    : "no speech";
+    if (!written || !finished) {
+      error.sysError = writeError;
+      error.text = "cannot write " + temp;
+      if (writeError != 0) error.text += std::string(": ") + std::strerror(writeError);
+      else if (!finishError.empty()) error.text += ": " + finishError;
+    } else {
+      error.text = !spoken ? "espeak-ng refused the text" : "no speech";
+    }
     std::remove(temp.c_str());
     return false;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path;
+    error.sysError = errno;
+    error.text = "cannot write " + path + ": " + std::strerror(error.sysError);
     std::remove(temp.c_str());
     return false;
   }

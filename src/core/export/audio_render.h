@@ -30,10 +30,17 @@ int RenderPitchStep(std::string_view kind, int pitch);
 // speech speaks it, with every "&", "<" and ">" escaped.
 std::string RenderSsml(std::string_view text, int pitchStep);
 
+// Why a render failed: a text for the log, and the system's error number when the file could
+// not be made or written (an unwritable folder, a full disk), else 0.
+struct RenderError {
+  int sysError = 0;
+  std::string text;
+};
+
 // A ".opus" path gives Ogg Opus, any other a 16-bit mono WAV. The file appears whole or not at
 // all (written beside it as path + ".tmp", then renamed).
 bool RenderSpeechFile(const RenderVoice& voice, std::string_view text, const std::string& path,
-                      std::string& error);
+                      RenderError& error);
 
 // The name of the temporary file a render writes before renaming it.
 std::string RenderTempPath(const std::string& path);

@@ -8,8 +8,10 @@
 
 #include "core/export/audio_book.h"
 #include "core/export/audio_book_progress.h"
+#include "core/export/audio_failure_text.h"
 #include "core/export/audio_render.h"
 #include "core/export/audio_render_serve.h"
+#include "core/log/log.h"
 
 namespace rv {
 
@@ -25,6 +27,17 @@ void DeleteOutput(const std::string& path) {
   if (path.empty()) return;
   std::remove(path.c_str());
   std::remove(RenderTempPath(path).c_str());
+}
+
+// A render of its own reports its failure as the last line of what it wrote, in the form of a
+// worker's error answer.
+RenderError SingleRenderError(const std::string& output) {
+  std::string_view text = output;
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const std::size_t start = text.rfind('\n');
+  RenderError error;
+  if (ParseRenderErrorAnswer(text.substr(start == std::string_view::npos ? 0 : start + 1), error)) return error;
+  return RenderError{0, std::string(text)};
 }
 }  // namespace
 
@@ -54,35 +67,39 @@ AudioRenderQueue::Slot* AudioRenderQueue::IdleSlot(std::string& error) {
   return &m_slots.back();
 }
 
+void AudioRenderQueue::StartFailed(Item& item, const std::string& reason, std::string cause) {
+  m_book.ItemFailed(item.path, reason);
+  item.state = State::StartFailed;
+  item.cause = std::move(cause);
+}
+
 void AudioRenderQueue::Start(int index) {
   Item& item = m_items[index];
   std::string text;
   if (!m_book.PrepareItem(index, item.path, text)) {
     item.state = State::StartFailed;
-    item.error = m_book.Error();
+    item.cause = m_book.Error();
     return;
   }
   std::string error;
   if (RenderRequestHeader(item.path, text.size()).empty()) {
     if (m_book.Writer()) item.single = m_book.Writer()->BeginSpeak2File(m_book.VoiceName(), item.path, text, error);
-    if (item.single) return;
-    m_book.ItemFailed(item.path, error);
-    item.state = State::StartFailed;
-    item.error = m_book.Error();
+    if (!item.single) StartFailed(item, error, WorkerStartFailureText());
     return;
   }
   // A worker that ended while idle is found out only here: a fresh one takes the file.
   for (int attempt = 0; attempt < 2; ++attempt) {
     Slot* slot = IdleSlot(error);
-    if (!slot) break;
+    if (!slot) {
+      StartFailed(item, error, WorkerStartFailureText());
+      return;
+    }
     if (slot->worker->Send(item.path, text, error)) {
       slot->index = index;
       return;
     }
   }
-  m_book.ItemFailed(item.path, error);
-  item.state = State::StartFailed;
-  item.error = m_book.Error();
+  StartFailed(item, error, RenderFailureText(RenderError{0, error}, item.path));
 }
 
 void AudioRenderQueue::StartUpTo(int index) {
@@ -101,7 +118,7 @@ void AudioRenderQueue::Collect() {
   for (auto& [index, item] : m_items) {
     if (item.state != State::Running || !item.single || !item.single->Poll()) continue;
     item.state = item.single->ExitCode() == 0 ? State::Written : State::RenderFailed;
-    item.error = item.single->Output();
+    item.error = SingleRenderError(item.single->Output());
   }
   for (Slot& s : m_slots) {
     if (s.index < 0 || !s.worker->Collect()) continue;
@@ -151,11 +168,12 @@ bool AudioRenderQueue::Wait(int index, IAudioBookProgress& progress, std::string
   path = item.path;
   bool ok = item.state == State::Written;
   if (item.state == State::RenderFailed) {
-    m_book.ItemFailed(item.path, item.error);
-    error = m_book.Error();
+    LogLine("CAB:render of %s failed: %s", item.path.c_str(), item.error.text.c_str());
+    m_book.ItemFailed(item.path, item.error.text);
+    error = RenderFailureText(item.error, item.path);
     DeleteOutput(item.path);
   } else if (!ok) {
-    error = item.error;
+    error = item.cause;
   }
   StartUpTo(index + 1);
   return ok;

@@ -26,7 +26,7 @@ class AudioRenderQueue {
 
   // Waits for file `index` (starting it, and the next ones while workers are free), letting the
   // program handle its events meanwhile. True with `path` when the file was written; false
-  // with the book's error text in `error`.
+  // with the Finnish line that tells why in `error` (the book's error text is set too).
   bool Wait(int index, IAudioBookProgress& progress, std::string& path, std::string& error);
   // Stops the renders of every file after `last` and deletes what they have written.
   void DiscardAfter(int last);
@@ -36,7 +36,8 @@ class AudioRenderQueue {
   struct Item {
     std::string path;
     State state = State::Running;
-    std::string error;  // StartFailed: the book's error text; RenderFailed: the worker's reason
+    RenderError error;  // RenderFailed: the worker's reason
+    std::string cause;  // StartFailed: the line that tells why
     // A file whose path no request can carry (a tab or a line break in it) gets a single render.
     std::unique_ptr<ChildProcess> single;
   };
@@ -47,6 +48,8 @@ class AudioRenderQueue {
   // Starts the files that free workers may take, up to `index` and the ones after it.
   void StartUpTo(int index);
   void Start(int index);
+  // Marks the file as not started: the book records the writer's reason, the user is told `cause`.
+  void StartFailed(Item& item, const std::string& reason, std::string cause);
   // An idle worker, started when fewer than the jobs are alive; null with the reason.
   Slot* IdleSlot(std::string& error);
   // Notes the outcomes the busy workers have written, and forgets the workers that have gone.

@@ -67,12 +67,12 @@ int WaitChild(pid_t pid) {
 
 // Makes the file in a child forked on the espeak-ng thread: the child is a copy of that thread
 // alone, so its own calls into espeak-ng run inline there. Its reason for a failure comes back
-// through a pipe.
+// through a pipe, as an error answer.
 Outcome RenderInChild(const RenderVoice& voice, const std::string& text, const std::string& path,
-                      int cancelFd, std::string& error) {
+                      int cancelFd, RenderError& error) {
   int reason[2];
   if (pipe2(reason, O_CLOEXEC) != 0) {
-    error = "cannot start the render: no pipe";
+    error = RenderError{errno, "cannot start the render: no pipe"};
     return Outcome::Failed;
   }
   const pid_t parent = getpid();
@@ -84,15 +84,15 @@ Outcome RenderInChild(const RenderVoice& voice, const std::string& text, const s
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(1);
     close(reason[0]);
-    std::string childError;
+    RenderError childError;
     const bool ok = RenderSpeechFile(voice, text, path, childError);
-    if (!ok) WriteAll(reason[1], childError);
+    if (!ok) WriteAll(reason[1], RenderErrorAnswer(childError));
     _exit(ok ? 0 : 1);
   });
   close(reason[1]);
   if (pid < 0) {
     close(reason[0]);
-    error = "cannot start the render: fork failed";
+    error = RenderError{0, "cannot start the render: fork failed"};
     return Outcome::Failed;
   }
   std::string written;
@@ -125,9 +125,11 @@ Outcome RenderInChild(const RenderVoice& voice, const std::string& text, const s
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Outcome::Written;
   if (WIFSIGNALED(status)) {
     std::remove(RenderTempPath(path).c_str());
-    error = "the render ended with signal " + std::to_string(WTERMSIG(status));
+    error = RenderError{0, "the render ended with signal " + std::to_string(WTERMSIG(status))};
   } else {
-    error = written.empty() ? "the render failed" : written;
+    std::string_view answer = written;
+    if (!answer.empty() && answer.back() == '\n') answer.remove_suffix(1);
+    if (!ParseRenderErrorAnswer(answer, error)) error = RenderError{0, "the render failed"};
   }
   return Outcome::Failed;
 }
@@ -164,16 +166,28 @@ bool ParseRenderRequestHeader(std::string_view line, std::string& path, std::siz
 
 std::string RenderOkAnswer() { return "ok\n"; }
 
-std::string RenderErrorAnswer(std::string_view error) {
-  std::string line = "error ";
-  // One line per answer, whatever the text holds.
-  for (char c : error) line += c == '\n' || c == '\r' ? ' ' : c;
+std::string RenderErrorAnswer(const RenderError& error) {
+  std::string line = "error " + std::to_string(error.sysError) + ' ';
+  for (char c : error.text) line += c == '\n' || c == '\r' ? ' ' : c;
   return line + '\n';
+}
+
+bool ParseRenderErrorAnswer(std::string_view line, RenderError& error) {
+  static constexpr std::string_view kError = "error ";
+  if (line.substr(0, kError.size()) != kError) return false;
+  line.remove_prefix(kError.size());
+  int number = 0;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), number);
+  if (ec != std::errc() || end == line.data() || end == line.data() + line.size() || *end != ' ') return false;
+  error.sysError = number;
+  error.text.assign(end + 1, line.data() + line.size());
+  return true;
 }
 
 int ServeRenders(const RenderVoice& voice, std::istream& in, int cancelFd,
                  const std::function<void(const std::string& line)>& answer) {
   std::string line, path, text, error;
+  const auto fail = [&answer](std::string reason) { answer(RenderErrorAnswer(RenderError{0, std::move(reason)})); };
   // Initialised once, before any child is forked: each child starts from this state.
   std::string unavailable;
   const bool available = EspeakAvailable(&unavailable);
@@ -186,27 +200,28 @@ int ServeRenders(const RenderVoice& voice, std::istream& in, int cancelFd,
     if (read == LineRead::End || Cancelled(cancelFd)) return 0;
     std::size_t bytes = 0;
     if (read == LineRead::Broken || !ParseRenderRequestHeader(line, path, bytes, error)) {
-      answer(RenderErrorAnswer(error));
+      fail(error);
       return 1;
     }
     text.resize(bytes);
     in.read(text.data(), static_cast<std::streamsize>(bytes));
     if (static_cast<std::size_t>(in.gcount()) != bytes) {
-      answer(RenderErrorAnswer("the input ended inside a request's text"));
+      fail("the input ended inside a request's text");
       return 1;
     }
     // The text has been read whole, so a refused path leaves the next request readable.
     if (RenderRequestHeader(path, bytes).empty()) {
-      answer(RenderErrorAnswer("bad request header: the path is empty or holds a tab"));
+      fail("bad request header: the path is empty or holds a tab");
       continue;
     }
     if (!available) {
-      answer(RenderErrorAnswer(unavailable));
+      fail(unavailable);
       continue;
     }
-    switch (RenderInChild(resolved, text, path, cancelFd, error)) {
+    RenderError failure;
+    switch (RenderInChild(resolved, text, path, cancelFd, failure)) {
       case Outcome::Written: answer(RenderOkAnswer()); break;
-      case Outcome::Failed: answer(RenderErrorAnswer(error)); break;
+      case Outcome::Failed: answer(RenderErrorAnswer(failure)); break;
       case Outcome::Cancelled: return 0;
     }
   }

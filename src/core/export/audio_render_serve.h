@@ -3,7 +3,8 @@
 //
 // Requests on its standard input: a header line "<path>\t<byte count>\n", then exactly that many
 // bytes of UTF-8 text. Each is answered with one line on its standard output: "ok" when the file
-// is written, "error <text>" when not. The end of input ends the worker after the file it is
+// is written, "error <number> <text>" when not, the number being the system's error number of
+// a file that could not be made or written (0 for any other failure). The end of input ends the worker after the file it is
 // making; SIGTERM cancels that file, deletes what it had written and ends the worker at once.
 //
 // espeak-ng carries state from one text to the next (the pauses and wave phase differ), so each
@@ -29,9 +30,12 @@ std::string RenderRequestHeader(const std::string& path, std::size_t bytes);
 bool ParseRenderRequestHeader(std::string_view line, std::string& path, std::size_t& bytes,
                               std::string& error);
 
-// The answer lines, newline included.
+// The answer lines, newline included. An error answer is one line whatever its text holds.
 std::string RenderOkAnswer();
-std::string RenderErrorAnswer(std::string_view error);
+std::string RenderErrorAnswer(const RenderError& error);
+// The failure an error answer's line (without its newline) carries; false when the line is no
+// error answer.
+bool ParseRenderErrorAnswer(std::string_view line, RenderError& error);
 
 // Serves requests from `in` until its end, handing every answer line to `answer`. `cancelFd`
 // (-1: none) turns readable when the worker is to stop: the file being made is deleted and no

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <string_view>
 
 #include "core/export/audio_render_serve.h"
 #include "core/export/child_spawn.h"
@@ -132,15 +131,15 @@ bool RenderWorker::Collect() {
   if (end != std::string::npos) {
     const std::string line = m_answers.substr(0, end);
     m_answers.erase(0, end + 1);
-    static constexpr std::string_view kError = "error ";
+    RenderError error;
     if (line == "ok") {
-      Finish(true, std::string());
-    } else if (line.compare(0, kError.size(), kError) == 0) {
-      Finish(false, line.substr(kError.size()));
+      Finish(true, RenderError());
+    } else if (ParseRenderErrorAnswer(line, error)) {
+      Finish(false, std::move(error));
     } else {
       // Its answers can no longer be trusted to belong to our requests.
       Kill();
-      Finish(false, "unexpected answer from the render worker: " + line);
+      Finish(false, RenderError{0, "unexpected answer from the render worker: " + line});
     }
     return true;
   }
@@ -155,10 +154,10 @@ void RenderWorker::Died() {
   Drain(m_errorFd, m_stderr);
   CloseFd(m_errorFd);
   const std::string reason = TrimmedLines(m_stderr);
-  Finish(false, reason.empty() ? "the render worker ended without an answer" : reason);
+  Finish(false, RenderError{0, reason.empty() ? "the render worker ended without an answer" : reason});
 }
 
-void RenderWorker::Finish(bool ok, std::string error) {
+void RenderWorker::Finish(bool ok, RenderError error) {
   m_busy = false;
   m_succeeded = ok;
   m_error = std::move(error);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/export/audio_render.h"
+
 namespace rv {
 
 class RenderWorker {
@@ -34,7 +36,7 @@ class RenderWorker {
   bool Alive() const { return m_pid > 0; }
   // The outcome of the last file: written, or not with the worker's reason.
   bool Succeeded() const { return m_succeeded; }
-  const std::string& Error() const { return m_error; }
+  const RenderError& Error() const { return m_error; }
 
   // The descriptors to wait on while the worker is busy (-1 once closed).
   int AnswerFd() const { return m_answerFd; }
@@ -49,7 +51,7 @@ class RenderWorker {
   RenderWorker() = default;
   // Ends the worker at once and reaps it.
   void Kill();
-  void Finish(bool ok, std::string error);
+  void Finish(bool ok, RenderError error);
   void Died();
   bool Drain(int& fd, std::string& into);
 
@@ -59,7 +61,7 @@ class RenderWorker {
   int m_errorFd = -1;
   bool m_busy = false;
   bool m_succeeded = false;
-  std::string m_error;
+  RenderError m_error;
   std::string m_answers;  // answer bytes not yet a whole line
   std::string m_stderr;   // what it has written on standard error for the current file
 };

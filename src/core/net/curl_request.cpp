@@ -96,7 +96,10 @@ bool CurlRequest::Start(const std::string& url, const CurlRequestOptions& option
   if (!options.user.empty() && !options.password.empty()) {
     curl_easy_setopt(e, CURLOPT_USERNAME, options.user.c_str());
     curl_easy_setopt(e, CURLOPT_PASSWORD, options.password.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    // Basic, and only once the server has challenged an unauthenticated request: nothing of
+    // the login goes out before the server asks for it.
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_ONLY));
+    m_loginFollows = true;
   }
   if (!options.ftpPassive) curl_easy_setopt(e, CURLOPT_FTPPORT, "-");
   if (options.http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
@@ -147,7 +150,10 @@ std::size_t CurlRequest::OnHeader(char* data, std::size_t size, std::size_t coun
     r->m_lastResponse = Trim(line);  // an FTP server's reply line
   }
   r->m_rawHeaders += line;
-  if ((line == "\r\n" || line == "\n") && r->m_status >= 200) r->m_headersDone = true;
+  // A 401 that libcurl answers with the credentials is followed by the real answer; when it
+  // does not answer it, the 401's body or the end of the transfer ends the wait.
+  const bool challenge = r->m_status == 401 && r->m_loginFollows;
+  if ((line == "\r\n" || line == "\n") && r->m_status >= 200 && !challenge) r->m_headersDone = true;
   return n;
 }
 

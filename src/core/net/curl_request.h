@@ -36,7 +36,8 @@ class CurlSession {
 struct CurlRequestOptions {
   int timeoutMs = 10000;      // no activity for this long ends the transfer; 0 = no limit
   std::string caFile;         // trusted besides the system's CAs
-  std::string user;           // sent when both are non-empty
+  std::string user;           // used when both are non-empty: FTP logs in with them, HTTP sends
+                              // them only after the server's 401 challenge
   std::string password;
   bool useProxy = false;      // the environment's proxy settings; otherwise direct
   bool ftpPassive = true;
@@ -111,6 +112,7 @@ class CurlRequest {
   bool m_done = false;
   bool m_paused = false;
   bool m_sinkFailed = false;
+  bool m_loginFollows = false;  // credentials are set: libcurl answers a 401 challenge itself
   std::string m_buffer;
   std::size_t m_bufferPos = 0;
   CURLcode m_code = CURLE_OK;

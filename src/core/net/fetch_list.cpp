@@ -1,8 +1,5 @@
 #include "core/net/fetch_list.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -75,14 +72,8 @@ bool ReadFetchListFile(const std::string& path, bool checked, CFetchList& list) 
 bool WriteFetchListFile(const std::string& path, const CFetchList& list, std::string* error) {
   std::string text;
   for (const FetchListEntry& e : list.Entries()) text += Utf8ToAnsi(e.name) + "\n";
-  // What a reader reads is nobody else's business: the file is made (or made again) private
-  // first, and the rewrite keeps the mode of the file it replaces.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::fchmod(fd, 0600);
-    ::close(fd);
-  }
-  return WriteFileAtomically(path, text, error);
+  // What a reader reads is nobody else's business.
+  return WritePrivateFileAtomically(path, text, error);
 }
 
 }  // namespace rv

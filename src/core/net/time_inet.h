@@ -46,7 +46,9 @@ class ITimeInetOwner {
   // Posts notification (first, second) with `message` to the owner's own thread.
   virtual void PostInetNotify(int message, int first, int second) = 0;
   // Notification 4: sent, not posted; the worker waits for the answer. Non-zero after the owner
-  // has obtained new credentials and stored them with SetCredentials, zero to give up.
+  // has obtained new credentials and stored them with SetCredentials, zero to give up. Cancel
+  // and Stop wait for the worker, so an owner whose thread calls them must answer at once and
+  // never wait here for that thread.
   virtual int SendInetNotify(int message, int first, int second) = 0;
   // Drops every notification with `message` still waiting in the owner's queue, so that a new
   // operation never receives one of the cancelled operation.

@@ -88,4 +88,16 @@ std::string OfferDescription(const UpdateRecord& record) {
   return record.description ? *record.description : std::string("Ei lisätietoja");
 }
 
+bool HasVerifiableInstaller(const UpdateRecord& record) {
+  return record.url && !record.url->empty() && record.sha256 && !record.sha256->empty();
+}
+
+std::string UnverifiableMandatoryText(const UpdateRecord& record, std::string_view current) {
+  const bool noUrl = !record.url || record.url->empty();
+  return "Ravikaohjelmasta on julkaistu pakollinen päivitys " + record.latest.value_or(std::string()) +
+         ", mutta päivitystiedoissa ei ole asennusohjelman " + (noUrl ? "osoitetta" : "tarkistussummaa") +
+         ", joten päivitystä ei voi asentaa turvallisesti. Ravikaohjelma käynnistyy käytössä olevalla versiolla " +
+         std::string(current) + ".";
+}
+
 }  // namespace rv

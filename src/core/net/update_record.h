@@ -53,4 +53,10 @@ std::string OfferSpokenHint(bool mandatory);
 // The record's description, or "Ei lisätietoja".
 std::string OfferDescription(const UpdateRecord& record);
 
+// The record names an installer and its SHA-256: only then can an installer ever be run.
+bool HasVerifiableInstaller(const UpdateRecord& record);
+// Said instead of a mandatory offer that could never be installed (no installer address or no
+// digest): why, and that the program goes on with the version in use.
+std::string UnverifiableMandatoryText(const UpdateRecord& record, std::string_view current = kProgramVersion);
+
 }  // namespace rv

@@ -270,7 +270,8 @@ bool IniWriteString(const std::string& file, std::string_view section, std::stri
   std::string after = doc.Serialize();
   // Settings written back unchanged on every use cost no disk write.
   if (exists && after == before) return true;
-  return WriteFileAtomically(file, after);
+  // The settings hold the enciphered download password: the file is the user's alone.
+  return WritePrivateFileAtomically(file, after);
 }
 
 }  // namespace rv

@@ -1,7 +1,7 @@
 // The settings file store: INI files read and written the way the classic private-profile
 // functions do. Section and key names match without regard to case, the file keeps its order,
 // comments and line ends, nothing is cached (every read parses the file) and every write goes to
-// disk at once through a temporary file renamed over the old one.
+// disk at once through a temporary file renamed over the old one, readable by its owner alone.
 #pragma once
 
 #include <optional>

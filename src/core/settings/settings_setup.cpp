@@ -40,7 +40,7 @@ bool CopySettingsFile(const std::string& from, const std::string& to, bool overw
     return false;
   }
   if (overwrite) {
-    if (WriteFileAtomically(to, bytes)) return true;
+    if (WritePrivateFileAtomically(to, bytes)) return true;
     error = errno ? errno : EIO;
     return false;
   }
@@ -48,7 +48,7 @@ bool CopySettingsFile(const std::string& from, const std::string& to, bool overw
   // target, so a file that appears meanwhile is never replaced and no half-written file shows.
   const std::string temp = to + ".new" + std::to_string(::getpid());
   ::unlink(temp.c_str());
-  if (!WriteFileAtomically(temp, bytes)) {
+  if (!WritePrivateFileAtomically(temp, bytes)) {
     error = errno ? errno : EIO;
     return false;
   }

@@ -45,7 +45,8 @@ void TakeOverEarlierInstallation(ISettingHandler& handler, const SettingsLocatio
                                  const OldBookmarkConverter& convertBookmarks);
 
 // Copies `from` to `to` through a temporary file. With `overwrite` false an existing target is
-// left alone and the copy fails with EEXIST. On failure `error` holds the errno value.
+// left alone and the copy fails with EEXIST. The copy is readable by its owner alone (0600). On
+// failure `error` holds the errno value.
 bool CopySettingsFile(const std::string& from, const std::string& to, bool overwrite, int& error);
 
 }  // namespace rv

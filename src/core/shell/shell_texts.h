@@ -34,6 +34,12 @@ struct FileFilter {
 // The eight filter strings (60195, 60196, 60197, 60153, 60154, 60155, 60156, 60186 in order)
 // joined by "|" and ended by "||", then read back as description/pattern pairs.
 inline constexpr int kFileFilterIds[8] = {kStrFilterPublications, kStrFilterDocuments, kStrFilterAll, kStrFilterOldPublications, kStrFilterRvf, kStrFilterRtf, kStrFilterTxt, kStrFilterUtf8Txt};
+// The open dialog's filters are numbered from 1 in that order: the library and the article
+// windows ask for 1 (publications), the document window for 2 (documents); a file chosen while
+// the eighth is in use is read as UTF-8.
+inline constexpr int kFilterNumberPublications = 1;
+inline constexpr int kFilterNumberDocuments = 2;
+inline constexpr int kFilterNumberUtf8Text = 8;
 std::string JoinFilterStrings(const std::vector<std::string>& strings);
 std::vector<FileFilter> ParseFilterList(const std::string& joined);
 // "rvf" or "val" in the extension (any case): opened as a publication.

@@ -244,7 +244,7 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
     return;
   }
   try {
-    OpenRtfFile(&path, index == 7);
+    OpenRtfFile(&path, index == kFilterNumberUtf8Text);
   } catch (const std::exception&) {
     LogLine("RtfTemplate::OpenDocumentFile - exception!");
   }

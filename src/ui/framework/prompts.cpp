@@ -48,12 +48,15 @@ class CQtPrompts : public IPrompts {
   QString OpenFileName(QWidget* parent, const QString& title, const QString& startFolder,
                        const QStringList& filters, int& filterIndex) override {
     QFileDialog dlg(parent, title, startFolder);
+    // Qt's own dialog: the program's screen reader reads it, and it speaks the program's language.
     UseOwnFileDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters(filters);
-    if (filterIndex >= 0 && filterIndex < filters.size()) dlg.selectNameFilter(filters[filterIndex]);
+    if (!filters.isEmpty()) {
+      dlg.selectNameFilter(filters[filterIndex >= 1 && filterIndex <= filters.size() ? filterIndex - 1 : 0]);
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    filterIndex = filters.indexOf(dlg.selectedNameFilter());
+    filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
     return dlg.selectedFiles().first();
   }
 

@@ -22,8 +22,10 @@ class IPrompts {
   virtual ~IPrompts() = default;
   virtual BoxAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
                                BoxKind kind, BoxIcon icon) = 0;
-  // An existing file, or empty when cancelled. `filters` are "Description (*.a *.b)" entries;
-  // `filterIndex` selects the first one shown and returns the one in use when it closed.
+  // An existing file, or empty when cancelled. `filters` are "Description (*.a *.b)" entries,
+  // numbered from 1 as the program's commands name them: `filterIndex` is the number of the one
+  // shown first (0 or a number past the list shows the first) and returns the number of the one
+  // in use when the dialog closed.
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& startFolder,
                                const QStringList& filters, int& filterIndex) = 0;
   // A folder, or empty when cancelled.

@@ -243,16 +243,9 @@ void CRavikaView::OnSortChildren(int) {
 }
 
 void CRavikaView::OnFileOpen(int) {
-  std::vector<std::string> folders;
-  CRavikaReg().ReadSearchFolders(folders);
-  QString start;
-  for (const std::string& f : folders) {
-    if (FolderExists(f)) {
-      start = QString::fromStdString(f);
-      break;
-    }
-  }
-  Env().FileOpenDialog(start, 1);
+  std::string start;
+  if (!GetFirstSearchFolder(CRavikaReg(), start)) start.clear();
+  Env().FileOpenDialog(QString::fromStdString(start), kFilterNumberPublications);
 }
 
 void CRavikaView::OnNoAction(int) {}

@@ -77,6 +77,11 @@ bool CNetworkServices::OfferUpdate(const UpdateRecord& record, bool manual) {
   if (d.kind == UpdateDecisionKind::kAlreadyOffered) return true;
   if (d.storeLatest) reg.SetText(setting::kLatestUpdate, d.version);
   const bool mandatory = d.kind == UpdateDecisionKind::kMandatory;
+  // A mandatory update that can never be installed would end every start: say why and go on.
+  if (mandatory && !HasVerifiableInstaller(record)) {
+    ShowErrorText(prompts_, QString::fromStdString(UnverifiableMandatoryText(record)));
+    return true;
+  }
   CVersionDlg dlg(record, mandatory, nullptr, helper_);
   if (prompts_.Exec(dlg) != QDialog::Accepted) return !mandatory;
   if (DownloadAndStartInstaller(record)) return false;

@@ -1,11 +1,10 @@
 #include "ui/net/update_dlg.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
 #include <unistd.h>
 
 #include "core/net/fetch_settings.h"
+#include "core/net/update_credentials.h"
 #include "ui/framework/message_box.h"
 #include "ui/net/login_dlg.h"
 
@@ -39,13 +38,19 @@ CUpdateDlg::~CUpdateDlg() {
 
 bool CUpdateDlg::Run(const std::string& url, const std::string& path) {
   const CRavikaReg reg;
-  std::string user = reg.GetText(setting::kUserName);
-  std::string password;
-  ReadFetchPassword(reg, password);
+  url_ = url;
+  path_ = path;
+  loginAllowed_ = CredentialsAllowedFor(url, reg.GetText(setting::kServer, SettingReader::Fetching));
+  logins_ = 0;
+  loginWanted_ = false;
   inet_->SetCaFile(reg.GetText(setting::kCAFile));
   const bool started = inet_->Init(this, kNotifyMessage, false, true);
-  if (started) inet_->SetCredentials(user, password);
-  WipeSecret(password);
+  if (started && loginAllowed_) {
+    std::string password;
+    ReadFetchPassword(reg, password);
+    inet_->SetCredentials(reg.GetText(setting::kUserName), password);
+    WipeSecret(password);
+  }
   active_ = true;
   done_ = false;
   ok_ = false;
@@ -76,20 +81,9 @@ void CUpdateDlg::PostInetNotify(int, int first, int second) {
 }
 
 int CUpdateDlg::SendInetNotify(int, int first, int) {
-  if (first != kInetNotifyCredentials) return 0;
-  int answer = 0;
-  QMetaObject::invokeMethod(
-      this,
-      [this, &answer] {
-        std::string user, password;
-        if (AskLogin(prompts_, this, user, password)) {
-          inet_->SetCredentials(user, password);
-          answer = 1;
-        }
-        WipeSecret(password);
-      },
-      QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
-  return answer;
+  // Answered at once: the window thread may be waiting for this worker to end (a cancel).
+  if (first == kInetNotifyCredentials && loginAllowed_) loginWanted_ = true;
+  return 0;
 }
 
 void CUpdateDlg::RemovePendingInetNotifies(int) { QCoreApplication::removePostedEvents(this, kInetEvent); }
@@ -106,6 +100,10 @@ void CUpdateDlg::customEvent(QEvent* event) {
 void CUpdateDlg::OnNotify(int first, int second) {
   if (!active_ || done_) return;
   if (first == kInetNotifyReadFile) {
+    if (second != 0 && loginWanted_.exchange(false) && logins_ < kMaxLoginAttempts) {
+      RetryWithLogin();
+      return;
+    }
     if (second != 0) {
       ShowErrorText(prompts_, QStringLiteral("Tiedoston lataus epäonnistui: %1").arg(QString::fromStdString(inet_->GetErrorText())));
     }
@@ -120,6 +118,24 @@ void CUpdateDlg::OnNotify(int first, int second) {
       sizeShown_ = true;
     }
     SetPercent(static_cast<int>(inet_->BytesSoFar() * 100 / total));
+  }
+}
+
+void CUpdateDlg::RetryWithLogin() {
+  ++logins_;
+  std::string user, password;
+  const bool entered = AskLogin(prompts_, this, user, password);
+  // The progress window's cancel may have ended the download while the login was asked.
+  if (done_ || !entered) {
+    WipeSecret(password);
+    if (!done_) Finish(false);
+    return;
+  }
+  inet_->SetCredentials(user, password);
+  WipeSecret(password);
+  if (!inet_->ReadFile(url_, path_, false)) {
+    ShowErrorText(prompts_, QStringLiteral("Tiedoston lataus epäonnistui: %1").arg(QString::fromStdString(inet_->GetErrorText())));
+    Finish(false);
   }
 }
 

@@ -109,7 +109,7 @@ void CRtfView::OnMaximize(int) {
   if (Frame()) Frame()->showMaximized();
 }
 
-void CRtfView::OnOpen(int) { env_.FileOpenDialog(QString::fromStdString(CRavikaReg().GetDocumentsFolder()), 2); }
+void CRtfView::OnOpen(int) { env_.FileOpenDialog(QString::fromStdString(CRavikaReg().GetDocumentsFolder()), kFilterNumberDocuments); }
 
 // ---- editing
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/base/paths.h"
 #include "core/export/audio_book.h"
@@ -124,7 +127,7 @@ class AudioBookExport : public ::testing::Test {
 TEST_F(AudioBookExport, OneFilePerArticleOfSpeech) {
   RecordingProgress progress;
   std::string report;
-  ExportAudioBook(ThreeArticles(), folder_, report, progress);
+  EXPECT_EQ(ExportAudioBook(ThreeArticles(), folder_, report, progress), AudioExportOutcome::Written);
   EXPECT_EQ(report, LangText(kStrAudioBookDone) + "\n");
   EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"001. Uutiset.wav", "002. Sää  Liikenne.wav",
                                                          "003. Urheilu.wav"}));
@@ -166,7 +169,7 @@ TEST_F(AudioBookExport, NoArticlesNoFile) {
 TEST_F(AudioBookExport, UnreadableSourceAndWrongKind) {
   RecordingProgress progress;
   std::string report;
-  ExportAudioBook(dir_.File("puuttuu.rvf"), folder_, report, progress);
+  EXPECT_EQ(ExportAudioBook(dir_.File("puuttuu.rvf"), folder_, report, progress), AudioExportOutcome::Failed);
   EXPECT_EQ(report.rfind("Loading object failed: ", 0), 0u) << report;
   EXPECT_EQ(report.back(), '\n');
 
@@ -181,7 +184,8 @@ TEST_F(AudioBookExport, CancelEndsAtAFileBoundary) {
   RecordingProgress progress;
   progress.cancelAt = "Tallennetaan artikkelia 2 / 3";
   std::string report;
-  ExportAudioBook(ThreeArticles(), folder_, report, progress, AudioBookOptions{3});
+  EXPECT_EQ(ExportAudioBook(ThreeArticles(), folder_, report, progress, AudioBookOptions{3}),
+            AudioExportOutcome::Cancelled);
   EXPECT_EQ(report, LangText(kStrAudioBookCancelled));
   // Files already made by the other workers are gone as well.
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"001. Uutiset.wav"});
@@ -218,24 +222,154 @@ TEST_F(AudioBookExport, PostProcessGetsItsArgumentsAndTheWavGoes) {
   ExpectSpeech(folder_ + "002. Sää  Liikenne muunnettu.wav", 55);
 }
 
-TEST_F(AudioBookExport, FailedConverterEndsTheExport) {
-  UseConverter("echo \"levy täynnä\" >&2\nexit 1\n", "%1");
+// A converter that fails, or cannot be started, ends the export; the speech already made is
+// kept and the report names the kept file and the cause.
+TEST_F(AudioBookExport, AFailedConverterKeepsTheWavAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::string script;  // empty: the converter is missing
+    std::string line;    // the report's line for it, "WAV" standing for the kept file
+    bool box;            // the converter's failure message with its output
+  };
+  const std::string missing = dir_.File("ei-muunninta");
+  const Case cases[] = {
+      {"exits with 1", "echo \"levy täynnä\" >&2\nexit 1\n",
+       "Muuntaminen epäonnistui (virhekoodi 1), joten wav-tiedosto WAV säilytettiin.", true},
+      {"does not exist", "",
+       "Muunnosohjelmaa " + missing + " ei voi käynnistää, joten wav-tiedosto WAV säilytettiin.", false},
+  };
+  const std::string source = ThreeArticles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseConverter(c.script, "%1");
+    if (c.script.empty()) PutSettingText(&settings_.handler(), setting::kPostProcessCommand, missing);
+    const std::string folder = WithTrailingSlash(dir_.Folder(std::string("kirja ") + c.name));
+    const auto line = [&c](const std::string& wav) {
+      std::string text = c.line;
+      return text.replace(text.find("WAV"), 3, wav) + "\n";
+    };
+    RecordingProgress progress;
+    std::string report;
+    EXPECT_EQ(ExportAudioBook(source, folder, report, progress, AudioBookOptions{3}), AudioExportOutcome::Failed);
+    // Not a single converted file: the book has failed.
+    EXPECT_EQ(report, line(folder + "001. Uutiset.wav") + "Äänikirjan tallennus epäonnistui.\n");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"001. Uutiset.wav"});
+    ExpectSpeech(folder + "001. Uutiset.wav", 60);
+    ASSERT_EQ(progress.errors.size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(progress.errors[0].rfind("Wav-tiedoston muuntaminen epäonnistui, komentorivi:\n", 0), 0u);
+      EXPECT_NE(progress.errors[0].find("001. Uutiset.wav"), std::string::npos);
+      EXPECT_NE(progress.errors[0].find("\n\nVirheilmoitus:\nlevy täynnä"), std::string::npos);
+    }
+
+    // A text is reported saved, and its kept WAV with the cause.
+    const std::string texts = WithTrailingSlash(dir_.Folder(std::string("osat ") + c.name));
+    EXPECT_EQ(ExportTextAudioBook(report, texts + "Kirja.wav", {"Yksi ainoa teksti."}, progress),
+              AudioExportOutcome::Failed);
+    EXPECT_EQ(report, "Osa 1 tallennettu.\n" + line(texts + "Kirja.wav"));
+    EXPECT_EQ(FilesIn(texts), std::vector<std::string>{"Kirja.wav"});
+  }
+}
+
+// Sets an environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1);
+    else unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// A file that cannot be made is reported with its cause in Finnish, for a book and for a
+// single text alike, and a book of which no file was made does not say it ended.
+TEST_F(AudioBookExport, AFailedFileSaysWhy) {
+  // The program folder holds the render worker: one without it cannot start any, and one with a
+  // stand-in answers each file as a full disk does (the system's error number 28, ENOSPC).
+  const std::string noWorker = dir_.Folder("ei-tyokalua");
+  const std::string fullDisk = dir_.Folder("levy-taynna");
+  {
+    std::ofstream script(fullDisk + "/ravika-cli");
+    script << "#!/bin/sh\nwhile IFS= read -r header; do\n"
+              "  dd bs=1 count=\"${header##*\t}\" of=/dev/null 2>/dev/null\n"
+              "  echo \"error " << ENOSPC << " cannot write ${header%\t*}.tmp: No space left on device\"\n"
+              "done\n";
+  }
+  chmod((fullDisk + "/ravika-cli").c_str(), 0755);
+  // Tests may run as root, whom no permission stops: a folder under a regular file takes no file.
+  const std::string file = dir_.File("tavallinen-tiedosto");
+  std::ofstream(file) << "ei kansio";
+
+  struct Case {
+    const char* name;
+    std::string folder;      // where the files go, with its trailing '/'
+    std::string programDir;  // empty: the real one
+    // The cause told for the file at `path`.
+    std::function<std::string(const std::string& path)> cause;
+  };
+  const Case cases[] = {
+      {"a folder that takes no file", file + "/kirja/", "",
+       [&](const std::string&) { return "Kansioon " + file + "/kirja ei voi kirjoittaa."; }},
+      // No request can carry a tab: each file gets a render of its own, which says why as well.
+      {"a folder with a tab that takes no file", file + "/väli\tkirja/", "",
+       [&](const std::string&) { return "Kansioon " + file + "/väli\tkirja ei voi kirjoittaa."; }},
+      {"a full disk", WithTrailingSlash(dir_.Folder("taysi")), fullDisk,
+       [](const std::string& path) { return "Levy on täynnä, joten tiedostoa " + path + " ei voi tallentaa."; }},
+      {"no worker", WithTrailingSlash(dir_.Folder("ilman")), noWorker,
+       [&](const std::string&) {
+         return "Äänitiedostoja tekevää ohjelmaa " + noWorker + "/ravika-cli ei voi käynnistää. Asenna Ravika uudelleen.";
+       }},
+  };
+  const std::string source = ThreeArticles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ScopedEnv> program;
+    if (!c.programDir.empty()) program.emplace("RAVIKA_PROGRAM_DIR", c.programDir);
+    RecordingProgress progress;
+    std::string report;
+    EXPECT_EQ(ExportAudioBook(source, c.folder, report, progress, AudioBookOptions{2}), AudioExportOutcome::Failed);
+    EXPECT_EQ(report, "Artikkelin 1 tallennus ei onnistunut: " + c.cause(c.folder + "001. Uutiset.wav") + "\n" +
+                          "Artikkelin 2 tallennus ei onnistunut: " + c.cause(c.folder + "002. Sää  Liikenne.wav") + "\n" +
+                          "Artikkelin 3 tallennus ei onnistunut: " + c.cause(c.folder + "003. Urheilu.wav") + "\n" +
+                          "Äänikirjan tallennus epäonnistui.\n");
+
+    EXPECT_EQ(ExportTextAudioBook(report, c.folder + "Kirja.wav", {"Yksi ainoa teksti."}, progress),
+              AudioExportOutcome::Failed);
+    EXPECT_EQ(report, "Osan 1 tallennus ei onnistunut: " + c.cause(c.folder + "Kirja.wav") + "\n");
+    if (std::filesystem::is_directory(c.folder)) {
+      EXPECT_TRUE(FilesIn(c.folder).empty());
+    }
+    EXPECT_TRUE(progress.errors.empty());
+  }
+  EXPECT_TRUE(test::ChildProcesses().empty());
+}
+
+// Some files made: the book ended, and the lines say which were not.
+TEST_F(AudioBookExport, SomeFilesMadeEndsTheBookAsDone) {
+  // A folder in the place of the second file: it cannot be put there.
+  const std::string blocked = folder_ + "002. Sää  Liikenne.wav";
+  std::filesystem::create_directories(blocked + "/sisalla");
   RecordingProgress progress;
   std::string report;
-  ExportAudioBook(ThreeArticles(), folder_, report, progress, AudioBookOptions{3});
-  EXPECT_EQ(report, LangText(kStrAudioBookDone) + "\n");
-  ASSERT_EQ(progress.errors.size(), 1u);
-  EXPECT_EQ(progress.errors[0].rfind("Wav-tiedoston muuntaminen epäonnistui, komentorivi:\n", 0), 0u);
-  EXPECT_NE(progress.errors[0].find("001. Uutiset.wav"), std::string::npos);
-  EXPECT_NE(progress.errors[0].find("\n\nVirheilmoitus:\nlevy täynnä"), std::string::npos);
-  // The first WAV is deleted after its conversion; the later ones were never kept.
-  EXPECT_TRUE(FilesIn(folder_).empty());
+  EXPECT_EQ(ExportAudioBook(ThreeArticles(), folder_, report, progress), AudioExportOutcome::Failed);
+  EXPECT_EQ(report, "Artikkelin 2 tallennus ei onnistunut: Puhetta ei voitu tallentaa tiedostoon " + blocked +
+                        ".\nÄänikirjan tallennus päättyi.\n");
+  ExpectSpeech(folder_ + "001. Uutiset.wav", 60);
+  ExpectSpeech(folder_ + "003. Urheilu.wav", 55);
 }
 
 TEST_F(AudioBookExport, TextsGiveOneOrNumberedFiles) {
   RecordingProgress progress;
   std::string report;
-  ExportTextAudioBook(report, folder_ + "Kirja-1.txt", {"Yksi ainoa teksti luettavaksi."}, progress);
+  EXPECT_EQ(ExportTextAudioBook(report, folder_ + "Kirja-1.txt", {"Yksi ainoa teksti luettavaksi."}, progress),
+            AudioExportOutcome::Written);
   EXPECT_EQ(report, "Osa 1 tallennettu.\n");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Kirja-1.wav"});
   ExpectSpeech(folder_ + "Kirja-1.wav", 30);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "core/export/audio_render_serve.h"
 #include "core/export/audio_render_worker.h"
 #include "core/export/audio_wav_writer.h"
+#include "core/lang/lang_module.h"
 #include "child_processes.h"
 #include "support/publication_builder.h"
 #include "support/temp_folder.h"
@@ -24,6 +26,20 @@ namespace rv {
 namespace {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The shipped Finnish module, for the lines the user is told.
+class LangModuleInUse {
+ public:
+  LangModuleInUse() {
+    auto module = std::make_shared<LangModule>();
+    EXPECT_TRUE(module->Load(ProgramFolder() + kDefaultLangFileName)) << module->LastError();
+    m_previous = SetLangModule(module);
+  }
+  ~LangModuleInUse() { SetLangModule(m_previous); }
+
+ private:
+  std::shared_ptr<const LangModule> m_previous;
+};
 
 class NoProgress : public IAudioBookProgress {
  public:
@@ -60,7 +76,32 @@ TEST(RenderRequest, HeaderFramesOnlyPathsItCanReadBack) {
     EXPECT_EQ(path, c.path);
     EXPECT_EQ(bytes, c.bytes);
   }
-  EXPECT_EQ(RenderErrorAnswer("levy\r\ntäynnä"), "error levy  täynnä\n");
+}
+
+TEST(RenderRequest, ErrorAnswersCarryTheSystemsNumberOnOneLine) {
+  EXPECT_EQ(RenderErrorAnswer({28, "levy\r\ntäynnä"}), "error 28 levy  täynnä\n");
+  EXPECT_EQ(RenderErrorAnswer({0, ""}), "error 0 \n");
+  struct Case {
+    std::string line;
+    bool parsed;
+    int sysError;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"error 28 cannot write /a b.wav.tmp", true, 28, "cannot write /a b.wav.tmp"},
+      {"error 0 ", true, 0, ""},
+      {"error levy täynnä", false, 0, ""},
+      {"error 28", false, 0, ""},
+      {"ok", false, 0, ""},
+      {"virhe 28 x", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    RenderError e;
+    EXPECT_EQ(ParseRenderErrorAnswer(c.line, e), c.parsed) << c.line;
+    if (!c.parsed) continue;
+    EXPECT_EQ(e.sysError, c.sysError) << c.line;
+    EXPECT_EQ(e.text, c.text) << c.line;
+  }
 }
 
 TEST(RenderServe, AnswersEveryRequestAndSurvivesBadOnes) {
@@ -81,24 +122,28 @@ TEST(RenderServe, AnswersEveryRequestAndSurvivesBadOnes) {
       {"nothing asked", "", {}, 0, {}},
       {"two files, the blank text refused between them",
        request(a, text) + request(dir.File("tyhja.wav"), " \n") + request(b, "Toinen."),
-       {"ok\n", "error no text to speak\n", "ok\n"}, 0, {a, b}},
+       {"ok\n", "error 0 no text to speak\n", "ok\n"}, 0, {a, b}},
+      {"a folder that is a file: the system's reason with its number, and the next file is made",
+       request(dir.File("tiedosto") + "/a.wav", text) + request(a, text),
+       {"error " + std::to_string(ENOTDIR) + " cannot create " + dir.File("tiedosto") + "/a.wav.tmp: Not a directory\n", "ok\n"}, 0, {a}},
       {"a path with a tab is refused and the next request is still read",
        request(dir.File("x\ty.wav"), text) + request(a, text),
-       {"error bad request header: the path is empty or holds a tab\n", "ok\n"}, 0, {a}},
+       {"error 0 bad request header: the path is empty or holds a tab\n", "ok\n"}, 0, {a}},
       {"an empty path", request("", text) + request(a, text),
-       {"error bad request header: the path is empty or holds a tab\n", "ok\n"}, 0, {a}},
+       {"error 0 bad request header: the path is empty or holds a tab\n", "ok\n"}, 0, {a}},
       {"no byte count", "pelkkä rivi\n" + request(a, text),
-       {"error bad request header: no byte count\n"}, 1, {}},
-      {"a count with letters", a + "\t12x\n" + text, {"error bad request header: the byte count is not a number\n"}, 1, {}},
-      {"a negative count", a + "\t-5\n" + text, {"error bad request header: the byte count is not a number\n"}, 1, {}},
+       {"error 0 bad request header: no byte count\n"}, 1, {}},
+      {"a count with letters", a + "\t12x\n" + text, {"error 0 bad request header: the byte count is not a number\n"}, 1, {}},
+      {"a negative count", a + "\t-5\n" + text, {"error 0 bad request header: the byte count is not a number\n"}, 1, {}},
       {"a count beyond any text", a + "\t99999999999999999999\n",
-       {"error bad request header: the byte count is not a number\n"}, 1, {}},
+       {"error 0 bad request header: the byte count is not a number\n"}, 1, {}},
       {"a count over the limit", a + "\t" + std::to_string(kMaxRenderRequestBytes + 1) + "\n",
-       {"error bad request header: the text is too long\n"}, 1, {}},
-      {"the text cut short", request(a, text).substr(0, a.size() + 10), {"error the input ended inside a request's text\n"}, 1, {}},
-      {"the header cut short", a + "\t3", {"error the input ended inside a request header\n"}, 1, {}},
-      {"a header without end", std::string(5000, 'x'), {"error request header too long\n"}, 1, {}},
+       {"error 0 bad request header: the text is too long\n"}, 1, {}},
+      {"the text cut short", request(a, text).substr(0, a.size() + 10), {"error 0 the input ended inside a request's text\n"}, 1, {}},
+      {"the header cut short", a + "\t3", {"error 0 the input ended inside a request header\n"}, 1, {}},
+      {"a header without end", std::string(5000, 'x'), {"error 0 request header too long\n"}, 1, {}},
   };
+  std::ofstream(dir.File("tiedosto")) << "ei kansio";
   RenderVoice voice;
   voice.name = "Finnish";
   for (const Case& c : cases) {
@@ -156,10 +201,10 @@ TEST(RenderWorkerProcess, SeveralFilesGiveTheBytesOfSingleRenders) {
     ASSERT_TRUE(worker->Send(kept, texts[i], error)) << error;
     EXPECT_TRUE(worker->Busy());
     const bool blank = i == 1;
-    EXPECT_EQ(Outcome(*worker), !blank) << i << ": " << worker->Error();
+    EXPECT_EQ(Outcome(*worker), !blank) << i << ": " << worker->Error().text;
     if (blank) {
       // The same reason a single render gives, and the worker takes the next file.
-      EXPECT_EQ(worker->Error(), "no text to speak");
+      EXPECT_EQ(worker->Error().text, "no text to speak");
       EXPECT_FALSE(Exists(kept));
       continue;
     }
@@ -186,7 +231,7 @@ TEST(RenderWorkerProcess, StoppedWhileBusyLeavesNoFileAndNoProcess) {
   // A first file shows the worker is up and serving, so the stop reaches the child making the
   // second one.
   ASSERT_TRUE(worker->Send(dir.File("eka.wav"), "Ensimmäinen.", error)) << error;
-  ASSERT_TRUE(Outcome(*worker)) << worker->Error();
+  ASSERT_TRUE(Outcome(*worker)) << worker->Error().text;
   const std::string path = dir.File("kesken.wav");
   ASSERT_TRUE(worker->Send(path, text, error)) << error;
   for (int i = 0; i < 500 && !Exists(RenderTempPath(path)); ++i) poll(nullptr, 0, 2);
@@ -210,7 +255,7 @@ TEST(RenderWorkerProcess, CommandLineAnswersOnStandardOutput) {
   };
   const Case cases[] = {
       {{"--serve"}, "", "", 0},
-      {{"--serve"}, "roskaa\n", "error bad request header: no byte count\n", 1},
+      {{"--serve"}, "roskaa\n", "error 0 bad request header: no byte count\n", 1},
       // Requests sent all at once, the input closed behind them: each is still made.
       {{"--serve"}, both, "ok\nok\n", 0},
       {{"--serve", "--out", "x.wav"}, "",
@@ -259,17 +304,19 @@ class ScriptedBook : public CMemAudioBook {
 };
 
 TEST(RenderQueue, AFailedWorkerFailsItsFileAndTheNextOnesGetAFreshOne) {
+  LangModuleInUse lang;
   struct Case {
     const char* name;
     std::string script;  // empty: the worker does not start
-    std::string reason;
+    std::string reason;  // the book's error text ends with it
+    bool started;        // else the user is told the worker did not start
   };
   const Case cases[] = {
-      {"dies with a message", "IFS= read -r h; echo 'levy rikki' >&2; kill -9 $$", "levy rikki"},
-      {"dies without a word", "IFS= read -r h; exit 3", "the render worker ended without an answer"},
+      {"dies with a message", "IFS= read -r h; echo 'levy rikki' >&2; kill -9 $$", "levy rikki", true},
+      {"dies without a word", "IFS= read -r h; exit 3", "the render worker ended without an answer", true},
       {"answers nonsense", "IFS= read -r h; echo valmis; exec sleep 30",
-       "unexpected answer from the render worker: valmis"},
-      {"does not start", "", "ei käynnisty"},
+       "unexpected answer from the render worker: valmis", true},
+      {"does not start", "", "ei käynnisty", false},
   };
   for (const Case& c : cases) {
     for (int jobs : {1, 2}) {
@@ -287,7 +334,10 @@ TEST(RenderQueue, AFailedWorkerFailsItsFileAndTheNextOnesGetAFreshOne) {
         AudioRenderQueue queue(book, 3, jobs);
         std::string path, error;
         EXPECT_FALSE(queue.Wait(0, progress, path, error));
-        EXPECT_EQ(error, folder + "001. Kirja.wav -> failed " + c.reason);
+        EXPECT_EQ(book.GetError(), folder + "001. Kirja.wav -> failed " + c.reason);
+        EXPECT_EQ(error, c.started ? "Puhetta ei voitu tallentaa tiedostoon " + folder + "001. Kirja.wav."
+                                   : "Äänitiedostoja tekevää ohjelmaa " + RenderWorkerPath() +
+                                         " ei voi käynnistää. Asenna Ravika uudelleen.");
         EXPECT_FALSE(Exists(folder + "001. Kirja.wav"));
         EXPECT_FALSE(Exists(folder + "001. Kirja.wav.tmp"));
         for (int i = 1; i < 3; ++i) {

@@ -35,6 +35,7 @@ const int kUsedStringIds[] = {
     60305, 60308, 60310, 60311, 60312, 60313, 60314, 60316, 60318, 60320, 60322, 60323, 60324,
     60325, 60326, 60330, 60332, 60344, 60345, 60346, 60347, 60348, 60350, 61216, 61217, 61218,
     61220, 57642, 3025, 3026, 3028,
+    60315, 60317, 60319, 60321, 60327, 60328, 60329, 60331,
 };
 
 // The printf conversions each caller formats into its string, in order. Every other string is
@@ -46,6 +47,7 @@ const std::map<int, std::string> kPrintfInserts = {
     {60242, "s"},  {60243, "d"},  {60245, "s"},  {60268, "dd"}, {60271, "s"},  {60275, "d"},
     {60288, "s"},  {60311, "ss"}, {60313, "ds"}, {60318, "s"},  {60330, "dd"}, {60332, "d"},
     {60348, "ds"}, {61220, "s"},
+    {60315, "s"},  {60319, "s"},  {60321, "s"},  {60327, "s"},  {60328, "ds"}, {60329, "ss"}, {60331, "ds"},
 };
 // Strings formatted as messages with numbered inserts.
 const std::map<int, std::string> kNumberedInserts = {{61217, "12"}};

@@ -253,6 +253,21 @@ TEST_F(TimeInetHttp, LoginLoop) {
   EXPECT_EQ(owner.credentialAsks, kMaxLoginAttempts - 1);
 }
 
+TEST_F(TimeInetHttp, StoredCredentialsGoOnlyAfterTheServerAsks) {
+  const std::size_t before = login_->Authorizations().size();
+  inet.SetCredentials("u", "p");
+  ASSERT_TRUE(inet.ReadFile(login_->Base() + "/files/a.rvf", "", false));
+  EXPECT_EQ(owner.WaitEnd(), (Notify{kInetNotifyReadFile, 0})) << inet.GetErrorText();
+  EXPECT_EQ(owner.credentialAsks, 0);
+  std::string data;
+  ASSERT_TRUE(inet.GetReadData(data));
+  EXPECT_EQ(data, "first file");
+  const auto requests = login_->Authorizations();
+  ASSERT_EQ(requests.size(), before + 2);
+  EXPECT_EQ(requests[before], std::make_pair(std::string("/files/a.rvf"), false));
+  EXPECT_EQ(requests[before + 1], std::make_pair(std::string("/files/a.rvf"), true));
+}
+
 TEST_F(TimeInetHttp, BusyAndInitRules) {
   CTimeInet fresh;
   EXPECT_FALSE(fresh.ReadFile(Url("a.rvf"), "", false));

@@ -167,6 +167,23 @@ TEST_F(IniFileTest, AnUnchangedValueIsNotRewritten) {
   EXPECT_FALSE(FileExists(none));
 }
 
+// The settings hold the enciphered download password: only their owner may read them, also
+// after a write that replaces a file others could read.
+TEST_F(IniFileTest, TheFileIsTheOwnersAloneAfterEveryWrite) {
+  const auto mode = [this] {
+    struct stat st {};
+    ::stat(file_.c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  const std::string a = "a", b = "b";
+  ASSERT_TRUE(IniWriteString(file_, "Nettilataus", "PassWord", &a));
+  EXPECT_EQ(mode(), 0600u);
+  ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+  ASSERT_TRUE(IniWriteString(file_, "Nettilataus", "PassWord", &b));
+  EXPECT_EQ(mode(), 0600u);
+  EXPECT_EQ(*IniReadString(file_, "Nettilataus", "PassWord"), "b");
+}
+
 TEST_F(IniFileTest, RefusesWritesThatWouldBreakTheFile) {
   const std::string good = "v", twoLines = "a\nb";
   ASSERT_TRUE(IniWriteString(file_, "A", "k", &good));

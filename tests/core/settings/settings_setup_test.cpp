@@ -79,6 +79,24 @@ TEST_F(SettingsSetupTest, CopyWithoutOverwriteNeverReplaces) {
   EXPECT_EQ(Read(to), "new");
 }
 
+TEST_F(SettingsSetupTest, ACopiedSettingsFileIsTheOwnersAlone) {
+  const std::string from = temp_.root() + "/from";
+  ASSERT_TRUE(WriteFileAtomically(from, "[Nettilataus]\nPassWord=x\n"));
+  ASSERT_EQ(::chmod(from.c_str(), 0644), 0);
+  for (const bool overwrite : {false, true}) {
+    const std::string to = temp_.root() + (overwrite ? "/replaced" : "/new");
+    if (overwrite) {
+      ASSERT_TRUE(WriteFileAtomically(to, "old"));
+      ASSERT_EQ(::chmod(to.c_str(), 0644), 0);
+    }
+    int err = 0;
+    ASSERT_TRUE(CopySettingsFile(from, to, overwrite, err)) << err;
+    struct stat st {};
+    ASSERT_EQ(::stat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << to;
+  }
+}
+
 TEST_F(SettingsSetupTest, UpgradeFixups) {
   const std::string installer = temp_.root() + "/setup.bin";
   struct Case {

@@ -610,7 +610,7 @@ TEST_F(ShellApp, PlainDocumentsOpenInTheDocumentWindow) {
   EXPECT_EQ(t->Documents().size(), 1u);
   const std::string plain = MakeFile("muistio.txt", "caf\xC3\xA9");
   prompts_.chosenFile = QString::fromStdString(plain);
-  prompts_.chosenFilter = 7;
+  prompts_.chosenFilter = 8;
   app_->FileOpenDialog(QString(), 2);
   // Each filter shows its patterns once, as Qt reads them.
   for (const QString& filter : prompts_.filters) EXPECT_EQ(filter.count(QLatin1Char('(')), 1) << filter.toStdString();

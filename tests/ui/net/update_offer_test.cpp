@@ -86,7 +86,8 @@ TEST_F(UpdateOfferTest, NothingNewellySaysUpToDateOnlyWhenAsked) {
 }
 
 TEST_F(UpdateOfferTest, MandatoryUpdateCancelledEndsTheProgramEveryStart) {
-  Serve(R"({"latest": "2.01", "required": "2.01"})");
+  Serve(R"({"latest": "2.01", "required": "2.01", "url": "https://localhost:1/setup.bin", "sha256": ")" +
+        Sha256Hex("asennusohjelma") + "\"}");
   for (int start = 0; start < 2; ++start) {
     CNetworkServices services(prompts_);
     EXPECT_FALSE(services.StartupUpdateCheck());
@@ -95,6 +96,33 @@ TEST_F(UpdateOfferTest, MandatoryUpdateCancelledEndsTheProgramEveryStart) {
   EXPECT_EQ(cancelTexts_[0], "Lopeta");
   EXPECT_EQ(offers_[0].rfind("Ravikaohjelma on päivitettävä ennen käynnistystä.\n\n", 0), 0u);
   EXPECT_TRUE(test::WasSpoken(log_, u"lopettaa ravikaohjelman."));
+}
+
+// Such an update could never be installed: quitting would end every start for good.
+TEST_F(UpdateOfferTest, MandatoryUpdateThatCannotBeInstalledSaysWhyAndGoesOn) {
+  struct Case {
+    const char* record;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {R"({"latest": "2.01", "required": "2.01", "url": "https://localhost:1/setup.bin"})", "tarkistussummaa"},
+      {R"({"latest": "2.01", "required": "2.01", "sha256": "00"})", "osoitetta"},
+  };
+  for (const Case& c : cases) {
+    prompts_.boxes.clear();
+    Serve(c.record);
+    const std::string text = std::string("Ravikaohjelmasta on julkaistu pakollinen päivitys 2.01, mutta "
+                                         "päivitystiedoissa ei ole asennusohjelman ") +
+                             c.missing +
+                             ", joten päivitystä ei voi asentaa turvallisesti. Ravikaohjelma käynnistyy "
+                             "käytössä olevalla versiolla 2.00.";
+    for (int start = 0; start < 2; ++start) {
+      CNetworkServices services(prompts_);
+      EXPECT_TRUE(services.StartupUpdateCheck()) << c.record;
+    }
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{text, text}));
+  }
+  EXPECT_TRUE(offers_.empty());
 }
 
 TEST_F(UpdateOfferTest, NoServerOrNoAnswerIsSilent) {

@@ -184,6 +184,23 @@ TEST_F(AudioExportCommands, OneArticleIntoAFile) {
   EXPECT_EQ(prompts.reports[0], "Osa 1 tallennettu.");
 }
 
+// A file that cannot be made is reported with its cause, not as an empty report.
+TEST_F(AudioExportCommands, AFailedArticleSaysWhy) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  v->SelectArticle(1);
+  // A folder in the place of the file's temporary copy: the speech cannot be written.
+  const std::string target = settings.root() + "/Uutiset.wav";
+  fs::create_directories(target + ".tmp/sisalla");
+  prompts.file = QString::fromStdString(target);
+  v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
+  ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
+  ASSERT_EQ(prompts.reports.size(), 1u);
+  EXPECT_EQ(prompts.reports[0], "Osan 1 tallennus ei onnistunut: Puhetta ei voitu tallentaa tiedostoon " + target + ".");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(Spoken("Puhetta ei voitu tallentaa")) << "the cause is read out";
+}
+
 // The export runs beside the user: the command returns at once and the program stays free for
 // reading; asked again meanwhile, the user may stop it, and the files not yet begun are not made.
 TEST_F(AudioExportCommands, AnExportRunsBesideTheUserAndTheCommandAgainStopsIt) {
