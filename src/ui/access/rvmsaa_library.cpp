@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -39,6 +40,7 @@
 #include "core/speech/speech_priority.h"
 #include "core/speech/synte_handler.h"
 #include "ui/access/control_info_qt.h"
+#include "ui/framework/desktop_reader.h"
 #include "ui/framework/dialog_opening.h"
 
 namespace rv {
@@ -198,8 +200,10 @@ void CRVMSAALibrary::SetPaused(bool paused) {
   }
 }
 
+bool CRVMSAALibrary::SteppedBack() const { return DesktopReaderSpeaks() && !answering_; }
+
 void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
-  if (paused_ || !speaker_ || text.empty()) return;
+  if (paused_ || !speaker_ || text.empty() || SteppedBack()) return;
   lastUtterance_ = Now();
   speaker_->Speak(text, priority, false, nullptr, 0);
 }
@@ -207,7 +211,7 @@ void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
 void CRVMSAALibrary::SpeakString(int id, int priority) { Speak(AccessString(id), priority); }
 
 void CRVMSAALibrary::Stop() {
-  if (paused_ || !speaker_) return;
+  if (paused_ || !speaker_ || SteppedBack()) return;
   speaker_->Stop(1);
 }
 
@@ -329,11 +333,15 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
   // counted, or Ctrl+Shift+Space would go by unexamined.
   const bool modifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
   if (!modifier && !throttle_.Examine(Now())) return false;
-  switch (ClassifyHelperKey(press)) {
-    case HelperKeyAction::SpeakFocus: SpeakFocus(); return true;
-    case HelperKeyAction::ReadWindow: ReadWindow(); return true;
-    case HelperKeyAction::StopSpeech: Stop(); return false;
-    case HelperKeyAction::PassOn: break;
+  {
+    // The helper's own keys are answered beside the desktop's screen reader too: the user asked.
+    const QScopedValueRollback<bool> asked(answering_, true);
+    switch (ClassifyHelperKey(press)) {
+      case HelperKeyAction::SpeakFocus: SpeakFocus(); return true;
+      case HelperKeyAction::ReadWindow: ReadWindow(); return true;
+      case HelperKeyAction::StopSpeech: Stop(); return false;
+      case HelperKeyAction::PassOn: break;
+    }
   }
   if (SpeakSpinStep(target, key)) return false;
   BeginEcho(target, key);
@@ -558,7 +566,8 @@ void CRVMSAALibrary::OnDialogShowing(QWidget* dialog) {
   lastGroup_.clear();
   quietFocusIn_ = nullptr;
   // Marked before its own showEvent, so that its opening words come to the helper.
-  dialog->setProperty(kHelperAnnouncesProperty, messageBoxes_ == 0 && !IsSuppressed(dialog, kSuppressWinEvents));
+  dialog->setProperty(kHelperAnnouncesProperty,
+                      messageBoxes_ == 0 && !IsSuppressed(dialog, kSuppressWinEvents) && !DesktopReaderSpeaks());
   dialog->setProperty(kOpeningTextProperty, QVariant());
 }
 

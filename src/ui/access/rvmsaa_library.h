@@ -4,6 +4,9 @@
 // what changed and speaks it through the speech dispatcher. Its keys: Ctrl+Shift+Space speaks
 // the focus, Ctrl+F2 reads the window, Ctrl alone stops speech, F10 opens the first menu of the menu bar.
 //
+// While the desktop's screen reader speaks the controls (DesktopReaderSpeaks()), the helper
+// steps back and answers only its own keys.
+//
 // Windows that speak for themselves (the trees of the table of contents and the library, the
 // reading views) keep their own voice for moves and keys; the helper speaks for them only when
 // asked (Ctrl+Shift+Space, Ctrl+F2), after a menu closes, and when the focus comes back to them
@@ -62,7 +65,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Speaking primitives: nothing while paused or without a speaker.
+  // Beside the desktop's screen reader the helper says nothing unless its own keys asked.
+  bool SteppedBack() const;
+  // Speaking primitives: nothing while paused, stepped back or without a speaker.
   void Speak(const std::u16string& text, int priority);
   void SpeakString(int id, int priority);
   void Stop();
@@ -119,6 +124,7 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   KeyThrottle throttle_;
   TreeTextOptions treeOptions_;
   bool editEcho_ = false;
+  bool answering_ = false;  // a helper key is being answered
 };
 
 }  // namespace rv

@@ -5,11 +5,14 @@
 
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_priority.h"
+#include "ui/framework/desktop_reader.h"
 #include "ui/framework/speak_qt.h"
 
 namespace rv {
 
 void SpeakDialogOpening(QWidget* dialog, const QString& text) {
+  // The desktop's screen reader reads the dialog itself.
+  if (DesktopReaderSpeaks()) return;
   if (dialog->property(kHelperAnnouncesProperty).toBool()) {
     dialog->setProperty(kOpeningTextProperty, text);
     return;
