@@ -38,6 +38,39 @@ constexpr Language kLanguages[] = {
     {"th", "thai", "thai"},             {"tr", "turkish", "turkki"},        {"uk", "ukrainian", "ukraina"},
     {"ur", "urdu", "urdu"},             {"uz", "uzbek", "uzbekki"},         {"vi", "vietnamese", "vietnam"},
     {"yue", "cantonese", "kantoninkiina"}, {"zh", "chinese", "kiina"},
+    {"am", "amharic", "amhara"},        {"an", "aragonese", "aragonia"},    {"as", "assamese", "assami"},
+    {"ba", "bashkir", "baškiiri"},      {"bpy", "bishnupriya manipuri", "bišnuprija"}, {"chr", "cherokee", "cherokee"},
+    {"cv", "chuvash", "tšuvassi"},      {"gn", "guarani", "guarani"},       {"gu", "gujarati", "gudžarati"},
+    {"hak", "hakka chinese", "hakka"},  {"haw", "hawaiian", "havaiji"},     {"ht", "haitian creole", "haitin kreoli"},
+    {"ia", "interlingua", "interlingua"}, {"io", "ido", "ido"},             {"jbo", "lojban", "lojban"},
+    {"kn", "kannada", "kannada"},       {"kok", "konkani", "konkani"},      {"ky", "kyrgyz", "kirgiisi"},
+    {"lfn", "lingua franca nova", "lingua franca nova"}, {"ltg", "latgalian", "latgalli"}, {"mi", "māori", "maori"},
+    {"ml", "malayalam", "malajalam"},   {"mr", "marathi", "marathi"},       {"ne", "nepali", "nepali"},
+    {"nog", "nogai", "nogai"},          {"om", "oromo", "oromo"},           {"or", "oriya", "orija"},
+    {"pa", "punjabi", "pandžabi"},      {"pap", "papiamento", "papiamentu"}, {"piqd", "klingon", "klingon"},
+    {"py", "pyash", "pyash"},           {"qdb", "lang belta", "belta"},     {"qu", "quechua", "ketšua"},
+    {"quc", "k'iche'", "kitše"},        {"qya", "quenya", "quenya"},        {"sd", "sindhi", "sindhi"},
+    {"si", "sinhala", "sinhala"},       {"sjn", "sindarin", "sindarin"},    {"te", "telugu", "telugu"},
+    {"tk", "turkmen", "turkmeeni"},     {"tn", "setswana", "tswana"},       {"tt", "tatar", "tataari"},
+    {"ug", "uyghur", "uiguuri"},
+    // Whole names whose parentheses are no region.
+    {"cmn", "chinese (mandarin, latin as english)", "mandariinikiina"},
+    {"cmn-latn-pinyin", "chinese (mandarin, latin as pinyin)", "mandariinikiina (pinyin)"},
+    {"yue", "chinese (cantonese)", "kantoninkiina"},
+    {"yue", "chinese (cantonese, latin as jyutping)", "kantoninkiina (jyutping)"},
+    {"fa-latn", "persian (pinglish)", "persia (latinalaisin kirjaimin)"},
+    {"ga", "gaelic (irish)", "iiri"},   {"gd", "gaelic (scottish)", "gaeli"},
+    {"grc", "greek (ancient)", "muinaiskreikka"}, {"nci", "nahuatl (classical)", "klassinen nahuatl"},
+    {"my", "myanmar (burmese)", "burma"}, {"shn", "shan (tai yai)", "shan"},
+    {"hy", "armenian (east armenia)", "armenia (Itä-Armenia)"},
+    {"hyw", "armenian (west armenia)", "armenia (Länsi-Armenia)"},
+    {"vi", "vietnamese (northern)", "vietnam (pohjoinen)"},
+    {"vi-vn-x-central", "vietnamese (central)", "vietnam (keskinen)"},
+    {"vi-vn-x-south", "vietnamese (southern)", "vietnam (eteläinen)"},
+    {"en-gb-x-rp", "english (received pronunciation)", "englanti (brittiläinen yleiskieli)"},
+    {"en-gb-x-gbclan", "english (lancaster)", "englanti (Lancaster)"},
+    {"en-gb-x-gbcwmd", "english (west midlands)", "englanti (West Midlands)"},
+    {"en-us-nyc", "english (america, new york city)", "englanti (New York)"},
 };
 
 // Regions and variants, by code and English name.
@@ -48,7 +81,6 @@ constexpr Language kRegions[] = {
     {"ch", "switzerland", "Sveitsi"},    {"fr", "france", "Ranska"},              {"lv", "latvia", "Latvia"},
     {"fi", "finland", "Suomi"},          {"se", "sweden", "Ruotsi"},              {"de", "germany", "Saksa"},
     {"at", "austria", "Itävalta"},       {"ca", "canada", "Kanada"},              {"au", "australia", "Australia"},
-    {"mandarin", "mandarin", "mandariini"}, {"northern", "northern", "pohjoinen"},
 };
 
 std::string Lower(std::string_view s) {
@@ -77,6 +109,7 @@ const Language* Find(const Language (&table)[N], std::string_view key) {
 std::string FinnishVoiceName(const std::string& name) {
   const std::string lower = Lower(name);
   std::string_view whole = Trim(lower);
+  if (const Language* language = Find(kLanguages, whole)) return std::string(language->finnish);
   // "English (America)": the language and its variants in parentheses.
   if (const auto open = whole.find('('); open != std::string_view::npos && whole.back() == ')') {
     const Language* language = Find(kLanguages, Trim(whole.substr(0, open)));
@@ -95,7 +128,6 @@ std::string FinnishVoiceName(const std::string& name) {
     }
     return said.empty() ? out : out + " (" + said + ")";
   }
-  if (const Language* language = Find(kLanguages, whole)) return std::string(language->finnish);
   // "en-us": a language code and a region code.
   if (const auto dash = whole.find('-'); dash != std::string_view::npos) {
     const Language* language = Find(kLanguages, whole.substr(0, dash));

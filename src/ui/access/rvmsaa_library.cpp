@@ -462,7 +462,8 @@ void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement) {
   // The title of a group is said as the focus enters it, before its first control.
   if (const QString group = GroupTitle(w); group != lastGroup_) {
     lastGroup_ = group;
-    if (!group.isEmpty() && !text.empty()) text = Wide(group) + u"  " + text;
+    // A control named like its group (the font dialog's "Näyte") says the name once.
+    if (!group.isEmpty() && !text.empty() && text.rfind(Wide(group), 0) != 0) text = Wide(group) + u"  " + text;
   }
   Speak(text, FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
 }

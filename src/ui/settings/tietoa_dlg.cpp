@@ -24,6 +24,12 @@ CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(104, parent) {
   resize(640, 480);
 }
 
+namespace {
+// "\r\n" ends one line: a text box would make two of it, and the reader would meet an empty
+// line between every two.
+QString OneBreakPerLine(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+}  // namespace
+
 void CTietoaDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (opened_) return;
@@ -32,14 +38,14 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   if (!file_.isEmpty()) {
     std::string bytes;
     ReadWholeFile(file_.toStdString(), bytes);
-    const QString text = QString::fromStdString(AnsiToUtf8(bytes));
+    const QString text = OneBreakPerLine(QString::fromStdString(AnsiToUtf8(bytes)));
     if (asText_ || file_.contains(QLatin1String(".txt")) || file_.contains(QLatin1String(".tmp"))) {
       box_->setPlainText(text);
     } else {
       box_->setHtml(text);
     }
   } else {
-    box_->setPlainText(text_);
+    box_->setPlainText(OneBreakPerLine(text_));
   }
   QTextCursor c = box_->textCursor();
   c.movePosition(QTextCursor::Start);

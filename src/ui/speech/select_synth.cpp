@@ -1,5 +1,6 @@
 #include "ui/speech/select_synth.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,9 +71,13 @@ void CSelectSynth::Fill(const std::vector<std::string>& service, const std::vect
     ShowMessageId(prompts_, kStrNoVoices);
     return;
   }
-  // The first voice is where the user starts; the tree says it as it becomes current.
+  // The first voice is where the user starts; the tree says it as it becomes current. The
+  // group opened for it is no news.
   QTreeWidgetItem* top = tree_->topLevelItem(service.empty() ? 1 : 0);
-  top->setExpanded(true);
+  {
+    const QSignalBlocker quiet(tree_);
+    top->setExpanded(true);
+  }
   tree_->setCurrentItem(top->child(0));
 }
 
