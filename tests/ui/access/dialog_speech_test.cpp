@@ -139,7 +139,8 @@ TEST_F(DialogSpeech, AReadOnlyTextSaysTheLineOnEveryMoveWhateverTheEchoSetting) 
   settings_.handler().WriteInt("RVMSAA", "EditEcho", 0);
   Start();
   CTietoaDlg info;
-  info.SetText(QStringLiteral("Ensimmäinen rivi\nToinen rivi\nKolmas rivi"));
+  // Line ends as the program's texts write them.
+  info.SetText(QStringLiteral("Ensimmäinen rivi\r\nToinen rivi\r\nKolmas rivi"));
   ShowActive(info);
   ASSERT_TRUE(info.TextBox()->hasFocus());
   Take();
@@ -306,6 +307,7 @@ TEST_F(DialogSpeech, TheVoiceChooserOpensAtOnceSaysWaitAndThenTheFirstVoiceInFin
   ASSERT_TRUE(WaitFor([&voices] { return !voices.IsLoading(); }));
   Settle();
   EXPECT_TRUE(WasSaid(u"suomi"));
+  EXPECT_FALSE(WasSaid(u"tyhjä")) << "the group opened for the first voice is no news";
   EXPECT_FALSE(WasSaid(u"Finnish"));
   QTreeWidgetItem* service = voices.Tree()->topLevelItem(0);
   ASSERT_EQ(service->childCount(), 2);

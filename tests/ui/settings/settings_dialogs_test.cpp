@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -265,6 +266,26 @@ TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
     EXPECT_EQ(shown, c.failureShown);
     EXPECT_EQ(dlg.Tree()->topLevelItem(1)->childCount(), static_cast<int>(c.sapi5.size()));
   }
+}
+
+// The archive's file choice is the program's own dialog, never the desktop's native one.
+TEST_F(SettingsDialogs, ArchiveFileChoiceIsTheProgramsOwnDialog) {
+  CArkistoiDlg dlg(prompts_);
+  dlg.show();
+  bool own = false;
+  prompts_.onExec = [&own](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    own = files && files->testOption(QFileDialog::DontUseNativeDialog);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  QPushButton* choose = nullptr;
+  for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+    if (b->text().contains(QStringLiteral("Valitse tiedosto"))) choose = b;
+  }
+  ASSERT_TRUE(choose);
+  choose->click();
+  EXPECT_TRUE(own);
+  prompts_.onExec = nullptr;
 }
 
 // Every edit field of the archive dialog names the characters typed into it.
