@@ -22,4 +22,9 @@ void SpeakDialogOpening(QWidget* dialog, const QString& text) {
   SpeakQ(text.isEmpty() ? title : title + QLatin1Char('\n') + text, kPriorityAnnouncement);
 }
 
+void SpeakDialogWords(const QString& text) {
+  if (DesktopReaderSpeaks()) return;
+  SpeakQ(text, kPriorityAnnouncement);
+}
+
 }  // namespace rv

@@ -19,5 +19,8 @@ inline constexpr char kOpeningTextProperty[] = "ravikaOpeningText";
 
 // Called from the dialog's showEvent; `text` may be empty (the name and the focus say it all).
 void SpeakDialogOpening(QWidget* dialog, const QString& text);
+// Words a dialog says later by itself (the voice chooser's first voice once the lists came),
+// behind what is being said and left to the desktop's screen reader while it speaks.
+void SpeakDialogWords(const QString& text);
 
 }  // namespace rv

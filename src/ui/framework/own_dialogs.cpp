@@ -21,6 +21,8 @@ constexpr PartName kParts[] = {
     {"newFolderButton", "Uusi kansio"},
     {"listModeButton", "Luettelonäkymä"},
     {"detailModeButton", "Tiedot-näkymä"},
+    {"lookInCombo", "Katso kohteesta"},
+    {"fileTypeCombo", "Tiedostotyyppi"},
     {"sidebar", "Sijainnit"},
     {"listView", "Tiedostot"},
     {"treeView", "Tiedostot"},

@@ -79,10 +79,14 @@ void CSelectSynth::Fill(const std::vector<std::string>& service, const std::vect
     top->setExpanded(true);
   }
   tree_->setCurrentItem(top->child(0));
+  // The helper says the voice it meets in the focused tree; before the tree has the focus, or
+  // without the helper, the dialog says it.
+  if (!helperAnnounced_ || !tree_->hasFocus()) SpeakDialogWords(top->child(0)->text(0));
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
+  helperAnnounced_ = property(kHelperAnnouncesProperty).toBool();
   SpeakDialogOpening(this, loading_ ? LangQ(kStrWait) : QString());
 }
 

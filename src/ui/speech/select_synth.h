@@ -42,6 +42,7 @@ class CSelectSynth : public CRavikaDialog {
   int kind_ = 0;
   std::string voice_;
   bool loading_ = true;
+  bool helperAnnounced_ = false;  // the helper said the dialog's name as it showed
   IPrompts& prompts_;
   std::thread gather_;
 };
