@@ -1,5 +1,6 @@
 // ravika-cli doc: a plain document as the document window takes it in, and saved as its
-// Save As would save it, the filter chosen by the name's extension.
+// Save As would save it, the filter chosen by the name's extension. Saving over an RTF file
+// that holds content the document could not keep is refused.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/rtf/rtf_document.h"
+#include "core/rtf/rtf_reader.h"
 #include "core/views/rtf_doc.h"
 
 namespace rv::cli {
@@ -24,6 +26,11 @@ int RunDoc(const Args& args) {
   if (save) {
     const int filter = SaveFilterForName(args[2], doc.isUnicodeText);
     const std::string out = WithDefaultExtension(args[2], filter);
+    // No question can be asked here: the file that holds what the document could not keep
+    // stays as it is.
+    if (doc.SavingLosesContent(out))
+      return Fail(out + " holds content that saving would lose (" + rtf::DroppedNames(doc.DroppedContent()) +
+                  "); not saved");
     if (!doc.SaveAs(out, filter, doc.Content())) return Fail("cannot save " + out + ": " + doc.LastError());
     return 0;
   }

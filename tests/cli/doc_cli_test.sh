@@ -1,6 +1,7 @@
 #!/bin/sh
 # ravika-cli doc: RTF by a name with ".rtf" in any case, text with and without a byte-order
-# mark, 8-bit text; saving by the output's extension with exactly one mark for Unicode text.
+# mark, 8-bit text; saving by the output's extension with exactly one mark for Unicode text;
+# no save over an RTF whose content the document could not keep.
 # usage: doc_cli_test.sh RAVIKA_CLI RTF_FIXTURES_FOLDER
 set -u
 cli=$1
@@ -48,6 +49,14 @@ printf 'päivä €\n' >"$tmp/want"
 same "$tmp/out" "$tmp/want" "8-bit text not read as Windows-1252"
 "$cli" doc "$tmp/vanha.txt" --save "$tmp/uusi.txt" || fail "save of 8-bit text exited with $?"
 same "$tmp/uusi.txt" "$tmp/want" "8-bit text not saved as UTF-8 without a mark"
+
+# An RTF with a footnote is not saved over: the file keeps its footnote.
+printf '{\\rtf1 Kirje{\\footnote Alaviite.}\\par}' >"$tmp/alaviite.rtf"
+cp "$tmp/alaviite.rtf" "$tmp/alaviite.orig"
+if "$cli" doc "$tmp/alaviite.rtf" --save "$tmp/alaviite.rtf" 2>"$tmp/err"; then fail "saved over a footnote"; fi
+grep -q "footnotes" "$tmp/err" || fail "refusal does not say what would be lost"
+same "$tmp/alaviite.rtf" "$tmp/alaviite.orig" "file with a footnote changed"
+"$cli" doc "$tmp/alaviite.rtf" --save "$tmp/kopio.rtf" || fail "save to another name exited with $?"
 
 # Failures: a missing file, a folder that does not exist, a bad command line.
 if "$cli" doc "$tmp/puuttuu.txt" >/dev/null 2>"$tmp/err"; then fail "missing file accepted"; fi

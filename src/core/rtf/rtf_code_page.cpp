@@ -99,4 +99,42 @@ bool CodePageDecoder::Decode(int codePage, std::string_view bytes, std::u16strin
   return true;
 }
 
+CodePageEncoder::CodePageEncoder(int codePage) : converter_(kNoConverter), codePage_(codePage) {
+  if (codePage > 0 && codePage < 100000)
+    converter_ = iconv_open(IconvName(codePage).c_str(), "UTF-16LE");
+}
+
+CodePageEncoder::~CodePageEncoder() {
+  if (converter_ != kNoConverter) iconv_close(converter_);
+}
+
+bool CodePageEncoder::Usable() const { return converter_ != kNoConverter; }
+
+bool CodePageEncoder::Encode(char16_t c, std::string& bytes) {
+  if (converter_ == kNoConverter || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  const auto found = known_.find(c);
+  if (found != known_.end()) {
+    bytes = found->second;
+    return !bytes.empty();
+  }
+  char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  char out[8];
+  char* inPtr = in;
+  char* outPtr = out;
+  std::size_t inLeft = sizeof in;
+  std::size_t outLeft = sizeof out;
+  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+  std::string encoded;
+  if (iconv(converter_, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0)
+    encoded.assign(out, outPtr);
+  // Only bytes that read back as the same character: some pages map several characters to one.
+  if (!encoded.empty()) {
+    std::u16string back;
+    if (!decoder_.Decode(codePage_, encoded, back) || back != std::u16string(1, c)) encoded.clear();
+  }
+  known_[c] = encoded;
+  bytes = encoded;
+  return !bytes.empty();
+}
+
 }  // namespace rv::rtf

@@ -31,4 +31,25 @@ class CodePageDecoder {
   std::map<int, iconv_t> converters_;
 };
 
+// The other way: characters into the bytes of one code page.
+class CodePageEncoder {
+ public:
+  // False (and Encode never succeeds) when iconv does not know the code page.
+  explicit CodePageEncoder(int codePage);
+  CodePageEncoder(const CodePageEncoder&) = delete;
+  CodePageEncoder& operator=(const CodePageEncoder&) = delete;
+  ~CodePageEncoder();
+
+  bool Usable() const;
+  // The bytes of `c` in the code page; false when the page has no such character. Surrogates
+  // are never encoded one by one.
+  bool Encode(char16_t c, std::string& bytes);
+
+ private:
+  iconv_t converter_;
+  int codePage_;
+  CodePageDecoder decoder_;
+  std::map<char16_t, std::string> known_;  // empty string: not in the page
+};
+
 }  // namespace rv::rtf

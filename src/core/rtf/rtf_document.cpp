@@ -11,7 +11,7 @@ std::u16string CleanText(const std::u16string& text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c < 0x20 && c != u'\t') continue;
+    if (c == u'\r' || c == u'\n') continue;
     if (IsHighSurrogate(c)) {
       if (i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
         out.push_back(c);
@@ -41,6 +41,14 @@ void Normalise(Document& doc) {
     }
     para.runs = std::move(merged);
   }
+}
+
+std::vector<int> DefaultCellEdges(std::size_t cells) {
+  constexpr long long kTableTwips = 9355;
+  std::vector<int> edges;
+  for (std::size_t c = 1; c <= cells; ++c)
+    edges.push_back(static_cast<int>(kTableTwips * static_cast<long long>(c) / static_cast<long long>(cells)));
+  return edges;
 }
 
 std::u16string PlainText(const Document& doc) {

@@ -24,11 +24,17 @@ struct ParaFormat {
   int rightIndent = 0;  // twips
   int firstIndent = 0;  // twips, relative to the left indent
   Alignment alignment = Alignment::Left;
+  bool pageBreakBefore = false;
   bool operator==(const ParaFormat&) const = default;
 };
 
+// Where a paragraph stands in a table. A cell holds one or more paragraphs: those before its
+// last end in InCell, its last in CellEnd, or in RowEnd when the cell is its row's last.
+enum class TablePart { None, InCell, CellEnd, RowEnd };
+
 // Text of a run: UTF-16. A tab is '\t', a line break inside the paragraph U+2028, a
-// non-breaking space U+00A0, an optional hyphen U+00AD, a non-breaking hyphen U+2011.
+// non-breaking space U+00A0, an optional hyphen U+00AD, a non-breaking hyphen U+2011. Other
+// control characters of a text file (a form feed) are kept as they are.
 struct Run {
   std::u16string text;
   CharFormat format;
@@ -38,6 +44,10 @@ struct Run {
 struct Paragraph {
   ParaFormat format;
   std::vector<Run> runs;
+  TablePart table = TablePart::None;
+  // On a row's last paragraph: the right edges of its cells in twips, as RTF's \cellx gives
+  // them; empty when the row did not say.
+  std::vector<int> cellEdges;
   bool operator==(const Paragraph&) const = default;
 };
 
@@ -50,9 +60,13 @@ struct Document {
 };
 
 // Merges neighbouring runs of one format, drops empty runs, turns lone surrogates into U+FFFD
-// and removes control characters other than the tab. Reader, writer and adapter all keep their
+// and removes carriage returns and line feeds (a paragraph's end is not text). Reader, writer and adapter all keep their
 // documents in this form, so equal text in equal formats compares equal.
 void Normalise(Document& doc);
+
+// Right edges for a row of `cells` cells that did not give its own: the cells share a portrait
+// page's text width (16.5 cm) evenly.
+std::vector<int> DefaultCellEdges(std::size_t cells);
 
 // The unformatted text: paragraphs joined by '\n', line breaks as '\n'. No newline after the
 // last paragraph.

@@ -18,15 +18,22 @@ constexpr std::size_t kMaxDepth = 256;
 constexpr std::size_t kMaxWarnings = 20;
 constexpr int kMaxIndent = 31680;  // 22 inches, as word processors allow
 constexpr int kMaxHalfPoints = 3276;
+// Word processors allow 63 cells in a row; a row that names more edges gets even ones, so that
+// a hostile file cannot make every row carry a long list.
+constexpr std::size_t kMaxCellEdges = 64;
 constexpr int kDefaultFont = INT_MIN;
 
-enum class Dest { Text, FontTable, Skip };
+enum class Dest { Text, FontTable, ColourTable, Skip };
 
 struct State {
   bool bold = false;
   bool italic = false;
   bool underline = false;
   bool hidden = false;
+  bool deleted = false;
+  bool revised = false;
+  int colour = 0;      // \cf: index into the colour table, 0 = automatic
+  int background = 0;  // \cb, \highlight, \chcbpat
   int halfPoints = 24;
   int font = kDefaultFont;
   ParaFormat para;
@@ -42,10 +49,11 @@ struct FontDef {
 };
 
 enum class Word {
-  Unknown, Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Par, Page, Line, Tab, Cell, Row,
-  InTable, Pard, Plain, Bold, Italic, Underline, UnderlineNone, Hidden, FontSize, Font, FontCharset,
-  CodePage, LeftIndent, RightIndent, FirstIndent, AlignLeft, AlignCenter, AlignRight,
-  AlignJustify, Bin, FontTable, SkipDest, Char, Ignore,
+  Unknown, Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Par, Page, PageBreakBefore, Line, Tab,
+  Cell, Row, NestCell, NestRow, RowDefaults, CellEdge, InTable, Pard, Plain, Bold, Italic,
+  Underline, UnderlineNone, Hidden, Deleted, Revised, Colour, Background, Red, Green, Blue,
+  FontSize, Font, FontCharset, CodePage, LeftIndent, RightIndent, FirstIndent, AlignLeft,
+  AlignCenter, AlignRight, AlignJustify, Bin, FontTable, ColourTable, SkipDest, Char, Ignore,
 };
 
 struct WordInfo {
@@ -58,16 +66,21 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
       {"rtf", {Word::Rtf}}, {"ansi", {Word::Ansi}}, {"mac", {Word::Mac}}, {"pc", {Word::Pc}},
       {"pca", {Word::Pca}}, {"ansicpg", {Word::AnsiCpg}}, {"deff", {Word::Deff}},
       {"uc", {Word::Uc}}, {"u", {Word::U}}, {"par", {Word::Par}}, {"page", {Word::Page}},
-      {"sect", {Word::Page}}, {"line", {Word::Line}}, {"tab", {Word::Tab}},
-      {"cell", {Word::Cell}}, {"nestcell", {Word::Cell}}, {"row", {Word::Row}},
-      {"nestrow", {Word::Row}}, {"intbl", {Word::InTable}}, {"pard", {Word::Pard}},
+      {"sect", {Word::Page}}, {"pagebb", {Word::PageBreakBefore}}, {"line", {Word::Line}},
+      {"tab", {Word::Tab}}, {"cell", {Word::Cell}}, {"nestcell", {Word::NestCell}},
+      {"row", {Word::Row}}, {"nestrow", {Word::NestRow}}, {"trowd", {Word::RowDefaults}},
+      {"cellx", {Word::CellEdge}}, {"intbl", {Word::InTable}}, {"pard", {Word::Pard}},
       {"plain", {Word::Plain}}, {"b", {Word::Bold}}, {"i", {Word::Italic}},
       {"ul", {Word::Underline}}, {"uld", {Word::Underline}}, {"uldb", {Word::Underline}},
       {"uldash", {Word::Underline}}, {"uldashd", {Word::Underline}},
       {"uldashdd", {Word::Underline}}, {"ulth", {Word::Underline}}, {"ulw", {Word::Underline}},
       {"ulwave", {Word::Underline}}, {"ulhwave", {Word::Underline}},
       {"ululdbwave", {Word::Underline}}, {"ulnone", {Word::UnderlineNone}},
-      {"v", {Word::Hidden}}, {"fs", {Word::FontSize}}, {"f", {Word::Font}},
+      {"v", {Word::Hidden}}, {"deleted", {Word::Deleted}}, {"revised", {Word::Revised}},
+      {"cf", {Word::Colour}}, {"cb", {Word::Background}}, {"highlight", {Word::Background}},
+      {"chcbpat", {Word::Background}}, {"red", {Word::Red}}, {"green", {Word::Green}},
+      {"blue", {Word::Blue}}, {"colortbl", {Word::ColourTable}},
+      {"fs", {Word::FontSize}}, {"f", {Word::Font}},
       {"fcharset", {Word::FontCharset}}, {"cpg", {Word::CodePage}},
       {"li", {Word::LeftIndent}}, {"lin", {Word::LeftIndent}}, {"ri", {Word::RightIndent}},
       {"rin", {Word::RightIndent}}, {"fi", {Word::FirstIndent}}, {"ql", {Word::AlignLeft}},
@@ -87,7 +100,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
 const std::set<std::string_view>& SkippedDestinations() {
   static const std::set<std::string_view> names = {
       "annotation", "atnauthor", "atnid", "author", "bkmkend", "bkmkstart", "buptim",
-      "colortbl", "comment", "company", "creatim", "datastore", "docvar", "doccomm", "falt",
+      "comment", "company", "creatim", "datastore", "docvar", "doccomm", "falt",
       "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr", "footnote", "ftncn",
       "ftnsep", "ftnsepc", "aftncn", "aftnsep", "aftnsepc", "generator", "header", "headerf",
       "headerl", "headerr", "info", "keywords", "latentstyles", "listoverridetable",
@@ -98,6 +111,33 @@ const std::set<std::string_view>& SkippedDestinations() {
   };
   return names;
 }
+
+// What skipping a destination of this name leaves out of the document; 0 when nothing a
+// reader would miss (document properties, style sheet, separators and the like).
+unsigned DroppedByDestination(std::string_view name) {
+  static const std::unordered_map<std::string_view, unsigned> kinds = {
+      {"footnote", kDroppedFootnotes},
+      {"header", kDroppedHeadersFooters}, {"headerf", kDroppedHeadersFooters},
+      {"headerl", kDroppedHeadersFooters}, {"headerr", kDroppedHeadersFooters},
+      {"footer", kDroppedHeadersFooters}, {"footerf", kDroppedHeadersFooters},
+      {"footerl", kDroppedHeadersFooters}, {"footerr", kDroppedHeadersFooters},
+      {"annotation", kDroppedComments}, {"atnid", kDroppedComments},
+      {"atnauthor", kDroppedComments},
+      {"pict", kDroppedPictures}, {"shppict", kDroppedPictures},
+      {"nonshppict", kDroppedPictures}, {"shpinst", kDroppedPictures},
+      {"object", kDroppedObjects}, {"objdata", kDroppedObjects},
+      {"fldinst", kDroppedFields},
+  };
+  const auto found = kinds.find(name);
+  return found == kinds.end() ? 0u : found->second;
+}
+
+struct Colour {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  bool automatic = true;
+};
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -135,9 +175,12 @@ class Reader {
     Loop();
     FlushAll();
     if (!current_.runs.empty()) EndParagraph();
+    CloseRows();
     Normalise(doc_);
     result.document = std::move(doc_);
     result.warnings = std::move(warnings_);
+    result.codePage = docCodePage_;
+    result.dropped = dropped_;
     return result;
   }
 
@@ -156,6 +199,7 @@ class Reader {
         ++pos_;
         FlushAll();
         skipChars_ = 0;
+        starred_ = false;
         if (!CloseGroup()) return;
       } else if (c == '\\') {
         ++pos_;
@@ -285,7 +329,11 @@ class Reader {
       case '~': Text(0x00A0); break;
       case '-': Text(kSoftHyphen); break;
       case '_': Text(0x2011); break;
-      case '*': FlushAll(); state_.dest = Dest::Skip; break;
+      case '*':
+        FlushAll();
+        starred_ = state_.dest == Dest::Text;
+        state_.dest = Dest::Skip;
+        break;
       case '\r': case '\n': FlushAll(); ParagraphMark(); break;
       default: break;
     }
@@ -300,13 +348,25 @@ class Reader {
       pos_ += std::min(count, in_.size() - pos_);
       return;
     }
+    if (starred_) {
+      // The name of a destination that \* skips: only its kind is wanted.
+      starred_ = false;
+      dropped_ |= DroppedByDestination(name);
+    }
     if (state_.dest == Dest::Skip) return;
     if (word == Word::Unknown) {
-      if (SkippedDestinations().count(name)) state_.dest = Dest::Skip;
+      if (SkippedDestinations().count(name)) {
+        if (state_.dest == Dest::Text) dropped_ |= DroppedByDestination(name);
+        state_.dest = Dest::Skip;
+      }
       return;
     }
     if (state_.dest == Dest::FontTable) {
       FontTableWord(word, hasParam, param);
+      return;
+    }
+    if (state_.dest == Dest::ColourTable) {
+      ColourTableWord(word, param);
       return;
     }
     const bool on = !hasParam || param != 0;
@@ -320,23 +380,45 @@ class Reader {
       case Word::Uc: if (hasParam) state_.uc = std::clamp(param, 0, 255); break;
       case Word::U: Unicode(param); break;
       case Word::Par: ParagraphMark(); break;
-      case Word::Page: EndParagraph(); break;
+      case Word::Page:
+        EndParagraph(TablePart::None);
+        pageBreakNext_ = true;
+        break;
+      case Word::PageBreakBefore: state_.para.pageBreakBefore = on; break;
       case Word::Line: Text(kLineBreak); break;
       case Word::Tab: Text(u'\t'); break;
-      case Word::Cell:
+      case Word::Cell: EndParagraph(TablePart::CellEnd); break;
+      case Word::Row: EndRow(); break;
+      case Word::NestCell:
+        dropped_ |= kDroppedNestedTables;
         if (pendingCell_) AppendRun(u"\t");
         pendingCell_ = true;
         break;
-      case Word::Row:
+      case Word::NestRow:
         pendingCell_ = false;
-        EndParagraph();
+        EndParagraph(TablePart::InCell);
+        break;
+      case Word::RowDefaults: rowEdges_.clear(); break;
+      case Word::CellEdge:
+        if (hasParam && rowEdges_.size() <= kMaxCellEdges) rowEdges_.push_back(param);
         break;
       case Word::InTable: state_.inTable = true; break;
       case Word::Pard: state_.para = ParaFormat(); state_.inTable = false; break;
       case Word::Plain:
         state_.bold = state_.italic = state_.underline = state_.hidden = false;
+        state_.deleted = state_.revised = false;
+        state_.colour = state_.background = 0;
         state_.halfPoints = 24;
         state_.font = kDefaultFont;
+        break;
+      case Word::Deleted: state_.deleted = on; break;
+      case Word::Revised: state_.revised = on; break;
+      case Word::Colour: state_.colour = hasParam ? param : 0; break;
+      case Word::Background: state_.background = hasParam ? param : 0; break;
+      case Word::ColourTable:
+        state_.dest = Dest::ColourTable;
+        colours_.clear();
+        colour_ = Colour();
         break;
       case Word::Bold: state_.bold = on; break;
       case Word::Italic: state_.italic = on; break;
@@ -377,6 +459,38 @@ class Reader {
     }
   }
 
+  void ColourTableWord(Word word, int param) {
+    const int value = std::clamp(param, 0, 255);
+    switch (word) {
+      case Word::Red: colour_.red = value; colour_.automatic = false; break;
+      case Word::Green: colour_.green = value; colour_.automatic = false; break;
+      case Word::Blue: colour_.blue = value; colour_.automatic = false; break;
+      default: break;
+    }
+  }
+
+  void ColourEntries(const std::u16string& text) {
+    for (char16_t c : text) {
+      if (c != u';') continue;
+      colours_.push_back(colour_);
+      colour_ = Colour();
+    }
+  }
+
+  // Text in a colour other than black on a background other than white cannot be written back.
+  bool Coloured() const {
+    auto entry = [this](int index) -> const Colour* {
+      if (index <= 0 || static_cast<std::size_t>(index) >= colours_.size()) return nullptr;
+      return &colours_[static_cast<std::size_t>(index)];
+    };
+    const Colour* fore = entry(state_.colour);
+    const Colour* back = entry(state_.background);
+    const bool foreShown = fore && !fore->automatic && (fore->red || fore->green || fore->blue);
+    const bool backShown = back && !back->automatic &&
+                           (back->red != 255 || back->green != 255 || back->blue != 255);
+    return foreShown || backShown;
+  }
+
   void Unicode(int param) {
     int code = param < 0 ? param + 65536 : param;
     if (code < 0 || code > 0xFFFF) {
@@ -387,20 +501,49 @@ class Reader {
     skipChars_ = state_.uc;
   }
 
-  void ParagraphMark() {
-    if (state_.inTable) {
-      Text(u' ');
-      return;
-    }
-    EndParagraph();
-  }
+  void ParagraphMark() { EndParagraph(state_.inTable ? TablePart::InCell : TablePart::None); }
 
-  void EndParagraph() {
+  void EndParagraph(TablePart table = TablePart::None) {
     FlushAll();
     pendingCell_ = false;
     current_.format = state_.para;
+    if (pageBreakNext_ && table == TablePart::None) current_.format.pageBreakBefore = true;
+    pageBreakNext_ = false;
+    current_.table = table;
+    if (table != TablePart::None) current_.format.pageBreakBefore = false;
     doc_.paragraphs.push_back(std::move(current_));
     current_ = rtf::Paragraph();
+  }
+
+  // Every table ends with a whole row, and every row knows the edges of as many cells as it
+  // has, so that the writer gives back the same table.
+  void CloseRows() {
+    std::vector<Paragraph>& paras = doc_.paragraphs;
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+      Paragraph& para = paras[i];
+      if (para.table == TablePart::None) {
+        cells = 0;
+        continue;
+      }
+      const bool tableEnds = i + 1 == paras.size() || paras[i + 1].table == TablePart::None;
+      if (tableEnds) para.table = TablePart::RowEnd;
+      if (para.table != TablePart::InCell) ++cells;
+      if (para.table != TablePart::RowEnd) continue;
+      if (para.cellEdges.size() != cells) para.cellEdges = DefaultCellEdges(cells);
+      cells = 0;
+    }
+  }
+
+  // \row closes the row its last \cell ended; text after that cell is a last cell of its own.
+  void EndRow() {
+    FlushAll();
+    const bool textAfterCell = !current_.runs.empty();
+    if (textAfterCell) EndParagraph(TablePart::CellEnd);
+    if (doc_.paragraphs.empty() || doc_.paragraphs.back().table != TablePart::CellEnd) return;
+    Paragraph& last = doc_.paragraphs.back();
+    last.table = TablePart::RowEnd;
+    if (rowEdges_.size() <= kMaxCellEdges) last.cellEdges = rowEdges_;
   }
 
   void Text(char16_t c) {
@@ -440,8 +583,18 @@ class Reader {
     if (text_.empty()) return;
     if (state_.dest == Dest::FontTable) {
       FontName(text_);
-    } else if (state_.dest == Dest::Text && !state_.hidden) {
-      AppendToParagraph(text_);
+    } else if (state_.dest == Dest::ColourTable) {
+      ColourEntries(text_);
+    } else if (state_.dest == Dest::Text) {
+      if (state_.hidden) {
+        dropped_ |= kDroppedHiddenText;
+      } else if (state_.deleted) {
+        dropped_ |= kDroppedTrackedChanges;
+      } else {
+        if (state_.revised) dropped_ |= kDroppedTrackedChanges;
+        if (Coloured()) dropped_ |= kDroppedColours;
+        AppendToParagraph(text_);
+      }
     }
     text_.clear();
   }
@@ -504,6 +657,12 @@ class Reader {
   std::u16string text_;
   int skipChars_ = 0;
   bool pendingCell_ = false;
+  bool pageBreakNext_ = false;
+  bool starred_ = false;  // \* was met in the text; its destination's name comes next
+  std::vector<int> rowEdges_;
+  std::vector<Colour> colours_;
+  Colour colour_;
+  unsigned dropped_ = 0;
   rtf::Paragraph current_;
   Document doc_;
   std::vector<std::string> warnings_;
@@ -511,12 +670,31 @@ class Reader {
 
 }  // namespace
 
+std::string DroppedNames(unsigned dropped) {
+  static const std::pair<unsigned, const char*> kNames[] = {
+      {kDroppedFootnotes, "footnotes"}, {kDroppedHeadersFooters, "headers or footers"},
+      {kDroppedComments, "comments"}, {kDroppedPictures, "pictures"},
+      {kDroppedObjects, "objects"}, {kDroppedHiddenText, "hidden text"},
+      {kDroppedColours, "colours"}, {kDroppedTrackedChanges, "tracked changes"},
+      {kDroppedFields, "field codes"}, {kDroppedNestedTables, "nested tables"},
+  };
+  std::string names;
+  for (const auto& [bit, name] : kNames) {
+    if (!(dropped & bit)) continue;
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
 ReadResult ParseRtf(std::string_view bytes) { return Reader(bytes).Read(); }
 
 ReadResult ReadRtf(std::string_view bytes, const std::string& source) {
   ReadResult result = ParseRtf(bytes);
   for (const std::string& warning : result.warnings)
     LogLine("RTF: %s: %s", source.c_str(), warning.c_str());
+  if (result.dropped)
+    LogLine("RTF: %s: not kept: %s", source.c_str(), DroppedNames(result.dropped).c_str());
   return result;
 }
 

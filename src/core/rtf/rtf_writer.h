@@ -1,6 +1,7 @@
 // Writes the document model as RTF 1.x that word processors and our reader read: ASCII text
-// as it is, everything else as \uN? with \uc1, character and paragraph formats on every run and
-// paragraph. Reading the result gives the same document.
+// as it is, characters of the document's code page as \'hh, everything beyond it as \uN? with
+// \uc1; character and paragraph formats on every run and paragraph; tables as \trowd rows of
+// \cell's; page breaks as \page. Reading the result gives the same document.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace rv::rtf {
 
-std::string WriteRtf(const Document& doc);
+// `codePage` is the document's code page (\ansicpgN); one iconv does not know is written as
+// Windows-1252.
+std::string WriteRtf(const Document& doc, int codePage = 1252);
 
 }  // namespace rv::rtf

@@ -290,8 +290,9 @@ bool CRavikaReg::RestoreDefaults() const {
   ok = SetSortAscend(true) && ok;
   ok = SetAutoLoad(true) && ok;
   ok = SetInt(kTimerPeriod, 50) && ok;
-  ok = SetText(kSynthName, "MikroPuhe - Petteri") && ok;
-  ok = SetSpeed(250) && ok;
+  // The shipped engine: a voice that every installation has.
+  ok = SetSynthesizer(kSynthSapi5, kShippedVoice) && ok;
+  ok = SetSpeed(kShippedVoiceSpeed) && ok;
   ok = SetFlag(kMSAA, true) && ok;
   ok = SetFlag(kMaximizeChildWnd, true) && ok;
   ok = SetFlag(kMaximizeMotherWnd, true) && ok;

@@ -77,6 +77,10 @@ struct SettingFamily {
 // Synthesizer types as stored in SynthType and SapiSynth.
 inline constexpr std::string_view kSynthTypeMikropuhe = "MPNT";
 inline constexpr std::string_view kSynthTypeSapi4 = "SAPI4";
+// The voice the program ships with (espeak-ng's Finnish, kind "SAPI5") and its speed, as the
+// default settings file names them; restoring the defaults writes them back.
+inline constexpr std::string_view kShippedVoice = "Finnish";
+inline constexpr int kShippedVoiceSpeed = 175;
 // The download server of new installations: none is known, so the user names one in the fetch
 // screen's settings; while it is empty the start-up update check is skipped.
 inline constexpr const char* kDefaultServerHost = "";

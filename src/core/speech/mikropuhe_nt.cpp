@@ -187,6 +187,7 @@ HRESULT CMikropuheNT::SpeakText(const std::u16string& text, bool) {
   if ((result & 0xFFFF) != 0) return E_FAIL;
   m_polling = true;
   m_started = false;
+  m_silentPolls = 0;
   if (m_timers) m_timers->SetTimer(kPollTimerId, kPollPeriodMs, [this] { Poll(); });
   return S_OK;
 }
@@ -195,10 +196,18 @@ void CMikropuheNT::Poll() {
   if (!m_polling || !m_puhuuko) return;
   const bool speaking = m_puhuuko() != 0;
   if (!m_started) {
-    m_started = true;
-    if (m_events) m_events->OnSpeechEvent(false);
-    // Already silent at the first look: the end is reported with the start.
-    if (!speaking) FinishUtterance();
+    if (speaking) {
+      m_started = true;
+      if (m_events) m_events->OnSpeechEvent(false);
+      return;
+    }
+    // The library may take a while to begin; one that never does is given up by the
+    // dispatcher, which hears nothing from here.
+    if (++m_silentPolls >= kStartPollLimit) {
+      LogLine("CMPNT:poll, the library did not begin speaking in %d ms", kEngineWaitLimitMs);
+      if (m_timers) m_timers->KillTimer(kPollTimerId);
+      m_polling = false;
+    }
     return;
   }
   if (!speaking) FinishUtterance();

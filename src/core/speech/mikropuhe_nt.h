@@ -12,7 +12,8 @@
 // Texts are Windows-1252. Speed and pitch run 1..24 with 12 as the voice's own sound; both
 // travel inside the text as options. The library sends no events here: a timer on the
 // dispatcher's worker polls MPWIN_Puhuuko every 100 ms, and its turning non-zero and back to
-// zero are the utterance's start and end.
+// zero are the utterance's start and end. Polling waits for the start up to kEngineWaitLimitMs;
+// a library that has not begun by then is left silent, for the dispatcher to give up.
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ class CMikropuheNT : public CSynte, public CSynteBase {
   static constexpr unsigned kNotifyMessage = 1463;
   static constexpr int kPollTimerId = 12773;
   static constexpr int kPollPeriodMs = 100;
+  static constexpr int kStartPollLimit = kEngineWaitLimitMs / kPollPeriodMs;
 
   // `timers` runs the polling on the worker. `libraryPath` empty: the usual search.
   CMikropuheNT(ISynteEvent* events, ISynteTimers* timers, std::string libraryPath = {});
@@ -80,6 +82,7 @@ class CMikropuheNT : public CSynte, public CSynteBase {
   VoidFn m_freeAll = nullptr;
   bool m_polling = false;   // an utterance is being watched
   bool m_started = false;   // its start has been reported
+  int m_silentPolls = 0;    // polls before its start
 };
 
 }  // namespace rv

@@ -2,8 +2,15 @@
 
 #include <speech-dispatcher/libspeechd.h>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "core/base/text_convert.h"
@@ -21,6 +28,7 @@ constexpr int kPitchMax = 300;
 constexpr int kPitchDefault = 90;
 constexpr int kStep = 10;
 constexpr int kServiceMax = 100;
+constexpr const char* kServiceLanguage = "fi";
 
 std::atomic<bool> g_mikropuheModeActive{false};
 
@@ -71,10 +79,62 @@ int ServicePitchFromPitch(int pitch) {
   return Piecewise(pitch, kPitchMin, kPitchDefault, kPitchMax);
 }
 
+bool ServiceAnswersOrIsAbsent(int limitMs, std::string& error) {
+  char* reason = nullptr;
+  SPDConnectionAddress* address = spd_get_default_address(&reason);
+  if (!address) {
+    error = reason ? reason : "no address";
+    std::free(reason);
+    return false;
+  }
+  int fd = -1;
+  if (address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name) {
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::strncpy(where.sun_path, address->unix_socket_name, sizeof(where.sun_path) - 1);
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof(where)) != 0) {
+      close(fd);
+      fd = -1;
+    }
+  } else if (address->method == SPD_METHOD_INET_SOCKET && address->inet_socket_host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(address->inet_socket_port);
+    if (getaddrinfo(address->inet_socket_host, port.c_str(), &hints, &found) == 0 && found) {
+      fd = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+      if (fd >= 0 && connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+        close(fd);
+        fd = -1;
+      }
+      freeaddrinfo(found);
+    }
+  }
+  SPDConnectionAddress__free(address);
+  // Nothing listening: libspeechd starts the service, or reports that it cannot.
+  if (fd < 0) return true;
+  // QUIT is answered by every state of a session, with one line.
+  static const char kQuit[] = "QUIT\r\n";
+  bool answered = send(fd, kQuit, sizeof(kQuit) - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(kQuit) - 1);
+  if (answered) {
+    pollfd wait{fd, POLLIN, 0};
+    char first = 0;
+    answered = poll(&wait, 1, limitMs) == 1 && recv(fd, &first, 1, 0) == 1;
+  }
+  close(fd);
+  if (!answered) error = "the speech service does not answer";
+  return answered;
+}
+
 bool MikropuheModeActive() { return g_mikropuheModeActive; }
 void SetMikropuheModeActive(bool active) { g_mikropuheModeActive = active; }
 
 SPDConnection* OpenServiceConnection(const char* connectionName, bool threaded, std::string& error) {
+  // libspeechd waits without limit for the service's answers: one that accepts and never
+  // answers would hold the caller for ever, so it is asked first under our own limit.
+  if (!ServiceAnswersOrIsAbsent(kEngineWaitLimitMs, error)) return nullptr;
   // A service named by the environment is the one to use: starting another would be wrong.
   const bool autospawn = std::getenv("SPEECHD_ADDRESS") == nullptr;
   char* reason = nullptr;
@@ -111,38 +171,51 @@ HRESULT CSapiSynte::Init2(const std::string& name) {
     LogLine("CSapiSynte:Init, speech service not reachable: %s", error.c_str());
     return E_FAIL;
   }
+  m_watch = std::make_unique<ServiceWatch>(conn->socket, kEngineWaitLimitMs);
   const bool defaultVoice = name.empty() || m_mikropuheMode;
-  // The name is not looked up in the voice list first: with espeak-ng's thousands of voices
-  // that takes seconds, and the service itself falls back to its default voice for a name it
-  // does not know.
-  if (!defaultVoice && spd_set_synthesis_voice(conn, name.c_str()) != 0) {
+  int clientId = -1;
+  bool voiceTaken = true;
+  bool sinkRegistered = false;
+  {
+    const ServiceWatch::Request request(m_watch.get());
+    // The name is not looked up in the voice list first: with espeak-ng's thousands of voices
+    // that takes seconds, and the service itself falls back to its default voice for a name
+    // it does not know.
+    if (!defaultVoice) voiceTaken = spd_set_synthesis_voice(conn, name.c_str()) == 0;
+    // The service's own default language may be any; without a voice of its own the program
+    // speaks Finnish.
+    if (defaultVoice && spd_set_language(conn, kServiceLanguage) != 0) {
+      LogLine("CSapiSynte:Init, the speech service refused the language %s", kServiceLanguage);
+    }
+    if (voiceTaken) {
+      clientId = spd_get_client_id(conn);
+      conn->callback_begin = OnPlain;
+      conn->callback_end = OnPlain;
+      conn->callback_cancel = OnPlain;
+      conn->callback_im = OnMark;
+      sinkRegistered =
+          clientId >= 0 &&
+          spd_set_notification_on(conn, static_cast<SPDNotification>(SPD_BEGIN | SPD_END | SPD_CANCEL |
+                                                                     SPD_INDEX_MARKS)) == 0 &&
+          spd_set_data_mode(conn, SPD_DATA_SSML) == 0;
+      if (!sinkRegistered) LogLine("\nCSapiSynte:Init register sink failed!");
+    }
+  }
+  if (!sinkRegistered || m_watch->Cut()) {
+    m_watch.reset();
     spd_close(conn);
     return E_FAIL;
   }
   m_conn = conn;
   m_voiceName = defaultVoice ? std::string() : name;
   if (defaultVoice) SetMikropuheModeActive(true);
-
-  const int clientId = spd_get_client_id(conn);
-  m_conn->callback_begin = OnPlain;
-  m_conn->callback_end = OnPlain;
-  m_conn->callback_cancel = OnPlain;
-  m_conn->callback_im = OnMark;
-  if (clientId < 0 ||
-      spd_set_notification_on(conn, static_cast<SPDNotification>(SPD_BEGIN | SPD_END | SPD_CANCEL |
-                                                                 SPD_INDEX_MARKS)) != 0 ||
-      spd_set_data_mode(conn, SPD_DATA_SSML) != 0) {
-    LogLine("\nCSapiSynte:Init register sink failed!");
-    spd_close(conn);
-    m_conn = nullptr;
-    return E_FAIL;
-  }
   {
     std::lock_guard<std::mutex> guard(g_enginesLock);
     m_clientId = static_cast<std::size_t>(clientId);
     g_engines[m_clientId] = this;
   }
   m_nSpeed = ReadSpeed();
+  const ServiceWatch::Request request(m_watch.get());
   const int pitch = spd_get_voice_pitch(conn);
   if (pitch >= -kServiceMax && pitch <= kServiceMax) {
     m_nPitch = PiecewiseBack(pitch, kPitchMin, kPitchDefault, kPitchMax);
@@ -157,6 +230,7 @@ HRESULT CSapiSynte::GetName(std::string& name) {
     return S_OK;
   }
   // The default voice has no name the service would tell; its output module is the nearest.
+  const ServiceWatch::Request request(m_watch.get());
   char* module = spd_get_output_module(m_conn);
   if (!module) {
     name = "Tuntematon";
@@ -169,6 +243,7 @@ HRESULT CSapiSynte::GetName(std::string& name) {
 
 void CSapiSynte::Stop(int) {
   if (!m_conn) return;
+  const ServiceWatch::Request request(m_watch.get());
   spd_cancel(m_conn);
 }
 
@@ -178,6 +253,7 @@ HRESULT CSapiSynte::IsSpeaking(int& speaking) {
 }
 
 int CSapiSynte::ReadSpeed() {
+  const ServiceWatch::Request request(m_watch.get());
   const int rate = spd_get_voice_rate(m_conn);
   if (rate < -kServiceMax || rate > kServiceMax) return m_nSpeed;
   return SpeedFromServiceRate(rate);
@@ -187,6 +263,7 @@ HRESULT CSapiSynte::SpeedSet(int speed) {
   if (speed < kSpeedMin) speed = kSpeedMin;
   if (speed > kSpeedMax) speed = kSpeedMax;
   if (!m_conn) return E_FAIL;
+  const ServiceWatch::Request request(m_watch.get());
   if (spd_set_voice_rate(m_conn, ServiceRateFromSpeed(speed)) != 0) {
     LogLine("CSapiSynte:SpeedSet, exception speed %d", speed);
     return E_FAIL;
@@ -208,7 +285,9 @@ HRESULT CSapiSynte::PitchGet(int& pitch) {
 
 HRESULT CSapiSynte::PitchSet(int pitch) {
   m_nPitch = pitch;
-  if (m_conn) spd_set_voice_pitch(m_conn, ServicePitchFromPitch(pitch));
+  if (!m_conn) return S_OK;
+  const ServiceWatch::Request request(m_watch.get());
+  spd_set_voice_pitch(m_conn, ServicePitchFromPitch(pitch));
   return S_OK;
 }
 
@@ -229,6 +308,8 @@ HRESULT CSapiSynte::Release() {
     std::lock_guard<std::mutex> guard(g_enginesLock);
     g_engines.erase(m_clientId);
   }
+  // The watch goes before the socket it would cut.
+  m_watch.reset();
   spd_close(m_conn);
   m_conn = nullptr;
   m_speaking = 0;
@@ -266,6 +347,7 @@ HRESULT CSapiSynte::SpeakText(const std::u16string& text, bool raw) {
     std::lock_guard<std::mutex> guard(m_marksLock);
     m_marks = std::move(spoken.marks);
   }
+  const ServiceWatch::Request request(m_watch.get());
   if (spd_say(m_conn, SPD_TEXT, spoken.ssml.c_str()) < 0) return E_FAIL;
   return S_OK;
 }

@@ -19,16 +19,21 @@
 //
 // Start and end of an utterance come from the service's begin, end and cancel notifications;
 // its index marks name the word being spoken. Both arrive on libspeechd's own thread.
+//
+// Every wait on the service is limited to kEngineWaitLimitMs: the opening asks the service
+// first under that limit, and every request after it is watched (ServiceWatch).
 #pragma once
 
 #include <speech-dispatcher/libspeechd.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/speech/service_text.h"
+#include "core/speech/service_watch.h"
 #include "core/speech/synte.h"
 
 namespace rv {
@@ -81,12 +86,17 @@ class CSapiSynte : public CSynte, public CSynteBase {
   ISynteEvent* m_events;
   const bool m_mikropuheMode;
   SPDConnection* m_conn = nullptr;
+  std::unique_ptr<ServiceWatch> m_watch;  // while the connection is open
   std::size_t m_clientId = 0;
   std::string m_voiceName;  // empty: the service's default voice
   std::atomic<int> m_speaking{0};
   std::mutex m_marksLock;
   std::vector<TextSpan> m_marks;  // of the utterance being spoken
 };
+
+// Whether the speech service answers a request within `limitMs`; true too when nothing listens
+// at its address (opening then starts it, or fails at once). `error` says why not.
+bool ServiceAnswersOrIsAbsent(int limitMs, std::string& error);
 
 // A connection to the speech service, null (with the reason in `error`) when none answers.
 // The service is started on demand only when SPEECHD_ADDRESS does not name one.

@@ -18,6 +18,10 @@ inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 inline bool Succeeded(HRESULT hr) { return hr >= 0; }
 
+// The longest the program waits on a speech engine or the speech service: to open, to answer a
+// request, to begin an utterance it was handed. One that takes longer counts as failed.
+inline constexpr int kEngineWaitLimitMs = 2000;
+
 // A range packed into one value: maximum in the high 16 bits, minimum in the low 16 bits.
 inline std::int32_t MakeRange(int min, int max) {
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(max & 0xFFFF) << 16) |

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/log/log.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/char_names.h"
 #include "core/speech/mikropuhe_nt.h"
@@ -83,21 +84,39 @@ void CSynteHandler::EnsureWorker() {
 HRESULT CSynteHandler::RunCommand(int code, std::int32_t& value, std::string* name,
                                   std::u16string* tag) {
   EnsureWorker();
-  SynteCommand cmd;
-  cmd.code = code;
-  cmd.value = value;
-  cmd.name = name;
-  cmd.tag = tag;
+  auto cmd = std::make_shared<SynteCommand>();
+  cmd->code = code;
+  cmd->value = value;
+  if (name) cmd->name = *name;
   if (std::this_thread::get_id() == m_worker.get_id()) {
     // An engine calling back into the dispatcher: carry the command out at once.
-    Execute(cmd);
+    Execute(*cmd);
   } else {
-    if (!PostToWorker(kMsgCommand, 0, &cmd)) return E_FAIL;
-    std::unique_lock<std::mutex> guard(cmd.doneLock);
-    cmd.doneSignal.wait(guard, [&cmd] { return cmd.done; });
+    if (m_bWorkerLate) {
+      LogLine("CSynteHandler: command %d refused, the speech worker is still busy", code);
+      return E_FAIL;
+    }
+    // The worker holds its own share of the command, so a caller that stops waiting leaves
+    // nothing behind that the worker would write to.
+    auto* share = new std::shared_ptr<SynteCommand>(cmd);
+    if (!PostToWorker(kMsgCommand, 0, share)) {
+      delete share;
+      return E_FAIL;
+    }
+    std::unique_lock<std::mutex> guard(cmd->doneLock);
+    if (!cmd->doneSignal.wait_for(guard, std::chrono::milliseconds(kWorkerAnswerLimitMs),
+                                  [&cmd] { return cmd->done; })) {
+      // Set under the command's lock: the worker clears it only after finishing this command.
+      m_bWorkerLate = true;
+      LogLine("CSynteHandler: the speech worker did not carry out command %d in %d ms", code,
+              kWorkerAnswerLimitMs);
+      return E_FAIL;
+    }
   }
-  value = cmd.value;
-  return cmd.result;
+  value = cmd->value;
+  if (name) *name = cmd->name;
+  if (tag) *tag = cmd->tag;
+  return cmd->result;
 }
 
 HRESULT CSynteHandler::DoCommand(int code) {
@@ -122,21 +141,27 @@ void CSynteHandler::WorkerMain() {
         ThreadMessage rest;
         while (m_messages.TryGet(rest)) {
           if (rest.message != kMsgCommand) continue;
-          auto* cmd = static_cast<SynteCommand*>(rest.lParam);
-          std::lock_guard<std::mutex> guard(cmd->doneLock);
-          cmd->result = E_FAIL;
-          cmd->done = true;
-          cmd->doneSignal.notify_all();
+          std::unique_ptr<std::shared_ptr<SynteCommand>> share(
+              static_cast<std::shared_ptr<SynteCommand>*>(rest.lParam));
+          SynteCommand& cmd = **share;
+          std::lock_guard<std::mutex> guard(cmd.doneLock);
+          cmd.result = E_FAIL;
+          cmd.done = true;
+          cmd.doneSignal.notify_all();
         }
         return;
       }
       case kMsgCommand: {
-        auto* cmd = static_cast<SynteCommand*>(m.lParam);
-        Execute(*cmd);
-        // Signalled under the lock: the caller's record may be gone once the lock is free.
-        std::lock_guard<std::mutex> guard(cmd->doneLock);
-        cmd->done = true;
-        cmd->doneSignal.notify_all();
+        std::unique_ptr<std::shared_ptr<SynteCommand>> share(
+            static_cast<std::shared_ptr<SynteCommand>*>(m.lParam));
+        SynteCommand& cmd = **share;
+        Execute(cmd);
+        {
+          std::lock_guard<std::mutex> guard(cmd.doneLock);
+          cmd.done = true;
+          cmd.doneSignal.notify_all();
+        }
+        m_bWorkerLate = false;
         break;
       }
       case kMsgStartNext:
@@ -193,7 +218,7 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
     case kCmdGetDefaultSpeed: cmd.value = e->GetDefaultSpeed(); cmd.result = S_OK; break;
     case kCmdGetDefaultPitch: cmd.value = e->GetDefaultPitch(); cmd.result = S_OK; break;
     case kCmdInit2: {
-      const std::string name = cmd.name ? *cmd.name : std::string();
+      const std::string name = cmd.name;
       cmd.result = e->Init2(name);
       if (!Succeeded(cmd.result) && m_nKind == kSynteMpnt) {
         cmd.result = OpenMikropuheLibraryInstead(name, true);
@@ -203,7 +228,7 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
     case kCmdGetName: {
       std::string name;
       cmd.result = e->GetName(name);
-      if (Succeeded(cmd.result) && cmd.name) *cmd.name = name;
+      if (Succeeded(cmd.result)) cmd.name = name;
       break;
     }
     case kCmdSpeedSet: cmd.result = e->SpeedSet(cmd.value); break;
@@ -221,11 +246,11 @@ void CSynteHandler::Execute(SynteCommand& cmd) {
     case kCmdInc: e->Inc(); cmd.result = S_OK; break;
     case kCmdDec: e->Dec(); cmd.result = S_OK; break;
     case kCmdGetPauseTag:
-      if (cmd.tag) e->GetPauseTag(*cmd.tag, cmd.value);
+      e->GetPauseTag(cmd.tag, cmd.value);
       cmd.result = S_OK;
       break;
     case kCmdGetSpeedTag:
-      if (cmd.tag) e->GetSpeedTag(*cmd.tag, cmd.value);
+      e->GetSpeedTag(cmd.tag, cmd.value);
       cmd.result = S_OK;
       break;
     default: break;
@@ -323,6 +348,7 @@ void CSynteHandler::ReleaseEngine() {
     m_pSynte.reset();
   }
   m_timers.clear();
+  m_bEngineWatched = false;
   m_nKind = -1;
   {
     std::lock_guard<std::mutex> guard(m_queueLock);
@@ -487,6 +513,7 @@ void CSynteHandler::StartNext() {
   const bool speedChanged = head->speed > 0 && Succeeded(m_pSynte->SpeedGet(ownSpeed));
   if (speedChanged) m_pSynte->SpeedSet(head->speed);
   m_speechLog.WriteUtterance(head->askedPriority, head->text);
+  WatchForStart();
   // Only the worker removes requests, so the head stays valid while the engine works on it;
   // callers asking IsSpeaking meanwhile are not held up.
   const HRESULT spoken = m_pSynte->SpeakText(head->text, head->raw);
@@ -512,6 +539,7 @@ void CSynteHandler::SetWordListener(WordListener listener) {
 }
 
 void CSynteHandler::OnEngineWord(int start, int end) {
+  if (m_bEngineWatched) WatchEngine(kWordWaitLimitMs);
   std::u16string written;
   int from = 0;
   int to = 0;
@@ -539,7 +567,52 @@ void CSynteHandler::OnEngineWord(int start, int end) {
   if (m_wordListener) m_wordListener(written, from, to);
 }
 
+bool CSynteHandler::EngineReportsWords() const {
+  return m_nKind == kSynteMpnt || m_nKind == kSynteSapi4;
+}
+
+void CSynteHandler::WatchEngine(int limitMs) {
+  m_bEngineWatched = true;
+  SetTimer(kEngineWatchTimerId, limitMs, [this] { GiveUpSilentEngine(); });
+}
+
+void CSynteHandler::StopWatchingEngine() {
+  if (!m_bEngineWatched) return;
+  m_bEngineWatched = false;
+  KillTimer(kEngineWatchTimerId);
+}
+
+void CSynteHandler::WatchForStart() {
+  // Already watched: the limit runs from the first utterance the engine has not answered.
+  if (m_bEngineWatched || m_nKind == kSynteSapi5) return;
+  WatchEngine(kEngineWaitLimitMs);
+}
+
+void CSynteHandler::GiveUpSilentEngine() {
+  LogLine("CSynteHandler: the engine of kind %d stopped answering; given up",
+          static_cast<int>(m_nKind));
+  ReleaseEngine();
+  EngineFailureListener listener;
+  {
+    std::lock_guard<std::mutex> guard(m_listenerLock);
+    listener = m_failureListener;
+  }
+  if (listener) listener();
+}
+
+void CSynteHandler::SetEngineFailureListener(EngineFailureListener listener) {
+  std::lock_guard<std::mutex> guard(m_listenerLock);
+  m_failureListener = std::move(listener);
+}
+
 void CSynteHandler::OnEngineEvent(bool ended) {
+  // The engine is alive. One that names each word it speaks goes on being watched while it
+  // speaks: a word that never comes is sound that never plays.
+  if (!ended && m_bEngineWatched && EngineReportsWords()) {
+    WatchEngine(kWordWaitLimitMs);
+  } else {
+    StopWatchingEngine();
+  }
   if (!ended) {
     m_nSpeakState = EStateSpeaking;
     PostToWorker(kMsgTakeIncoming);

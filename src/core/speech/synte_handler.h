@@ -36,12 +36,13 @@ struct SpeakRequest {
   bool started = false;
 };
 
-// A command the worker carries out while the caller waits.
+// A command the worker carries out while the caller waits. Shared by both: a caller that gave
+// up waiting leaves it to the worker.
 struct SynteCommand {
   int code = 0;
   std::int32_t value = 0;
-  std::string* name = nullptr;     // Init2, GetName
-  std::u16string* tag = nullptr;   // GetPauseTag, GetSpeedTag
+  std::string name;     // Init2, GetName
+  std::u16string tag;   // GetPauseTag, GetSpeedTag
   HRESULT result = E_FAIL;
   std::mutex doneLock;
   std::condition_variable doneSignal;
@@ -54,6 +55,11 @@ using SynteFactory = std::function<std::unique_ptr<CSynte>(ISynteEvent* events)>
 // The word being heard, on the dispatcher's worker: `written` is the text as the caller handed
 // it to Speak, [start, end) the word's UTF-16 positions in it.
 using WordListener = std::function<void(const std::u16string& written, int start, int end)>;
+
+// Told, on the dispatcher's worker, that the engine held was given up: it did not begin an
+// utterance within kEngineWaitLimitMs, or (an engine that names the words it speaks) went
+// silent within one for kWordWaitLimitMs. The engine has been released.
+using EngineFailureListener = std::function<void()>;
 
 // Process-wide engine makers by kind (SynteKind). Kind 2 (espeak-ng) is built in; the other
 // kinds are registered by their engines' modules.
@@ -140,6 +146,8 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
 
   // Who hears of the words spoken; null for nobody.
   void SetWordListener(WordListener listener);
+  // Who hears that the engine was given up; null for nobody.
+  void SetEngineFailureListener(EngineFailureListener listener);
 
   void SetTimer(int id, int periodMs, std::function<void()> tick) override;
   void KillTimer(int id) override;
@@ -162,6 +170,15 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
   void RestoreSpeedAndPitch();
 
  private:
+  // How long a caller waits for the worker to carry out a command: long enough for one bounded
+  // wait of an engine and the work around it.
+  static constexpr int kWorkerAnswerLimitMs = 2 * kEngineWaitLimitMs + 1000;
+  // The longest a word may take: an engine that names each word it speaks and names none for
+  // this long is not playing any more.
+  static constexpr int kWordWaitLimitMs = 2 * kEngineWaitLimitMs;
+  // The worker timer that gives up an engine that does not answer.
+  static constexpr int kEngineWatchTimerId = -1;
+
   bool PostToWorker(std::uint32_t message, std::intptr_t wParam = 0, void* lParam = nullptr);
   HRESULT RunCommand(int code, std::int32_t& value, std::string* name, std::u16string* tag);
   void EnsureWorker();
@@ -183,6 +200,13 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
   bool Flush();
   void StartNext();
   void OnEngineEvent(bool ended);
+  // Watches the utterance just handed to the engine: without a word from the engine within the
+  // limit, the engine is given up. espeak-ng, the engine others fall back to, is not watched.
+  void WatchForStart();
+  bool EngineReportsWords() const;
+  void WatchEngine(int limitMs);
+  void StopWatchingEngine();
+  void GiveUpSilentEngine();
   void OnEngineWord(int start, int end);
   static void NotifyOf(const SpeakRequest& request, int wParam);
 
@@ -194,6 +218,10 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
   std::atomic<bool> m_bBusy{false};
   std::atomic<bool> m_bEnabled{true};
   std::atomic<bool> m_bTransfer{false};
+  // Set while a command the caller gave up on is still with the worker: later commands fail at
+  // once instead of each waiting out the limit.
+  std::atomic<bool> m_bWorkerLate{false};
+  bool m_bEngineWatched = false;     // worker only
   bool m_bFlushing = false;
 
   std::mutex m_queueLock;
@@ -217,6 +245,7 @@ class CSynteHandler : public CSynte, public ISynteEvent, public ISynteTimers {
 
   std::mutex m_listenerLock;
   WordListener m_wordListener;
+  EngineFailureListener m_failureListener;
 
   std::mutex m_factoryLock;
   std::function<std::unique_ptr<CSynte>(ISynteEvent*)> m_factories[4];

@@ -46,23 +46,33 @@ class CRtfDoc {
   void NewDocument();
 
   // Reads the file. `utf8` is the opener's decision for this open. A ".rtf" name goes through
-  // the RTF reader (a file that is not RTF after all is read as text); UTF-8 text loses its
-  // byte-order mark and makes the document Unicode text; other text is 8-bit (valid UTF-8
-  // stays UTF-8, anything else is Windows-1252). False, with LastError(), when the file cannot
-  // be read; the document is then unchanged.
+  // the RTF reader (a file that is not RTF after all is read as text); a text file that begins
+  // with a UTF-16 mark (either byte order) is UTF-16; UTF-8 text loses its byte-order mark (the
+  // document remembers whether it had one) and makes the document Unicode text; other text is
+  // 8-bit (valid UTF-8 stays UTF-8, anything else is Windows-1252). Control characters of a
+  // text (a form feed) are kept. False, with LastError(), when the file cannot be read; the
+  // document is then unchanged.
   bool Load(const std::string& path, bool utf8);
 
   // Load, then the workbook rules of the open modes 2003 and 2004: the title stored under the
   // file's name in [Title] becomes the document's title.
   bool Open(const std::string& path, bool utf8, int openMode, ISettingHandler* settings);
 
-  // Writes `content` to `path`: UTF-8 text with one byte-order mark when the document is
-  // Unicode text, else RTF for a ".rtf" name, else UTF-8 text without a mark. The file is
-  // replaced whole or not at all.
+  // Writes `content` to `path`. Unicode text goes back as it came: UTF-16 in its byte order
+  // with its mark, or UTF-8 with one byte-order mark only when the file had one. Otherwise RTF
+  // for a ".rtf" name (in the code page the file had), else UTF-8 text without a mark. The
+  // file is replaced whole or not at all.
   bool Save(const std::string& path, const rtf::Document& content);
 
-  // Save As with the filter the user chose: the third makes the document Unicode text.
+  // Save As with the filter the user chose: the third makes the document UTF-8 text (with a
+  // mark only when the file it came from had one).
   bool SaveAs(const std::string& path, int filter, const rtf::Document& content);
+
+  // True when writing to `path` would replace the file the document was read from and that
+  // file holds content the RTF reader left out (footnotes, pictures, colours ...): the user is
+  // asked before that happens. False after any successful save.
+  bool SavingLosesContent(const std::string& path) const;
+  unsigned DroppedContent() const { return dropped_; }
 
   // The filter the save dialog starts with.
   int SaveAsFilterIndex() const { return isUnicodeText ? kSaveFilterUtf8Text : kSaveFilterRtf; }
@@ -88,8 +98,14 @@ class CRtfDoc {
   rtf::Document content_;
   std::string path_;
   std::string title_;
+  enum class TextEncoding { Utf8, Utf16Le, Utf16Be };
+
   // Line end of the loaded text file, kept when it is written back.
-  std::string lineEnd_ = "\n";
+  std::u16string lineEnd_ = u"\n";
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  bool byteOrderMark_ = false;
+  int codePage_ = 1252;  // of the RTF file read
+  unsigned dropped_ = 0;  // rtf::DroppedContent bits of the file read
   std::string error_;
 };
 

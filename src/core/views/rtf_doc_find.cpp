@@ -1,5 +1,7 @@
 #include "core/views/rtf_doc_find.h"
 
+#include <algorithm>
+
 #include "core/views/text_search.h"
 
 namespace rv {
@@ -51,6 +53,66 @@ std::size_t FindInDocument(std::u16string_view text, std::u16string_view what, c
     from = at + 1;
   }
   return best;
+}
+
+std::vector<std::size_t> FindAllInDocument(std::u16string_view text, std::u16string_view what,
+                                           const DocumentFindOptions& options, std::size_t from) {
+  std::vector<std::size_t> hits;
+  if (what.empty()) return hits;
+  from = std::min(from, text.size());
+  std::size_t at = options.down ? from : 0;
+  const std::size_t limit = options.down ? text.size() : from;
+  while (true) {
+    at = FindText(text, what, options.matchCase, at);
+    if (at == std::u16string_view::npos || at + what.size() > limit) break;
+    if (options.wholeWord && !WholeWordAt(text, at, what.size())) {
+      ++at;
+      continue;
+    }
+    hits.push_back(at);
+    at += what.size();
+  }
+  return hits;
+}
+
+rtf::Document ReplaceAllInDocument(const rtf::Document& doc, const std::vector<std::size_t>& hits,
+                                   std::size_t length, std::u16string_view with) {
+  rtf::Document out;
+  out.paragraphs.reserve(doc.paragraphs.size());
+  std::size_t position = 0;  // in the plain text
+  std::size_t next = 0;      // the next hit
+  std::size_t skip = 0;      // characters of a replaced match still to leave out
+  auto append = [](rtf::Paragraph& para, std::u16string_view text, const rtf::CharFormat& format) {
+    if (text.empty()) return;
+    if (!para.runs.empty() && para.runs.back().format == format)
+      para.runs.back().text += text;
+    else
+      para.runs.push_back(rtf::Run{std::u16string(text), format});
+  };
+  for (const rtf::Paragraph& para : doc.paragraphs) {
+    rtf::Paragraph result = para;
+    result.runs.clear();
+    for (const rtf::Run& run : para.runs) {
+      std::size_t kept = 0;  // start of the stretch of this run not yet copied
+      for (std::size_t i = 0; i < run.text.size(); ++i, ++position) {
+        if (skip > 0) {
+          --skip;
+          kept = i + 1;
+          continue;
+        }
+        if (next >= hits.size() || hits[next] != position) continue;
+        append(result, std::u16string_view(run.text).substr(kept, i - kept), run.format);
+        append(result, with, run.format);
+        ++next;
+        skip = length - 1;
+        kept = i + 1;
+      }
+      append(result, std::u16string_view(run.text).substr(kept), run.format);
+    }
+    out.paragraphs.push_back(std::move(result));
+    ++position;  // the paragraph's end
+  }
+  return out;
 }
 
 void SharedReplaceTexts::Set(std::u16string_view find, std::u16string_view replace) {

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/rtf/rtf_document.h"
 
 namespace rv {
 
@@ -19,6 +22,18 @@ struct DocumentFindOptions {
 // upwards ending before its start. Returns the match's start or npos.
 std::size_t FindInDocument(std::u16string_view text, std::u16string_view what, const DocumentFindOptions& options,
                            std::size_t selStart, std::size_t selEnd);
+
+// Every match of `what` for Replace All, in one pass from the start or from `from`: downwards
+// the matches at or after `from`, upwards those that end at or before it; in the text's order,
+// never overlapping.
+std::vector<std::size_t> FindAllInDocument(std::u16string_view text, std::u16string_view what,
+                                           const DocumentFindOptions& options, std::size_t from);
+
+// The document with `length` characters at each of `hits` (positions in rtf::PlainText(doc),
+// ascending and apart, as FindAllInDocument gives them) replaced by `with`, each replacement in
+// the format of the first character it replaces. Built in one pass over the document.
+rtf::Document ReplaceAllInDocument(const rtf::Document& doc, const std::vector<std::size_t>& hits,
+                                   std::size_t length, std::u16string_view with);
 
 // The find and replace texts every find-and-replace dialog opens with, at most 127 characters
 // each (longer texts are cut, never inside a surrogate pair).

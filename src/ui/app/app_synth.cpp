@@ -10,6 +10,7 @@
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
 #include "core/settings/setting_keys.h"
+#include "core/speech/engine_texts.h"
 #include "core/speech/speech_functions.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/app/main_frame.h"
@@ -57,6 +58,8 @@ CRavikaApp::EngineChoice CRavikaApp::CurrentEngineChoice() {
   EngineChoice choice;
   choice.synthType = StoredValue(setting::kSynthType);
   choice.synthName = StoredValue(setting::kSynthName);
+  choice.sapiSynth = StoredValue(setting::kSapiSynth);
+  choice.sapiSynthName = StoredValue(setting::kSapiSynthName);
   const int kind = synth_.EngineKind();
   if (kind < 0 || synth_.GetName(choice.voice) < 0) return choice;
   // The Mikropuhe library is what kind 0 falls back to; creating kind 0 again finds it.
@@ -64,17 +67,67 @@ CRavikaApp::EngineChoice CRavikaApp::CurrentEngineChoice() {
   return choice;
 }
 
-void CRavikaApp::ReturnToEngine(const EngineChoice& choice) {
+bool CRavikaApp::ReturnToEngine(const EngineChoice& choice) {
   PutBackValue(setting::kSynthType, choice.synthType);
   PutBackValue(setting::kSynthName, choice.synthName);
-  if (choice.kind >= 0) {
-    if (synth_.DoCommand(choice.kind) >= 0 && synth_.Init2(choice.voice) >= 0) {
-      synth_.RestoreSpeedAndPitch();
-    } else {
-      synth_.Release();
-    }
+  PutBackValue(setting::kSapiSynth, choice.sapiSynth);
+  PutBackValue(setting::kSapiSynthName, choice.sapiSynthName);
+  if (choice.kind < 0) return false;
+  if (synth_.DoCommand(choice.kind) >= 0 && synth_.Init2(choice.voice) >= 0) {
+    synth_.RestoreSpeedAndPitch();
+    return true;
   }
+  synth_.Release();
+  return false;
+}
+
+bool CRavikaApp::OpenFallbackEngine() {
+  if (synth_.DoCommand(kSynteSapi5) >= 0 && synth_.Init2(std::string(kShippedVoice)) >= 0) {
+    synth_.RestoreSpeedAndPitch();
+    return true;
+  }
+  synth_.Release();
+  return false;
+}
+
+void CRavikaApp::RecoverFromFailedEngine(const EngineChoice& previous, int messageId) {
+  // AutoLoad stays as it is: a start after a passing fault tries the chosen engine again, and
+  // one that still fails speaks through espeak-ng instead of staying silent.
+  const bool returned = ReturnToEngine(previous);
+  const bool fellBack = !returned && OpenFallbackEngine();
   synth_.SetBusy(false);
+  if (fellBack) {
+    LogLine("CRA:InitSynth, speech goes on with espeak-ng");
+    StartHelperWithEngine();
+  }
+  QString text = LangQ(messageId);
+  if (fellBack) text += QStringLiteral("\n") + QString::fromUtf8(kSpeechGoesOnWithEspeakText);
+  ShowErrorText(prompts_, text);
+}
+
+void CRavikaApp::StartHelperWithEngine() {
+  // The helper speaks through this engine, so it starts only once the engine is there.
+  if (!CRavikaReg().GetMSAA() || helperStarted_ || !services_.makeAccessibilityHelper) return;
+  helper_ = services_.makeAccessibilityHelper();
+  if (!helper_) return;
+  helper_->SetSpeaker(&synth_);
+  if (const int rc = helper_->StartIt(); rc != 0) {
+    LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
+    ShowError(prompts_, kStrHelperNotStarted);
+    helper_.reset();
+  } else {
+    helperStarted_ = true;
+    if (services_.network) services_.network->SetAccessHelper(helper_.get());
+  }
+}
+
+void CRavikaApp::OnEngineGivenUp() {
+  // Released already; the settings keep naming the chosen engine for the next start.
+  if (synth_.IsLoaded()) return;
+  QApplication::beep();
+  synth_.SetBusy(true);
+  // No engine to go back to; the settings are put back as they are.
+  RecoverFromFailedEngine(CurrentEngineChoice(), kStrSynthStartFailed);
 }
 
 bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
@@ -87,23 +140,19 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   const std::string name = voice.empty() ? reg.GetSynthName() : voice;
   if (kind < 0 || kind > 2) {
     LogLine("CRA:InitSynth, invalid synth type! %d", kind);
-    ReturnToEngine(previous);
-    ShowError(prompts_, kStrUnknownSynth);
+    RecoverFromFailedEngine(previous, kStrUnknownSynth);
     return false;
   }
   if (const HRESULT hr = synth_.DoCommand(kind); hr < 0) {
     LogLine("Syntetisaattorin luominen ei onnistunut, hr=%x", static_cast<unsigned>(hr));
-    ReturnToEngine(previous);
-    ShowError(prompts_, kStrSynthStartFailed);
+    RecoverFromFailedEngine(previous, kStrSynthStartFailed);
     return false;
   }
   if (synth_.Init2(name) < 0) {
     QApplication::beep();
     LogLine("Syntetisaattorin alustus ei onnistunut! gle %ld", 0L);
     synth_.Release();
-    ReturnToEngine(previous);
-    ShowError(prompts_, kStrSynthStartFailed);
-    reg.SetAutoLoad(false);
+    RecoverFromFailedEngine(previous, kStrSynthStartFailed);
     return false;
   }
   // The engine may have opened another voice than the one asked for; that one is stored.
@@ -112,21 +161,7 @@ bool CRavikaApp::InitSynth(int kind, bool store, const std::string& voice) {
   if (store) reg.SetSynthesizer(kind, opened);
   synth_.RestoreSpeedAndPitch();
   synth_.SetBusy(false);
-  // The helper speaks through this engine, so it starts only once the engine is there.
-  if (reg.GetMSAA() && !helperStarted_ && services_.makeAccessibilityHelper) {
-    helper_ = services_.makeAccessibilityHelper();
-    if (helper_) {
-      helper_->SetSpeaker(&synth_);
-      if (const int rc = helper_->StartIt(); rc != 0) {
-        LogLine("MSAAInitFailed gle %ld", static_cast<long>(rc));
-        ShowError(prompts_, kStrHelperNotStarted);
-        helper_.reset();
-      } else {
-        helperStarted_ = true;
-        if (services_.network) services_.network->SetAccessHelper(helper_.get());
-      }
-    }
-  }
+  StartHelperWithEngine();
   synth_.Speak(QString::fromStdString(LangString(kStrGreeting)).toStdU16String(), kPriorityGreeting, false, nullptr, 0);
   return true;
 }

@@ -88,12 +88,17 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
   // The windows speak through the program's dispatcher.
   previousReadingSpeech_ = SetReadingSpeech(&DispatcherReadingSpeech());
   InstallWordHighlight(synth_);
+  // An engine given up on the worker is replaced on this thread.
+  synth_.SetEngineFailureListener([this] {
+    QMetaObject::invokeMethod(this, [this] { OnEngineGivenUp(); }, Qt::QueuedConnection);
+  });
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
   UseMenuBarAltKey(qapp_);
 }
 
 CRavikaApp::~CRavikaApp() {
+  synth_.SetEngineFailureListener(nullptr);
   ExitInstance();
   SetReadingSpeech(previousReadingSpeech_);
   RemoveWordHighlight(synth_);

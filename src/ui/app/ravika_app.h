@@ -152,10 +152,21 @@ class CRavikaApp : public QObject, public CommandTarget {
   struct EngineChoice {
     int kind = -1;  // SynteKind; -1 when no engine is open
     std::string voice;
-    std::optional<std::string> synthType, synthName;  // as stored; empty when absent
+    // as stored; empty when absent
+    std::optional<std::string> synthType, synthName, sapiSynth, sapiSynthName;
   };
   EngineChoice CurrentEngineChoice();
-  void ReturnToEngine(const EngineChoice& choice);
+  // Puts the settings of `choice` back and opens its engine again; true when one is open.
+  bool ReturnToEngine(const EngineChoice& choice);
+  // After a failed engine change or start: speech goes on with the engine used before, or
+  // with espeak-ng, and message `messageId` says so through it.
+  void RecoverFromFailedEngine(const EngineChoice& previous, int messageId);
+  // espeak-ng with the shipped voice; false when even that cannot be opened.
+  bool OpenFallbackEngine();
+  // The accessibility helper, started once an engine speaks (it speaks through it).
+  void StartHelperWithEngine();
+  // The engine stopped answering while in use (the dispatcher has released it).
+  void OnEngineGivenUp();
   void LoadSentenceBoundaries();
   bool CanOpenHandedDocument() const;
   void DoCleanup();

@@ -10,9 +10,19 @@ namespace rv::rtf {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+// A table's cells are paragraphs of the editor; these block properties say where each stands
+// in its table, so that a save writes the table again.
+constexpr int kTablePartProperty = QTextFormat::UserProperty + 1;
+constexpr int kCellEdgesProperty = QTextFormat::UserProperty + 2;
 
-QTextBlockFormat BlockFormat(const ParaFormat& para, double dpi) {
+QTextBlockFormat BlockFormat(const Paragraph& paragraph, double dpi) {
+  const ParaFormat& para = paragraph.format;
   QTextBlockFormat format;
+  if (para.pageBreakBefore) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  if (paragraph.table != TablePart::None) format.setProperty(kTablePartProperty, static_cast<int>(paragraph.table));
+  if (!paragraph.cellEdges.empty())
+    format.setProperty(kCellEdgesProperty, QVariant::fromValue(QList<int>(paragraph.cellEdges.begin(),
+                                                                          paragraph.cellEdges.end())));
   format.setLeftMargin(para.leftIndent * dpi / kTwipsPerInch);
   format.setRightMargin(para.rightIndent * dpi / kTwipsPerInch);
   format.setTextIndent(para.firstIndent * dpi / kTwipsPerInch);
@@ -39,8 +49,19 @@ int Twips(double pixels, double dpi) {
   return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
 }
 
+void TableFormat(const QTextBlockFormat& format, Paragraph& paragraph) {
+  const int part = format.intProperty(kTablePartProperty);
+  if (part >= static_cast<int>(TablePart::InCell) && part <= static_cast<int>(TablePart::RowEnd))
+    paragraph.table = static_cast<TablePart>(part);
+  if (paragraph.table == TablePart::RowEnd) {
+    const QList<int> edges = format.property(kCellEdgesProperty).value<QList<int>>();
+    paragraph.cellEdges.assign(edges.begin(), edges.end());
+  }
+}
+
 ParaFormat ParagraphFormat(const QTextBlockFormat& format, double dpi) {
   ParaFormat para;
+  para.pageBreakBefore = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
   para.leftIndent = Twips(format.leftMargin(), dpi);
   para.rightIndent = Twips(format.rightMargin(), dpi);
   para.firstIndent = Twips(format.textIndent(), dpi);
@@ -75,9 +96,9 @@ void ToTextDocument(const Document& doc, QTextDocument& target, double dpi) {
   for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
     const Paragraph& para = doc.paragraphs[p];
     if (p == 0)
-      cursor.setBlockFormat(BlockFormat(para.format, dpi));
+      cursor.setBlockFormat(BlockFormat(para, dpi));
     else
-      cursor.insertBlock(BlockFormat(para.format, dpi));
+      cursor.insertBlock(BlockFormat(para, dpi));
     for (const Run& run : para.runs)
       cursor.insertText(QString::fromUtf16(run.text.data(), static_cast<qsizetype>(run.text.size())),
                         CharacterFormat(run.format));
@@ -90,6 +111,7 @@ Document FromTextDocument(const QTextDocument& source, double dpi) {
   for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
     Paragraph para;
     para.format = ParagraphFormat(block.blockFormat(), dpi);
+    TableFormat(block.blockFormat(), para);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;

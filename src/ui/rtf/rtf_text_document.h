@@ -1,5 +1,7 @@
 // Maps the plain documents' model to and from a QTextDocument. Indents are twips in the model
 // and pixels in Qt, converted by the screen's resolution as the reading view converts margins.
+// A table's cells are the editor's paragraphs, marked by block properties; a page break is the
+// block's page-break policy.
 #pragma once
 
 #include <QTextDocument>

@@ -1,7 +1,10 @@
 #include "ui/views/rtf_document.h"
 
+#include "core/lang/lang_ids.h"
+#include "core/lang/lang_text.h"
 #include "core/log/log.h"
 #include "core/settings/setting_handler.h"
+#include "ui/framework/message_box.h"
 
 namespace rv {
 
@@ -20,6 +23,7 @@ bool CRtfDocument::OnOpenDocument(const std::string& path) {
   request_.openMode = 0;
   if (!doc_.Open(path, request_.utf8, mode, Settings())) {
     LogLine("CRD:OnOpenDocument, %s", doc_.LastError().c_str());
+    ShowErrorText(prompts_, QString::fromStdString(LangText(kStrDocumentOpenFailed, {path})));
     return false;
   }
   TakeFileName();

@@ -6,18 +6,21 @@
 #include <string>
 
 #include "core/views/rtf_doc.h"
+#include "ui/framework/prompts.h"
 #include "ui/framework/view_environment.h"
 
 namespace rv {
 
 class CRtfDocument : public CDocument {
  public:
-  explicit CRtfDocument(TextDocumentRequest request) : request_(request) {}
+  // `prompts` show the box of a file that cannot be opened.
+  CRtfDocument(TextDocumentRequest request, IPrompts& prompts) : request_(request), prompts_(prompts) {}
 
   // A new empty document: no file ("Nimetön").
   bool OnNewDocument() override;
   // Reads the file with the opener's UTF-8 decision; a workbook copy (open modes 2003/2004)
-  // takes its title from [Title]. The open mode is used once.
+  // takes its title from [Title]. The open mode is used once. A file that cannot be read is
+  // said in a box (60431) and the document is not opened.
   bool OnOpenDocument(const std::string& path) override;
 
   CRtfDoc& Doc() { return doc_; }
@@ -32,6 +35,7 @@ class CRtfDocument : public CDocument {
   void TakeFileName();
 
   TextDocumentRequest request_;
+  IPrompts& prompts_;
   CRtfDoc doc_;
 };
 

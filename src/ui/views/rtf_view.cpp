@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTextFrame>
+
+#include <algorithm>
 
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
@@ -12,6 +15,7 @@
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/setting_access.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/setting_handler.h"
 #include "core/speech/speech_priority.h"
 #include "ui/framework/child_frame.h"
@@ -73,8 +77,24 @@ void CRtfView::OnInitialUpdate() {
 
 void CRtfView::ApplyDocumentMargins() {
   const bool modified = TextControl().GetModify();
-  Reader().AsetaRtfMarginaalit();
+  ISettingHandler* settings = Settings();
+  const std::string_view kind = setting::kDocumentMargins;
+  const int left = std::min(GetSetting(settings, setting::kMarginLeft.Named(kind)),
+                            GetSetting(settings, setting::kMarginLeftMax));
+  const int right = std::min(GetSetting(settings, setting::kMarginRight.Named(kind)),
+                             GetSetting(settings, setting::kMarginRightMax));
+  // On the page around the text, so that the paragraphs keep the indents the file gave them.
+  const double pixelsPerTwip = ScreenDpi(this) / 1440.0;
+  QTextFrameFormat page = document()->rootFrame()->frameFormat();
+  page.setLeftMargin(std::max(left, 0) * pixelsPerTwip);
+  page.setRightMargin(std::max(right, 0) * pixelsPerTwip);
+  document()->rootFrame()->setFrameFormat(page);
   TextControl().SetModify(modified);
+}
+
+void CRtfView::ApplyLayout() {
+  ApplyDocumentMargins();
+  SetViewFont();
 }
 
 void CRtfView::OnActivateView(bool active) {
@@ -93,6 +113,8 @@ void CRtfView::ReadingTick() {
   }
   Reader().OnReadingTick();
 }
+
+double CRtfView::Dpi() const { return ScreenDpi(this); }
 
 rtf::Document CRtfView::Content() const { return rtf::FromTextDocument(*document(), ScreenDpi(this)); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTextCursor>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "core/rtf/rtf_document.h"
 #include "core/views/rtf_doc_find.h"
 #include "ui/framework/doc_view.h"
+#include "ui/framework/prompts.h"
 #include "ui/views/reading_window_view.h"
 #include "ui/views/article_links.h"
 #include "ui/views/rtf_replace_dlg.h"
@@ -34,6 +36,8 @@ class CRtfView : public CReadingWindowView, public IBookmarkPositionView {
   // Puts the document's text into the editor, lays it out and announces the window.
   void OnInitialUpdate() override;
   void OnActivateView(bool active) override;
+  // The document margins and the view font.
+  void ApplyLayout() override;
 
   // The editor's text as the document model (what Save writes).
   rtf::Document Content() const;
@@ -44,7 +48,10 @@ class CRtfView : public CReadingWindowView, public IBookmarkPositionView {
   // "Kirjanmerkki on virheellinen".
   void ApplyBookmarkPosition(const RVBookmark::CBookmark& record) override;
 
-  // Save (57603) and Save As (57604): true when the file was written.
+  // Save (57603) and Save As (57604): true when the file was written. Writing over the file
+  // the document came from, when that file holds content the document could not keep
+  // (footnotes, pictures, colours ...), first asks 60430: Yes = Save As, No = save anyway,
+  // Cancel = nothing is written.
   bool Save();
   bool SaveAs();
   // Prints the text on `printer` with the view's print margins (720 twips on every side).
@@ -76,8 +83,15 @@ class CRtfView : public CReadingWindowView, public IBookmarkPositionView {
   // Typed characters and the deleting keys, spoken before they go to the editor.
   void EchoKey(QKeyEvent* event);
   bool RunAccelerator(QKeyEvent* event);
-  // Applies the document margins to the whole text, keeping the modified flag.
+  // Shows the document margins around the text, keeping the modified flag. They are the
+  // window's, not the paragraphs': a save keeps the document's own indents.
   void ApplyDocumentMargins();
+  // No when saving to `path` loses nothing; otherwise the user's answer to 60430.
+  BoxAnswer AskBeforeLosingContent(const std::string& path);
+  // Replaces [start, end) by `text` in the format of the text it replaces.
+  static void ReplaceKeepingFormat(QTextCursor& cursor, int start, int end, const std::u16string& text);
+  // The screen's resolution, by which indents turn from twips to pixels.
+  double Dpi() const;
   // Speaks the line that holds position `at`.
   void SpeakLineAt(int at);
 

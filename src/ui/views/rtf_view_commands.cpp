@@ -153,10 +153,23 @@ void CRtfView::OnChooseFont(int) {
 
 // ---- saving
 
+BoxAnswer CRtfView::AskBeforeLosingContent(const std::string& path) {
+  const CRtfDocument* doc = GetDocument();
+  if (!doc || !doc->Doc().SavingLosesContent(path)) return BoxAnswer::No;
+  return AskYesNoCancel(env_.Prompts(), kStrSaveLosesFormatting);
+}
+
 bool CRtfView::Save() {
   CRtfDocument* doc = GetDocument();
   if (!doc) return false;
   if (doc->Doc().SaveNeedsName()) return SaveAs();
+  // Over a file with content the document could not keep: Yes saves under a new name, No
+  // saves anyway.
+  switch (AskBeforeLosingContent(doc->Doc().Path())) {
+    case BoxAnswer::Yes: return SaveAs();
+    case BoxAnswer::No: break;
+    default: return false;
+  }
   if (!doc->SaveTo(doc->Doc().Path(), Content())) {
     ShowErrorText(env_.Prompts(), QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(doc->Doc().Path())));
     return false;
@@ -187,9 +200,18 @@ bool CRtfView::SaveAs() {
   if (folder.empty()) folder = HomeFolder();
   dialog.setDirectory(QString::fromStdString(folder));
   if (doc->Doc().hasFile) dialog.selectFile(QString::fromStdString(FileNameOf(doc->Doc().Path())));
-  if (env_.Prompts().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  const int filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  const std::string path = WithDefaultExtension(dialog.selectedFiles().front().toStdString(), filter);
+  int filter = 0;
+  std::string path;
+  // The name chosen may be the very file whose content the document could not keep: asked
+  // again, Yes goes back to the dialog.
+  for (;;) {
+    if (env_.Prompts().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    path = WithDefaultExtension(dialog.selectedFiles().front().toStdString(), filter);
+    const BoxAnswer answer = AskBeforeLosingContent(path);
+    if (answer == BoxAnswer::No) break;
+    if (answer != BoxAnswer::Yes) return false;
+  }
   if (!doc->SaveAsTo(path, filter, Content())) {
     ShowErrorText(env_.Prompts(), QStringLiteral("Tiedoston %1 tallennus ei onnistunut.").arg(QString::fromStdString(path)));
     return false;

@@ -1,6 +1,8 @@
 // Find and replace in the document window: one modeless dialog per window, with the program's
 // shared texts; each hit is selected and its line spoken.
 #include <QLineEdit>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
@@ -8,6 +10,8 @@
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_speech.h"
 #include "core/speech/speech_priority.h"
+#include "ui/reading/qt_text_control.h"
+#include "ui/rtf/rtf_text_document.h"
 #include "ui/views/rtf_replace_dlg.h"
 #include "ui/views/rtf_view.h"
 
@@ -76,6 +80,16 @@ void CRtfView::OnReplaceFindNext() {
   SpeakLineAt(s);
 }
 
+void CRtfView::ReplaceKeepingFormat(QTextCursor& cursor, int start, int end, const std::u16string& text) {
+  // The format of the first character replaced: the one before the position after it.
+  QTextCursor probe(cursor.document());
+  probe.setPosition(start + 1);
+  const QTextCharFormat format = probe.charFormat();
+  cursor.setPosition(start);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  cursor.insertText(FromReaderText(text), format);
+}
+
 void CRtfView::OnReplaceOne() {
   CopyReplaceTexts();
   if (!replaceDialog_ || replaceTexts_.Find().empty()) return;
@@ -83,7 +97,11 @@ void CRtfView::OnReplaceOne() {
   const bool matchCase = replaceDialog_->Options().matchCase;
   const bool same = matchCase ? selected == replaceTexts_.Find()
                               : ToLower(selected) == ToLower(replaceTexts_.Find());
-  if (same) TextControl().ReplaceSel(replaceTexts_.Replace());
+  if (same) {
+    QTextCursor cursor = textCursor();
+    ReplaceKeepingFormat(cursor, cursor.selectionStart(), cursor.selectionEnd(), replaceTexts_.Replace());
+    setTextCursor(cursor);
+  }
   OnReplaceFindNext();
 }
 
@@ -93,17 +111,26 @@ void CRtfView::OnReplaceAll() {
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
-  TextControl().SetSel(s, s);
-  int count = 0;
-  while (FindWithDialog()) {
-    TextControl().ReplaceSel(replaceTexts_.Replace());
-    ++count;
-    if (!replaceDialog_->Options().down) {
-      // Upwards the next search ends before the replaced text.
-      TextControl().GetSel(s, e);
-      const int start = e - static_cast<int>(replaceTexts_.Replace().size());
-      TextControl().SetSel(start, start);
-    }
+  // One search over the text as it is and one pass building the replaced text, which goes into
+  // the editor in one edit (one undo step, laid out once).
+  const std::u16string& what = replaceTexts_.Find();
+  const std::u16string& with = replaceTexts_.Replace();
+  const rtf::Document content = Content();
+  const std::vector<std::size_t> hits =
+      FindAllInDocument(rtf::PlainText(content), what, replaceDialog_->Options(), static_cast<std::size_t>(s));
+  const int count = static_cast<int>(hits.size());
+  if (count > 0) {
+    QTextDocument replaced;
+    rtf::ToTextDocument(ReplaceAllInDocument(content, hits, what.size(), with), replaced, Dpi());
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertFragment(QTextDocumentFragment(&replaced));
+    // The caret after the last text replaced downwards, before the first upwards.
+    const int shift = static_cast<int>(with.size()) - static_cast<int>(what.size());
+    const int caret = replaceDialog_->Options().down
+                          ? static_cast<int>(hits.back()) + (count - 1) * shift + static_cast<int>(with.size())
+                          : static_cast<int>(hits.front());
+    TextControl().SetSel(caret, caret);
   }
   replaceDialog_->hide();
   env_.Speech().StopSpeech();

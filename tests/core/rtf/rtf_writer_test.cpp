@@ -25,8 +25,8 @@ Document EveryFeature() {
   body.runs.push_back(MakeRun(u"\t\u2011\u2028\u201Clainaus\u201D \U0001F600 \uFFFF",
                               {true, true, true, 1, "\u00C4\u00E4ni Sans"}));
   doc.paragraphs.push_back(body);
-  doc.paragraphs.push_back(Paragraph{{-720, 0, 0, Alignment::Right}, {}});
-  doc.paragraphs.push_back(Paragraph{{0, 0, 720, Alignment::Left}, {MakeRun(u"  alku ja loppu  ")}});
+  doc.paragraphs.push_back(Paragraph{{-720, 0, 0, Alignment::Right}, {}, TablePart::None, {}});
+  doc.paragraphs.push_back(Paragraph{{0, 0, 720, Alignment::Left}, {MakeRun(u"  alku ja loppu  ")}, TablePart::None, {}});
   return doc;
 }
 
@@ -38,14 +38,15 @@ TEST(RtfWriter, ReadingTheWrittenDocumentGivesItBack) {
   EXPECT_EQ(read.document, doc) << written;
 }
 
-TEST(RtfWriter, WritesAsciiWithUnicodeEscapesAndOneFallbackCharacter) {
+TEST(RtfWriter, WritesTheCodePagesCharactersAsBytesAndOnlyTheRestAsUnicodeEscapes) {
   const std::string written = WriteRtf(EveryFeature());
   EXPECT_EQ(written.rfind("{\\rtf1\\ansi\\ansicpg1252\\uc1", 0), 0u);
   for (unsigned char c : written) EXPECT_LT(c, 0x80);
-  EXPECT_NE(written.find("P\\u228?\\u228?otsikko"), std::string::npos);
-  EXPECT_NE(written.find("\\u8364?"), std::string::npos);
+  EXPECT_NE(written.find("P\\'e4\\'e4otsikko"), std::string::npos);
+  EXPECT_NE(written.find("\\'80"), std::string::npos);
+  EXPECT_EQ(written.find("\\u228?"), std::string::npos);
   EXPECT_NE(written.find("\\u-10179?\\u-8704?"), std::string::npos);
-  EXPECT_NE(written.find("{\\f2\\fnil \\u196?\\u228?ni Sans;}"), std::string::npos) << written;
+  EXPECT_NE(written.find("{\\f2\\fnil \\'c4\\'e4ni Sans;}"), std::string::npos) << written;
   EXPECT_NE(written.find("\\pard\\li1134\\ri567\\fi-283\\qj"), std::string::npos);
 }
 

@@ -207,14 +207,16 @@ TEST_F(RavikaRegTest, FontDialogStartIsClamped) {
 
 TEST_F(RavikaRegTest, RestoreDefaultsTouchesOnlyItsKeys) {
   SetFile("; keep me\n[Settings]\nTimerPeriod=5\nToolBar=0\n[TOC Font]\nFontName=Courier\n"
-          "FontSize=30\nBold=1\n[Synthesizer]\nName=Finnish\nAutoLoad=0\nSynthType=SAPI5\n"
-          "[Finnish]\nSpeed=180\n");
+          "FontSize=30\nBold=1\n[Synthesizer]\nName=fi-palvelu\nAutoLoad=0\nSynthType=SAPI4\n"
+          "[fi-palvelu]\nSpeed=180\n");
   ASSERT_TRUE(reg_.RestoreDefaults());
+  // The engine goes back to the shipped one; the other voice keeps its own speed.
   EXPECT_EQ(FileText(),
             "; keep me\n[Settings]\nTimerPeriod=50\nToolBar=0\nMaximizeChildWnd=1\n"
             "MaximizeMotherWnd=1\n[TOC Font]\nFontName=ARIAL\nFontSize=14\nBold=0\nUnderline=0\n"
-            "Italic=0\n[Synthesizer]\nName=MikroPuhe - Petteri\nAutoLoad=1\nSynthType=SAPI5\n"
-            "MSAA=1\n[Finnish]\nSpeed=180\n[Sort]\nAscend=1\n[MikroPuhe - Petteri]\nSpeed=250\n");
+            "Italic=0\n[Synthesizer]\nName=Finnish\nAutoLoad=1\nSynthType=SAPI5\n"
+            "SapiSynth=SAPI5\nSapiSynthName=Finnish\nMSAA=1\n[fi-palvelu]\nSpeed=180\n"
+            "[Sort]\nAscend=1\n[Finnish]\nSpeed=175\n");
 }
 
 TEST_F(RavikaRegTest, ClearingKeysRemovesThem) {

@@ -175,5 +175,25 @@ TEST(ShippedDefaults, HoldTheLinuxDefaults) {
   EXPECT_EQ(folders.front().rfind(HomeFolder() + "/Ravika/", 0), 0u);
 }
 
+// Restoring the defaults names the engine, voice and speed of the shipped file, whatever
+// engine was chosen before.
+TEST(ShippedDefaults, RestoringDefaultsWritesTheShippedEngineVoiceAndSpeed) {
+  test::TempSettings shippedSettings;
+  shippedSettings.handler().SetSettingsFile(std::string(RAVIKA_DATA_DIR) + "RavikaOletus.ini");
+  const CRavikaReg shipped(&shippedSettings.handler());
+  test::TempSettings temp;
+  const CRavikaReg reg(&temp.handler());
+  ASSERT_TRUE(reg.SetSynthesizer(kSynthSapi4, "fi-palvelu"));
+  ASSERT_TRUE(reg.SetSpeed(250));
+  ASSERT_TRUE(reg.RestoreDefaults());
+  for (const SettingKey* key : {&setting::kSynthType, &setting::kSynthName, &setting::kSapiSynth,
+                                &setting::kSapiSynthName}) {
+    EXPECT_EQ(reg.GetText(*key), shipped.GetText(*key)) << key->key;
+  }
+  EXPECT_EQ(reg.GetSynthType(SettingReader::StartUp), kSynthSapi5);
+  EXPECT_EQ(reg.GetSpeed(), shipped.GetSpeed());
+  EXPECT_EQ(reg.GetSpeed(), 175);
+}
+
 }  // namespace
 }  // namespace rv

@@ -15,6 +15,7 @@
 #include "core/speech/speech_log.h"
 #include "core/speech/synte_handler.h"
 #include "core/speech/speech_test_support.h"
+#include "support/speech_service_standin.h"
 
 namespace rv {
 namespace {
@@ -311,6 +312,22 @@ TEST(DispatcherWithoutEngine, AnswersTheNoEngineValues) {
   EXPECT_LT(handler.Init2("x"), 0);
   EXPECT_EQ(handler.Release(), S_OK);
   EXPECT_FALSE(handler.IsLoaded());
+}
+
+// A caller never waits on the worker without a limit: a command the worker does not carry out
+// in time fails, later ones fail at once while the worker is still busy, and all works again
+// once it is free.
+TEST_F(DispatcherTest, CommandsGiveUpOnAWorkerThatDoesNotAnswer) {
+  test::HangWatchdog watchdog(std::chrono::seconds(60), "a command to a held worker");
+  m_engine->Hold();
+  EXPECT_LT(m_handler.DoCommand(CSynteHandler::kCmdInc), 0);
+  EXPECT_TRUE(m_engine->Holding());
+  int speed = 0;
+  EXPECT_LT(m_handler.SpeedGet(speed), 0);
+  m_engine->Unhold();
+  ASSERT_TRUE(WaitFor([&] { return Succeeded(m_handler.SpeedGet(speed)); }));
+  EXPECT_EQ(speed, 20);
+  EXPECT_TRUE(m_handler.Speak(u"taas", 100, false, nullptr, 0));
 }
 
 TEST(DispatcherWithoutEngine, MikropuheKindFallsBackToTheLibraryEngine) {

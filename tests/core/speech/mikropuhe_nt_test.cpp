@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/text_convert.h"
@@ -16,6 +18,7 @@
 #include "core/speech/sapi_synte.h"
 #include "core/speech/speech_test_support.h"
 #include "core/speech/synte_handler.h"
+#include "support/speech_service_standin.h"
 
 namespace rv {
 namespace {
@@ -55,7 +58,10 @@ class MikropuheTest : public ::testing::Test {
     setenv("MPWINNT_STANDIN_LOG", m_log.c_str(), 1);
     setenv("MPWINNT_STANDIN_MS", "250", 1);
   }
-  void TearDown() override { unsetenv("MPWINNT_STANDIN_LOG"); }
+  void TearDown() override {
+    unsetenv("MPWINNT_STANDIN_LOG");
+    unsetenv("MPWINNT_STANDIN_DELAY_MS");
+  }
 
   std::vector<std::string> Calls() {
     std::vector<std::string> lines;
@@ -145,33 +151,50 @@ TEST_F(MikropuheTest, OpensSpeaksAndStopsThroughTheCompleteLibrary) {
                          "Keskeyta()", "Keskeyta()", "FreeAll()"}));
 }
 
-TEST_F(MikropuheTest, PollingReportsStartAndEndAndASilentFirstTickReportsBoth) {
+TEST_F(MikropuheTest, PollingWaitsForTheStartAndThenForTheEnd) {
   CountingEvents events;
   ManualTimers timers;
   CMikropuheNT engine(&events, &timers, MPWINNT_STANDIN_FULL);
   ASSERT_EQ(engine.Init(), S_OK);
-  setenv("MPWINNT_STANDIN_MS", "40", 1);
+  // The library begins a while after it was handed the text: silent looks before that are
+  // no start and no end.
+  setenv("MPWINNT_STANDIN_DELAY_MS", "250", 1);
+  setenv("MPWINNT_STANDIN_MS", "400", 1);
+  // Ticks at the timer's own period, as the worker gives them.
+  auto tickUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < CMikropuheNT::kStartPollLimit && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(CMikropuheNT::kPollPeriodMs));
+      timers.Tick();
+    }
+    return done();
+  };
   ASSERT_EQ(engine.SpeakText(u"yksi", false), S_OK);
   timers.Tick();
-  EXPECT_EQ(events.starts, 1);
+  EXPECT_EQ(events.starts, 0);
   EXPECT_EQ(events.ends, 0);
-  ASSERT_TRUE(test::WaitFor([&] {
-    timers.Tick();
-    return events.ends == 1;
-  }));
+  EXPECT_TRUE(timers.Running());
+  ASSERT_TRUE(tickUntil([&] { return events.starts == 1; }));
+  EXPECT_EQ(events.ends, 0);
+  ASSERT_TRUE(tickUntil([&] { return events.ends == 1; }));
   EXPECT_FALSE(timers.Running());
+  unsetenv("MPWINNT_STANDIN_DELAY_MS");
 
+  // A library that never begins is polled up to the time limit, then left without a word: the
+  // dispatcher gives the engine up.
   setenv("MPWINNT_STANDIN_MS", "0", 1);
   ASSERT_EQ(engine.SpeakText(u"kaksi", false), S_OK);
+  for (int i = 1; i < CMikropuheNT::kStartPollLimit; ++i) timers.Tick();
+  EXPECT_TRUE(timers.Running());
   timers.Tick();
-  EXPECT_EQ(events.starts, 2);
-  EXPECT_EQ(events.ends, 2);
   EXPECT_FALSE(timers.Running());
+  EXPECT_EQ(CMikropuheNT::kStartPollLimit * CMikropuheNT::kPollPeriodMs, kEngineWaitLimitMs);
+  EXPECT_EQ(events.starts, 1);
+  EXPECT_EQ(events.ends, 1);
 
   // A text with nothing to say in the library's code page still begins and ends.
   ASSERT_EQ(engine.SpeakText(u"", false), S_OK);
-  EXPECT_EQ(events.starts, 3);
-  EXPECT_EQ(events.ends, 3);
+  EXPECT_EQ(events.starts, 2);
+  EXPECT_EQ(events.ends, 2);
 }
 
 TEST_F(MikropuheTest, LibraryWithoutPuhuExIsDrivenThroughPuhu) {
@@ -233,6 +256,23 @@ TEST_F(MikropuheTest, MpntKindFallsBackToTheLibraryWhenNoServiceAnswers) {
                          "PuhuEx(\" -SVT0 -KOR0 -NOP0 Hyv\xE4\xE4 huomenta\", 0, 1463, 4)",
                          "PuhuEx(\" -SVT0 -KOR0 -NOP0 Toinen lause\", 0, 1463, 4)", "Keskeyta()",
                          "Keskeyta()", "FreeAll()"}));
+}
+
+// A library that takes the text and never begins speaking it is given up within the time limit.
+TEST_F(MikropuheTest, DispatcherGivesUpALibraryThatNeverBeginsSpeaking) {
+  test::HangWatchdog watchdog(std::chrono::seconds(30), "a library that never speaks");
+  CSynteHandler handler;
+  std::atomic<int> givenUp{0};
+  handler.SetEngineFailureListener([&] { ++givenUp; });
+  ASSERT_EQ(handler.DoCommand(CSynteHandler::kCmdCreateMpnt), S_OK);
+  ASSERT_EQ(handler.Init2(std::string()), S_OK);
+  ASSERT_EQ(handler.EngineKind(), kSynteMikropuheLibrary);
+  setenv("MPWINNT_STANDIN_MS", "0", 1);
+  ASSERT_TRUE(handler.Speak(u"Hiljaista", 100, false, nullptr, 0));
+  ASSERT_TRUE(test::WaitFor([&] { return givenUp == 1; }));
+  EXPECT_FALSE(handler.IsLoaded());
+  EXPECT_FALSE(handler.IsSpeaking());
+  EXPECT_FALSE(handler.Speak(u"Hiljaista taas", 100, false, nullptr, 0));
 }
 
 TEST_F(MikropuheTest, CommandLineSpeaksKindMpntThroughTheLibrary) {

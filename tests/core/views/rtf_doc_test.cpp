@@ -120,15 +120,16 @@ TEST_F(RtfDocTest, EightBitTextIsReadAsWindows1252AndWrittenAsUtf8WithoutAMark) 
   EXPECT_EQ(ReadBytes(file), "p\xC3\xA4iv\xC3\xA4 \xE2\x82\xAC\nrivi");
 }
 
-TEST_F(RtfDocTest, PlainUtf8WithoutAMarkIsUnicodeTextAsTheOpenerDecides) {
+TEST_F(RtfDocTest, PlainUtf8WithoutAMarkIsUnicodeTextAsTheOpenerDecidesAndGetsNoMark) {
   const std::string file = dir_ / "utf8.txt";
   WriteBytes(file, "p\xC3\xA4iv\xC3\xA4");
   CRtfDoc doc;
   ASSERT_TRUE(OpenLikeTheApplication(doc, file));
   EXPECT_TRUE(doc.isUnicodeText);
   EXPECT_EQ(doc.SaveAsFilterIndex(), kSaveFilterUtf8Text);
+  // Linux tools trip on a mark the file did not have.
   ASSERT_TRUE(doc.Save(file, doc.Content()));
-  EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBFp\xC3\xA4iv\xC3\xA4");
+  EXPECT_EQ(ReadBytes(file), "p\xC3\xA4iv\xC3\xA4");
 }
 
 TEST_F(RtfDocTest, NewDocumentAsksForANameUntilSavedAs) {
@@ -152,7 +153,7 @@ TEST_F(RtfDocTest, SaveAsFilterDecidesTheEncodingOfText) {
   const rtf::Document typed = rtf::FromPlainText(u"\u00E4");
   ASSERT_TRUE(doc.SaveAs(dir_ / "a.txt", kSaveFilterUtf8Text, typed));
   EXPECT_TRUE(doc.isUnicodeText);
-  EXPECT_EQ(ReadBytes(dir_ / "a.txt"), "\xEF\xBB\xBF\xC3\xA4");
+  EXPECT_EQ(ReadBytes(dir_ / "a.txt"), "\xC3\xA4");
   ASSERT_TRUE(doc.SaveAs(dir_ / "b.txt", kSaveFilterText, typed));
   EXPECT_FALSE(doc.isUnicodeText);
   EXPECT_EQ(ReadBytes(dir_ / "b.txt"), "\xC3\xA4");
@@ -174,6 +175,119 @@ TEST_F(RtfDocTest, MissingFileFailsAndLeavesTheDocumentAlone) {
   EXPECT_FALSE(doc.hasFile);
   EXPECT_FALSE(doc.Save(dir_ / "ei/kansiota.txt", doc.Content()));
   EXPECT_FALSE(doc.hasFile);
+}
+
+struct SaveOverCase {
+  const char* name;
+  std::string rtf;
+  bool asks;         // saving over the file loses content the reader left out
+  std::string text;  // the live text
+};
+
+void PrintTo(const SaveOverCase& c, std::ostream* os) { *os << c.name; }
+
+class RtfSaveOver : public ::testing::TestWithParam<SaveOverCase> {
+ protected:
+  test::TempFolder dir_;
+};
+
+TEST_P(RtfSaveOver, KnowsWhetherTheFileHoldsWhatASaveWouldLose) {
+  const SaveOverCase& c = GetParam();
+  const std::string file = dir_ / "kirje.rtf";
+  WriteBytes(file, c.rtf);
+  CRtfDoc doc;
+  ASSERT_TRUE(OpenLikeTheApplication(doc, file));
+  EXPECT_EQ(Text(doc), c.text);
+  EXPECT_EQ(doc.SavingLosesContent(file), c.asks);
+  EXPECT_EQ(doc.SavingLosesContent(dir_.Path() + "./kirje.rtf"), c.asks);
+  // Another file loses nothing: it never held the content.
+  EXPECT_FALSE(doc.SavingLosesContent(dir_ / "kopio.rtf"));
+
+  ASSERT_TRUE(doc.Save(file, doc.Content()));
+  EXPECT_FALSE(doc.SavingLosesContent(file));
+  // What the document holds comes back whole from the file it wrote.
+  CRtfDoc again;
+  ASSERT_TRUE(OpenLikeTheApplication(again, file));
+  EXPECT_EQ(again.Content(), doc.Content());
+  EXPECT_FALSE(again.SavingLosesContent(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RtfSaveOver,
+    ::testing::Values(
+        SaveOverCase{"footnote", R"({\rtf1 Kirje{\footnote\pard Alaviite.}\par})", true, "Kirje"},
+        SaveOverCase{"header", R"({\rtf1{\header\pard Yhdistys\par}Kirje\par})", true, "Kirje"},
+        SaveOverCase{"annotation", R"({\rtf1 Kirje{\*\atnid L}\chatn{\*\annotation\pard Huom}\par})", true, "Kirje"},
+        SaveOverCase{"picture", R"({\rtf1 Kirje{\*\shppict{\pict\pngblip 8950}}\par})", true, "Kirje"},
+        SaveOverCase{"object", R"({\rtf1 Kirje{\object{\*\objdata 01}}\par})", true, "Kirje"},
+        SaveOverCase{"hidden_text", R"({\rtf1 Kirje{\v  salainen}\par})", true, "Kirje"},
+        SaveOverCase{"colour", R"({\rtf1{\colortbl;\red0\green0\blue255;}{\cf1 Kirje}\par})", true, "Kirje"},
+        SaveOverCase{"tracked_deletion", R"({\rtf1 Kirje{\deleted  pois}\par})", true, "Kirje"},
+        SaveOverCase{"table", R"({\rtf1\trowd\cellx3000\cellx6000\pard\intbl a\cell b\cell\row\pard Kirje\par})",
+                     false, "a\nb\nKirje"},
+        SaveOverCase{"page_break", R"({\rtf1 Sivu yksi\page Sivu kaksi\par})", false, "Sivu yksi\nSivu kaksi"},
+        SaveOverCase{"code_page_characters", R"({\rtf1\ansi\ansicpg1251 \'c4\'e0 \'ed\'e5\'f2\par})", false,
+                     "Да нет"}));
+
+TEST_F(RtfDocTest, RtfIsWrittenInTheCodePageItWasReadIn) {
+  const std::string file = dir_ / "venaja.rtf";
+  WriteBytes(file, R"({\rtf1\ansi\ansicpg1251 \'c4\'e0 p\u228?\par})");
+  CRtfDoc doc;
+  ASSERT_TRUE(OpenLikeTheApplication(doc, file));
+  ASSERT_TRUE(doc.Save(file, doc.Content()));
+  const std::string written = ReadBytes(file);
+  EXPECT_NE(written.find("\\ansicpg1251"), std::string::npos) << written;
+  EXPECT_NE(written.find("\\'c4\\'e0 p\\u228?"), std::string::npos) << written;
+}
+
+struct TextBytesCase {
+  const char* name;
+  std::string bytes;
+  std::string text;  // as UTF-8
+  bool unicode;
+};
+
+void PrintTo(const TextBytesCase& c, std::ostream* os) { *os << c.name; }
+
+class TextFileBytes : public ::testing::TestWithParam<TextBytesCase> {
+ protected:
+  test::TempFolder dir_;
+};
+
+TEST_P(TextFileBytes, AreReadAsTheirEncodingAndWrittenBackUnchanged) {
+  const TextBytesCase& c = GetParam();
+  const std::string file = dir_ / "teksti.txt";
+  WriteBytes(file, c.bytes);
+  CRtfDoc doc;
+  ASSERT_TRUE(OpenLikeTheApplication(doc, file));
+  EXPECT_EQ(Text(doc), c.text);
+  EXPECT_EQ(doc.isUnicodeText, c.unicode);
+  ASSERT_TRUE(doc.Save(file, doc.Content()));
+  EXPECT_EQ(ReadBytes(file), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, TextFileBytes,
+    ::testing::Values(
+        TextBytesCase{"utf16_little_endian", std::string("\xFF\xFEp\0\xE4\0\r\0\n\0\xAC\x20", 12),
+                      "p\xC3\xA4\n\xE2\x82\xAC", true},
+        TextBytesCase{"utf16_big_endian", std::string("\xFE\xFF\0p\0\xE4\0\n\x20\xAC", 10),
+                      "p\xC3\xA4\n\xE2\x82\xAC", true},
+        TextBytesCase{"utf16_ascii_only", std::string("\xFF\xFE" "a\0b\0", 6), "ab", true},
+        TextBytesCase{"utf8_with_a_mark", "\xEF\xBB\xBF\xC3\xA4\r\n", "\xC3\xA4\n", true},
+        TextBytesCase{"utf8_without_a_mark", "\xC3\xA4\n", "\xC3\xA4\n", true},
+        TextBytesCase{"form_feed_and_controls_in_utf8", "sivu 1 \xC3\xA4\f\nsivu 2\x01\x1B\x7F\n",
+                      "sivu 1 \xC3\xA4\f\nsivu 2\x01\x1B\x7F\n", true},
+        TextBytesCase{"form_feed_in_ascii", "sivu 1\r\n\fsivu 2\r\n", "sivu 1\n\fsivu 2\n", false}));
+
+TEST_F(RtfDocTest, Utf16SavedAsUtf8TextIsUtf8WithItsMark) {
+  const std::string file = dir_ / "leveä.txt";
+  WriteBytes(file, std::string("\xFF\xFE\xE4\0", 4));
+  CRtfDoc doc;
+  ASSERT_TRUE(OpenLikeTheApplication(doc, file));
+  EXPECT_EQ(doc.SaveAsFilterIndex(), kSaveFilterUtf8Text);
+  ASSERT_TRUE(doc.SaveAs(dir_ / "kapea.txt", kSaveFilterUtf8Text, doc.Content()));
+  EXPECT_EQ(ReadBytes(dir_ / "kapea.txt"), "\xEF\xBB\xBF\xC3\xA4");
 }
 
 TEST_F(RtfDocTest, WorkbookCopyTakesItsTitleFromTheSettings) {

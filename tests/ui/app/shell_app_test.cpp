@@ -28,6 +28,8 @@
 #include "core/settings/setting_handler.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/char_names.h"
+#include "core/speech/engine_texts.h"
+#include "core/speech/sapi_synte.h"
 #include "core/shell/handoff.h"
 #include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
@@ -36,6 +38,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/speech/select_synth.h"
 #include "core/settings/setting_access.h"
+#include "support/speech_service_standin.h"
 #include "support/ui_test_support.h"
 #include "core/shell/command_ids.h"
 #include "core/lang/lang_ids.h"
@@ -76,6 +79,7 @@ class ShellApp : public ::testing::Test {
     services.voiceListers = voiceListers_;
     app_ = std::make_unique<CRavikaApp>(test::TestApp(), std::move(services), std::move(templates));
     test::InstallFakeEngines(app_->Synth(), log_);
+    if (engines_) engines_(app_->Synth());
     return app_->InitInstance(args);
   }
   std::string MakeFile(const std::string& name, const std::string& text = "x") {
@@ -99,8 +103,28 @@ class ShellApp : public ::testing::Test {
   FakePrompts prompts_;
   VoiceListers voiceListers_;
   std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();
+  // Engines of a test's own, put in after the fake ones before the start.
+  std::function<void(CSynteHandler&)> engines_;
   std::unique_ptr<CRavikaApp> app_;
 };
+
+// The kind "SAPI4" as the program has it, over whatever SPEECHD_ADDRESS names.
+void UseRealServiceEngine(CSynteHandler& synth) {
+  synth.SetEngineFactory(kSynteSapi4, [](ISynteEvent* events) { return std::make_unique<CSapiSynte>(events, false); });
+}
+
+// A fake engine of `kind` that cannot be opened.
+void UseFailingEngine(CSynteHandler& synth, int kind) {
+  auto failing = std::make_shared<test::FakeEngine::Log>();
+  failing->failInit = true;
+  synth.SetEngineFactory(kind, [failing](ISynteEvent* events) { return std::make_unique<test::FakeEngine>(events, failing); });
+}
+
+QString FailureText(bool fellBack) {
+  QString text = QString::fromStdString(LangString(kStrSynthStartFailed));
+  if (fellBack) text += QStringLiteral("\n") + QString::fromUtf8(kSpeechGoesOnWithEspeakText);
+  return text;
+}
 
 TEST_F(ShellApp, StartUpBuildsFinnishWindowAndPerUserFiles) {
   ASSERT_TRUE(Start());
@@ -318,21 +342,78 @@ TEST_F(ShellApp, Sapi5MenuCommandOpensEngineSpeaksGreetingAndStoresType) {
   EXPECT_FALSE(app_->Synth().IsLoaded());
 }
 
-TEST_F(ShellApp, EngineThatCannotOpenLeavesStartGoingAndAutoLoadOff) {
-  // First start makes the settings file; the second one has AutoLoad set.
+// The engine of the settings failing at the start: speech goes on with espeak-ng where it
+// opens, the user is told once, and AutoLoad and the chosen engine stay for the next start.
+TEST_F(ShellApp, EngineThatCannotOpenAtStartFallsBackAndKeepsAutoLoad) {
+  struct Case {
+    const char* name;
+    bool everyEngineFails;
+  };
+  for (const Case& c : {Case{"the service fails", false}, Case{"every engine fails", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Start());
+    PutSetting(Settings(), setting::kAutoLoad, 1);
+    const std::string sapi4 = "SAPI4";
+    PutSettingText(Settings(), setting::kSynthType, sapi4);
+    app_.reset();
+    log_->failInit = c.everyEngineFails;
+    engines_ = [](CSynteHandler& synth) { UseFailingEngine(synth, kSynteSapi4); };
+    prompts_.boxes.clear();
+    ASSERT_TRUE(Start());
+    int engineMessages = 0;
+    for (const auto& b : prompts_.boxes) engineMessages += b.text == FailureText(!c.everyEngineFails);
+    EXPECT_EQ(engineMessages, 1);
+    EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 0), 1);
+    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), "SAPI4");
+    if (c.everyEngineFails) {
+      EXPECT_FALSE(app_->Synth().IsLoaded());
+    } else {
+      EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
+      EXPECT_TRUE(test::WasSpoken(log_, FailureText(true).toStdU16String()));
+    }
+    app_.reset();
+    log_->failInit = false;
+    engines_ = nullptr;
+  }
+}
+
+// A speech service that accepts and never answers fails the start's engine within the time
+// limit; the program speaks with espeak-ng and says so.
+TEST_F(ShellApp, SpeechServiceThatNeverAnswersAtStartFallsBackToEspeak) {
   ASSERT_TRUE(Start());
-  PutSetting(Settings(), setting::kAutoLoad, 1);
-  const std::string sapi5 = "SAPI5";
-  PutSettingText(Settings(), setting::kSynthType, sapi5);
+  const std::string sapi4 = "SAPI4";
+  PutSettingText(Settings(), setting::kSynthType, sapi4);
   app_.reset();
-  log_->failInit = true;
+  test::SpeechServiceStandIn service(test::SpeechServiceStandIn::Kind::Silent);
+  test::HangWatchdog watchdog(std::chrono::seconds(60), "a start over a silent speech service");
+  engines_ = UseRealServiceEngine;
   prompts_.boxes.clear();
   ASSERT_TRUE(Start());
-  int engineMessages = 0;
-  for (const auto& b : prompts_.boxes) engineMessages += b.text == QString::fromStdString(LangString(kStrSynthStartFailed));
-  EXPECT_EQ(engineMessages, 1);
-  EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
-  EXPECT_FALSE(app_->Synth().IsLoaded());
+  EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
+  ASSERT_FALSE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.boxes.front().text, FailureText(true));
+  EXPECT_TRUE(test::WasSpoken(log_, FailureText(true).toStdU16String()));
+  EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 0), 1);
+  app_.reset();
+}
+
+// A speech service that opens but never begins speaking is given up while in use: speech goes
+// on with espeak-ng, and the user hears why.
+TEST_F(ShellApp, SpeechServiceThatNeverSpeaksIsReplacedByEspeak) {
+  test::SpeechServiceStandIn service(test::SpeechServiceStandIn::Kind::Mute);
+  test::HangWatchdog watchdog(std::chrono::seconds(60), "speech through a mute speech service");
+  engines_ = UseRealServiceEngine;
+  ASSERT_TRUE(Start());
+  prompts_.boxes.clear();
+  ASSERT_TRUE(app_->InitSynth(kSynteSapi4, true, std::string()));
+  EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi4);
+  ASSERT_TRUE(test::WaitFor([&] { return !prompts_.boxes.empty(); }));
+  EXPECT_EQ(prompts_.boxes.back().text, FailureText(true));
+  EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
+  EXPECT_TRUE(test::WasSpoken(log_, FailureText(true).toStdU16String()));
+  EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), "SAPI4");
+  EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 0), 1);
+  app_.reset();
 }
 
 TEST_F(ShellApp, ToolBarToggleWritesSettingAndFollowsCheckMark) {
@@ -491,23 +572,29 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
     const QString failure = QString::fromStdString(LangString(kStrSynthStartFailed));
     app_->MainFrame()->RouteCommand(kCmdSpeakSapi5);
     ASSERT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
-    const std::string type = GetSettingText(Settings(), setting::kSynthType);
-    const std::string name = GetSettingText(Settings(), setting::kSynthName);
-    auto failing = std::make_shared<test::FakeEngine::Log>();
-    failing->failInit = true;
-    app_->Synth().SetEngineFactory(c.failingKind, [failing](ISynteEvent* events) {
-      return std::make_unique<test::FakeEngine>(events, failing);
-    });
+    std::vector<std::pair<const SettingKey*, std::string>> stored;
+    for (const SettingKey* key : {&setting::kSynthType, &setting::kSynthName, &setting::kSapiSynth, &setting::kSapiSynthName}) {
+      stored.emplace_back(key, GetSettingText(Settings(), *key));
+    }
+    UseFailingEngine(app_->Synth(), c.failingKind);
     prompts_.boxes.clear();
     c.change();
     ASSERT_TRUE(test::WaitFor([&] { return !prompts_.boxes.empty(); }));
     EXPECT_EQ(prompts_.boxes.back().text, failure);
     EXPECT_TRUE(test::WasSpoken(log_, failure.toStdU16String()));
     EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
-    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthType), type);
-    EXPECT_EQ(GetSettingText(Settings(), setting::kSynthName), name);
-    EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 1), 0);
+    for (const auto& [key, before] : stored) EXPECT_EQ(GetSettingText(Settings(), *key), before) << key->key;
+    EXPECT_EQ(GetSettingOr(Settings(), setting::kAutoLoad, 0), 1);
     prompts_.onExec = nullptr;
+    // The next start speaks with the engine the settings name.
+    app_.reset();
+    {
+      std::lock_guard<std::mutex> g(log_->lock);
+      log_->spoken.clear();
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app_->Synth().EngineKind(), kSynteSapi5);
+    EXPECT_TRUE(test::WasSpoken(log_, QString::fromStdString(LangString(kStrGreeting)).toStdU16String()));
     app_.reset();
   }
 }

@@ -31,6 +31,19 @@ TEST(RtfTextDocument, ModelSurvivesTheWayThroughQtAtSeveralResolutions) {
   }
 }
 
+TEST(RtfTextDocument, TablesPageBreaksAndControlCharactersSurviveTheWayThroughQt) {
+  const Document doc = ParseRtf(
+                           R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl {\b a}\cell b\par c\cell\row)"
+                           R"(\pard eka\'0csivu\page toka\par})")
+                           .document;
+  ASSERT_EQ(doc.paragraphs.size(), 5u);
+  ASSERT_TRUE(doc.paragraphs[4].format.pageBreakBefore);
+  QTextDocument text;
+  ToTextDocument(doc, text, 96.0);
+  EXPECT_EQ(text.findBlockByNumber(4).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_EQ(FromTextDocument(text, 96.0), doc);
+}
+
 TEST(RtfTextDocument, FormatsAndIndentsReachQt) {
   QTextEdit edit;
   const double dpi = edit.logicalDpiX();

@@ -3,6 +3,8 @@
 // Speech is a recording fake; dialogs are answered by the test's prompts.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTextFrame>
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
@@ -25,6 +28,8 @@
 #include "core/shell/command_ids.h"
 #include "core/views/rtf_doc.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/settings/setting_keys.h"
 #include "ui/framework/prompts.h"
 #include "ui/views/rtf_document.h"
 #include "ui/views/rtf_replace_dlg.h"
@@ -55,7 +60,10 @@ class DocumentPrompts : public IPrompts {
  public:
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
-    return BoxAnswer::Yes;
+    if (answers.empty()) return BoxAnswer::Yes;
+    const BoxAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
   QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
@@ -79,6 +87,7 @@ class DocumentPrompts : public IPrompts {
     return QDialog::Rejected;
   }
   std::vector<std::string> boxes;
+  std::deque<BoxAnswer> answers;  // for the questions; Yes when none is left
   int saveDialogs = 0;
   int startFilter = 0;
   std::string startFolder;
@@ -185,6 +194,159 @@ TEST_F(DocumentWindow, ByteOrderMarkIsDroppedOnLoadAndWrittenOnceOnSave) {
   EXPECT_EQ(saved.find("\xEF\xBB\xBF", 3), std::string::npos);
   EXPECT_TRUE(speech.Said(Lang(60179)));
   EXPECT_FALSE(view->TextControl().GetModify());
+}
+
+TEST_F(DocumentWindow, SavingOverAnRtfWithAFootnoteAsksFirst) {
+  const std::string source =
+      R"({\rtf1\ansi Kirje{\super\chftn}{\footnote\pard\plain{\super\chftn} Alaviite.}\par})";
+  struct Case {
+    const char* name;
+    BoxAnswer answer;
+  };
+  for (const Case& c : {Case{"peru", BoxAnswer::Cancel}, Case{"ei", BoxAnswer::No}, Case{"kylla", BoxAnswer::Yes}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(std::string(c.name) + ".rtf", source);
+    const std::string copy = dir.File(std::string(c.name) + "_kopio.rtf");
+    CRtfView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->toPlainText().toStdString(), "Kirje");
+    view->TextControl().SetSel(0, 0);
+    view->insertPlainText(QStringLiteral("Uusi. "));
+    prompts.boxes.clear();
+    prompts.saveDialogs = 0;
+    prompts.answers = {c.answer};
+    prompts.saveName = copy;
+    prompts.saveFilter = 1;
+    view->OnCmdMsg(kCmdFileSave, nullptr);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0], Lang(60430));
+    switch (c.answer) {
+      case BoxAnswer::Cancel:  // nothing is written
+        EXPECT_EQ(Read(path), source);
+        EXPECT_EQ(prompts.saveDialogs, 0);
+        EXPECT_FALSE(FileExists(copy));
+        EXPECT_TRUE(view->TextControl().GetModify());
+        break;
+      case BoxAnswer::No: {  // saved anyway; the file now holds only what was written
+        EXPECT_EQ(prompts.saveDialogs, 0);
+        EXPECT_EQ(rtf::ParseRtf(Read(path)).document, view->Content());
+        EXPECT_EQ(Read(path).find("Alaviite"), std::string::npos);
+        view->OnCmdMsg(kCmdFileSave, nullptr);
+        EXPECT_EQ(prompts.boxes.size(), 1u);
+        break;
+      }
+      default:  // Save As: the file with the footnote stays as it was
+        EXPECT_EQ(prompts.saveDialogs, 1);
+        EXPECT_EQ(Read(path), source);
+        EXPECT_EQ(Utf16ToUtf8(rtf::PlainText(rtf::ParseRtf(Read(copy)).document)), "Uusi. Kirje");
+        EXPECT_EQ(view->GetDocument()->PathName(), copy);
+        break;
+    }
+  }
+
+  // Save As onto the very file asks too; Cancel writes nothing.
+  const std::string path = Write("sama.rtf", source);
+  CRtfView* view = Open(path);
+  ASSERT_NE(view, nullptr);
+  prompts.boxes.clear();
+  prompts.answers = {BoxAnswer::Cancel};
+  prompts.saveName = path;
+  view->OnCmdMsg(kCmdFileSaveAs, nullptr);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0], Lang(60430));
+  EXPECT_EQ(Read(path), source);
+}
+
+TEST_F(DocumentWindow, ADocumentThatCannotBeOpenedSaysSo) {
+  const std::string missing = dir.File("puuttuu.rtf");
+  EXPECT_EQ(Open(missing), nullptr);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0], LangText(60431, {missing}));
+  EXPECT_NE(prompts.boxes[0].find("puuttuu.rtf"), std::string::npos);
+  EXPECT_TRUE(env.documents->Documents().empty());
+}
+
+TEST_F(DocumentWindow, TheDocumentsOwnIndentsAreSavedNotTheWindowsMargins) {
+  PutSetting(&settings.handler(), setting::kMarginLeft.Named(setting::kDocumentMargins), 1440);
+  PutSetting(&settings.handler(), setting::kMarginRight.Named(setting::kDocumentMargins), 720);
+  const std::string path = Write("sisennys.rtf", R"({\rtf1 Tavallinen\par\pard\li567\fi-283 Sisennetty\par})");
+  CRtfView* view = Open(path);
+  ASSERT_NE(view, nullptr);
+  const double dpi = view->logicalDpiX();
+  EXPECT_NEAR(view->document()->rootFrame()->frameFormat().leftMargin(), 1440 * dpi / 1440.0, 0.5);
+  EXPECT_FALSE(view->TextControl().GetModify());
+  view->OnCmdMsg(kCmdFileSave, nullptr);
+  const rtf::Document saved = rtf::ParseRtf(Read(path)).document;
+  ASSERT_EQ(saved.paragraphs.size(), 2u);
+  EXPECT_EQ(saved.paragraphs[0].format, rtf::ParaFormat());
+  EXPECT_EQ(saved.paragraphs[1].format.leftIndent, 567);
+  EXPECT_EQ(saved.paragraphs[1].format.firstIndent, -283);
+  EXPECT_EQ(saved.paragraphs[1].format.rightIndent, 0);
+}
+
+TEST_F(DocumentWindow, Utf16TextWithAFormFeedIsSavedAsItCame) {
+  const std::string bytes("\xFF\xFE" "1\0.\0\x0C\0" "2\0\xE4\0\r\0\n\0", 16);
+  const std::string path = Write("leveä.txt", bytes);
+  CRtfView* view = Open(path, IsUtf8Text(bytes));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->toPlainText().toStdU16String(), u"1.\f2\u00E4\n");
+  view->OnCmdMsg(kCmdFileSave, nullptr);
+  EXPECT_EQ(Read(path), bytes);
+}
+
+TEST_F(DocumentWindow, ReplaceKeepsTheFormatOfTheTextItReplaces) {
+  CRtfView* view = Open(
+      Write("muodot.rtf", R"({\rtf1 Alku {\b kissa} ja {\i kissa} ja kissa.\par\pard\li567 {\b kissa} loppu\par})"));
+  ASSERT_NE(view, nullptr);
+  view->OnCmdMsg(kCmdEditReplace, nullptr);
+  CRtfReplaceDlg* dialog = view->ReplaceDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->FindEdit()->setText(QStringLiteral("kissa"));
+  dialog->ReplaceEdit()->setText(QStringLiteral("koira"));
+  view->TextControl().SetSel(0, 0);
+  dialog->FindNextButton()->click();
+  dialog->ReplaceButton()->click();
+  EXPECT_EQ(view->TextControl().GetSelText(), u"kissa");
+  dialog->ReplaceAllButton()->click();
+  EXPECT_EQ(view->toPlainText().toStdString(), "Alku koira ja koira ja koira.\nkoira loppu");
+  EXPECT_EQ(speech.said.back().text, "Korvattiin 3 kertaa.");
+  const rtf::Document doc = view->Content();
+  ASSERT_EQ(doc.paragraphs.size(), 2u);
+  EXPECT_EQ(doc.paragraphs[1].format.leftIndent, 567);
+  EXPECT_EQ(doc.paragraphs[1].runs[0].text, u"koira");
+  EXPECT_TRUE(doc.paragraphs[1].runs[0].format.bold);
+  const std::vector<rtf::Run>& runs = doc.paragraphs[0].runs;
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[1].text, u"koira");
+  EXPECT_TRUE(runs[1].format.bold);
+  EXPECT_EQ(runs[3].text, u"koira");
+  EXPECT_TRUE(runs[3].format.italic);
+  EXPECT_EQ(runs[4].text, u" ja koira.");
+  EXPECT_FALSE(runs[4].format.bold);
+}
+
+TEST_F(DocumentWindow, ReplaceAllOfManyHitsReplacesEachOnceAndUndoesInOneStep) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "kissa ";
+  CRtfView* view = Open(Write("monta.txt", text));
+  ASSERT_NE(view, nullptr);
+  view->OnCmdMsg(kCmdEditReplace, nullptr);
+  CRtfReplaceDlg* dialog = view->ReplaceDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->FindEdit()->setText(QStringLiteral("kissa"));
+  dialog->ReplaceEdit()->setText(QStringLiteral("kissakoira"));
+  view->TextControl().SetSel(0, 0);
+  dialog->ReplaceAllButton()->click();
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) expected += "kissakoira ";
+  EXPECT_EQ(view->toPlainText().toStdString(), expected);
+  EXPECT_EQ(speech.said.back().text, "Korvattiin 20000 kertaa.");
+  int s = 0;
+  int e = 0;
+  view->TextControl().GetSel(s, e);
+  EXPECT_EQ(s, static_cast<int>(expected.size()) - 1);
+  view->undo();
+  EXPECT_EQ(view->toPlainText().toStdString(), text);
 }
 
 TEST_F(DocumentWindow, SaveOnANewDocumentAsksForANameInTheDocumentsFolder) {

@@ -1,11 +1,13 @@
 /* A stand-in for the Mikropuhe engine library with the same entry points. It makes no sound:
  * it appends every call to the file named by MPWINNT_STANDIN_LOG and "speaks" each text for
- * MPWINNT_STANDIN_MS milliseconds (250 when unset). Built in three forms: complete, without
- * MPWIN_PuhuEx, and without MPWIN_Puhuuko. */
+ * MPWINNT_STANDIN_MS milliseconds (250 when unset), beginning MPWINNT_STANDIN_DELAY_MS
+ * milliseconds after it was handed the text (0 when unset). Built in three forms: complete,
+ * without MPWIN_PuhuEx, and without MPWIN_Puhuuko. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
+static long long g_speakingFromMs;
 static long long g_speakingUntilMs;
 
 static long long NowMs(void) {
@@ -28,7 +30,9 @@ static void Record(const char* fmt, const char* text, long a, long b, long c) {
 
 static int StartSpeaking(void) {
   const char* ms = getenv("MPWINNT_STANDIN_MS");
-  g_speakingUntilMs = NowMs() + (ms ? atol(ms) : 250);
+  const char* delay = getenv("MPWINNT_STANDIN_DELAY_MS");
+  g_speakingFromMs = NowMs() + (delay ? atol(delay) : 0);
+  g_speakingUntilMs = g_speakingFromMs + (ms ? atol(ms) : 250);
   return 0;
 }
 
@@ -61,7 +65,10 @@ int MPWIN_Keskeyta(void) {
 }
 
 #ifndef STANDIN_NO_PUHUUKO
-int MPWIN_Puhuuko(void) { return NowMs() < g_speakingUntilMs ? 1 : 0; }
+int MPWIN_Puhuuko(void) {
+  const long long now = NowMs();
+  return now >= g_speakingFromMs && now < g_speakingUntilMs ? 1 : 0;
+}
 #endif
 
 int MPWIN_FreeAll(void) {

@@ -1,0 +1,81 @@
+// rv::CBook: one open book, an EPUB 3 (or EPUB 2) file or a DAISY 2.02 book (a folder with
+// ncc.html, or a zip of one), shaped as the publication reader is: a navigation tree in place of
+// the menus, a flat article list in reading order (1-based numbers, as for publications), the
+// UTF-8 text of each article read on demand, and a page list. Every failure gives false and a
+// Finnish text from LastError(); nothing is thrown, nothing is fetched from a network, nothing
+// from inside a book is written to disk.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/book/book_files.h"
+#include "core/book/book_model.h"
+#include "core/book/xhtml_text.h"
+
+namespace rv {
+
+class CBook {
+ public:
+  CBook();
+  ~CBook();
+  CBook(const CBook&) = delete;
+  CBook& operator=(const CBook&) = delete;
+
+  // An .epub file, a DAISY folder, its ncc.html, or a zip holding a DAISY book.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return kind_ != BookKind::None; }
+
+  BookKind Kind() const { return kind_; }
+  const BookMetadata& Metadata() const { return metadata_; }
+  // The file of the book, or the canonical path of ncc.html for a folder book: the key of its
+  // last reading position.
+  const std::string& SourcePath() const { return sourcePath_; }
+
+  const std::vector<BookNavNode>& Navigation() const { return nav_; }
+  const std::vector<BookPage>& Pages() const { return pages_; }
+
+  int ArticleCount() const { return static_cast<int>(articles_.size()); }
+  const BookArticle* ArticleAt(int index) const;  // 0-based; nullptr when out of range
+  bool IsValidArticle(int n) const { return n >= 1 && n <= ArticleCount(); }
+  // The next linear article after n (0 gives the first), 0 when none: continuous reading.
+  int NextLinearArticle(int n) const;
+
+  // The text of article n (1-based), UTF-8, lines apart by "\n". Set only on success.
+  bool ReadArticle(int n, std::string& text);
+  // The same with the article's page marks and anchors (offsets in UTF-16 code units).
+  bool ReadArticleText(int n, ExtractedText& out);
+  // Where a fragment of article n's document lies in the article's text, in UTF-16 code units;
+  // 0 for an empty or unknown fragment (logged).
+  bool FragmentOffset(int n, const std::string& fragment, int& offset);
+  // The page whose label equals `label` (exactly, then without regard to ASCII case): its
+  // article and the offset of its start in the article's text. False when there is no such
+  // page. A book without a page list is searched for its page breaks once, on the first call.
+  bool FindPage(const std::string& label, int& article, int& offset);
+
+  const std::string& LastError() const { return error_; }
+
+
+ private:
+  void Clear();
+  bool DocumentText(const std::string& href, const ExtractedText*& out);
+
+  BookKind kind_ = BookKind::None;
+  BookMetadata metadata_;
+  std::string sourcePath_;
+  std::unique_ptr<IBookFiles> files_;
+  std::vector<BookArticle> articles_;
+  std::vector<BookNavNode> nav_;
+  std::vector<BookPage> pages_;
+  // The last content document read: reading a book in order reads each document once.
+  std::string cachedHref_;
+  ExtractedText cached_;
+  bool pagesScanned_ = false;
+  std::string error_;
+};
+
+// Whether a path names a book by its form: an .epub file, a folder with ncc.html, ncc.html.
+bool IsBookPath(const std::string& path);
+
+}  // namespace rv
