@@ -200,7 +200,7 @@ std::u16string WhereAmIText(const ControlInfo& c, const TreeTextOptions& o) {
   // the widget type.
   int noLevel = -1;
   if (std::u16string text = FocusAnnouncement({c, false}, o, noLevel); !text.empty()) return text;
-  return u"Luokka " + c.className;
+  return c.windowTitle;
 }
 
 std::u16string MenuDescription(const MenuInfo& m) {
@@ -218,6 +218,7 @@ std::u16string ReadWindowControlText(const ControlInfo& c, const TreeTextOptions
     case ControlKind::ListBox: return Labelled(c, ListSelection(c) + u" " + AccessString(kAccListBox));
     case ControlKind::Edit:
     case ControlKind::RichEdit:
+      if (c.edit.readOnly && c.edit.multiLine && !c.edit.text.empty()) return c.edit.text;
       return Labelled(c, EditText(c.edit, c.kind == ControlKind::RichEdit) + u" " + AccessString(kAccEdit));
     case ControlKind::Button: return ButtonDescription(c) + u" ";
     case ControlKind::TreeView: return AccessString(kAccTreeView) + u" " + TreeDescription(c.tree, o, true);

@@ -56,11 +56,14 @@ struct EditInfo {
   std::u16string selectedText;
   bool multiLine = false;
   bool password = false;
+  // A text to read, not to edit (help, information): Ctrl+F2 reads it whole.
+  bool readOnly = false;
 };
 
 struct ControlInfo {
   ControlKind kind = ControlKind::Other;
-  std::u16string className;  // for "Luokka " when nothing else describes it
+  // The title of the window holding the control, said when nothing else describes it.
+  std::u16string windowTitle;
   std::u16string name;       // accessible name
   std::u16string description;
   AccRole role = AccRole::Unknown;
@@ -108,7 +111,8 @@ std::u16string TreeDescription(const TreeItemInfo& item, const TreeTextOptions& 
 std::u16string FocusAnnouncement(const FocusEvent& e, const TreeTextOptions& o, int& lastLevel);
 // The announcement of a changed value (buttons, scroll bars, rich edits, combo boxes).
 std::u16string ValueChangeText(const ControlInfo& c);
-// Ctrl+Shift+Space: the where-am-I text, or "Luokka " and the class name when there is none.
+// Ctrl+Shift+Space: the where-am-I text, or the window's title when there is none (never an
+// internal class name).
 std::u16string WhereAmIText(const ControlInfo& c, const TreeTextOptions& o);
 
 // The open menu for Ctrl+F2: its title, the window's name and the menu bar item it hangs from.

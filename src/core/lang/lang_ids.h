@@ -196,6 +196,9 @@ inline constexpr int kStrViewNameContents = 60412;  // Sisällysluettelo
 inline constexpr int kStrViewNameArticle = 60413;  // Artikkeli
 inline constexpr int kStrViewNameDocument = 60414;  // Asiakirja
 inline constexpr int kStrToolBarMore = 60415;  // Lisää painikkeita
+// A bookmark stored or deleted: the user hears that it was done.
+inline constexpr int kStrBookmarkAdded = 60416;    // Kirjanmerkki lisätty.
+inline constexpr int kStrBookmarkDeleted = 60417;  // Kirjanmerkki poistettu.
 // ---- the document window
 inline constexpr int kStrOpened = 60132;  // avattu
 inline constexpr int kStrReplacedCount = 60275;  // Korvattiin %d kertaa.

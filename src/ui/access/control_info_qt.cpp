@@ -114,9 +114,11 @@ void DescribeEdit(QWidget* w, ControlInfo& c) {
   QTextCursor cursor;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
     c.edit.text = Wide(Plain(plain->toPlainText()));
+    c.edit.readOnly = plain->isReadOnly();
     cursor = plain->textCursor();
   } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
     c.edit.text = Wide(Plain(rich->toPlainText()));
+    c.edit.readOnly = rich->isReadOnly();
     cursor = rich->textCursor();
   }
   c.edit.multiLine = true;
@@ -216,7 +218,7 @@ ControlInfo DescribeWidget(QWidget* w) {
     return c;
   }
   c.kind = WidgetKind(w);
-  c.className = Wide(QString::fromLatin1(w->metaObject()->className()));
+  c.windowTitle = Wide(w->window()->windowTitle());
   if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w)) {
     c.name = Wide(a->text(QAccessible::Name));
     c.description = Wide(a->text(QAccessible::Description));
@@ -275,7 +277,6 @@ QString GroupTitle(const QWidget* w) {
 ControlInfo DescribeMenuItem(const QAction* action, bool inMenuBar) {
   ControlInfo c;
   c.kind = inMenuBar ? ControlKind::Other : ControlKind::Menu;
-  c.className = inMenuBar ? u"QMenuBar" : u"QMenu";
   c.role = AccRole::MenuItem;
   if (!action) return c;
   QString text = action->text();

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -89,6 +90,12 @@ bool IsEdit(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
 }
 
+bool IsReadOnlyText(const QWidget* w) {
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return plain->isReadOnly();
+  if (auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->isReadOnly();
+  return false;
+}
+
 EchoState EchoStateOf(QWidget* w) {
   EchoState s;
   if (auto* line = qobject_cast<QLineEdit*>(w)) {
@@ -154,6 +161,31 @@ void GiveCaret(Text* text) {
   text->setTextInteractionFlags(text->textInteractionFlags() | Qt::TextSelectableByKeyboard);
 }
 
+// Whether `key` in `menu` runs a command: Enter on a command, or the access key of one.
+bool ChoosesCommand(const QMenu* menu, const QKeyEvent* key) {
+  auto runs = [](const QAction* a) { return a && !a->menu() && !a->isSeparator() && a->isEnabled() && a->isVisible(); };
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return runs(menu->activeAction());
+  if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  if (text.size() != 1 || !text.at(0).isLetterOrNumber()) return false;
+  int matching = 0;
+  const QAction* found = nullptr;
+  for (const QAction* a : menu->actions()) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+    if (!mnemonic.isEmpty() && mnemonic[0].key() == static_cast<Qt::Key>(QChar(text.at(0)).toUpper().unicode()) &&
+        a->isVisible() && a->isEnabled()) {
+      ++matching;
+      found = a;
+    }
+  }
+  // Two items with one access key only move between them.
+  return matching == 1 && runs(found);
+}
+
+bool InQuietWindow(const QWidget* w) {
+  return w && w->window()->property(kQuietWindowProperty).toBool();
+}
+
 QString MenuTitle(const QMenu* menu) {
   QString title = menu->title();
   if (title.isEmpty()) {
@@ -210,6 +242,11 @@ void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
 
 void CRVMSAALibrary::SpeakString(int id, int priority) { Speak(AccessString(id), priority); }
 
+bool CRVMSAALibrary::Speaking() const {
+  int speaking = 0;
+  return speaker_ && speaker_->IsSpeaking(speaking) == S_OK && speaking != 0;
+}
+
 void CRVMSAALibrary::Stop() {
   if (paused_ || !speaker_ || SteppedBack()) return;
   speaker_->Stop(1);
@@ -255,7 +292,14 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::KeyPress:
+      if (auto* menu = qobject_cast<QMenu*>(watched)) NoteMenuKey(menu, static_cast<QKeyEvent*>(event));
       return IsKeyTarget(watched) && OnKeyPress(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonRelease:
+      if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        const QAction* a = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        commandChosen_ = a && !a->menu() && !a->isSeparator() && a->isEnabled();
+      }
+      return false;
     default: break;
   }
   if (!watched->isWidgetType()) return false;
@@ -270,13 +314,30 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
         popupEndPending_ = false;
         current_ = bar;
         WatchWidget(bar);
-        if (!IsSuppressed(bar, kSuppressWinEvents)) {
-          SpeakString(kAccMenu, kPriorityNotice);
-          // The bar marks its first item before it takes the focus.
+        // A menu opened by its access key or F10 has said its name; the bar taking the keys
+        // after it is no news, unless that menu closed and no other opened (Escape): then the
+        // bar's item is where the keys are.
+        if (popupOpen_) {
+          QTimer::singleShot(0, this, [this, menuBar = QPointer<QMenuBar>(bar)] {
+            if (!menuBar || !menuBarOpen_ || QApplication::activePopupWidget() || !menuBar->activeAction()) return;
+            if (QApplication::focusWidget() != menuBar) return;
+            barItemSaid_ = menuBar->activeAction();
+            int noLevel = -1;
+            Speak(FocusAnnouncement({DescribeMenuItem(menuBar->activeAction(), true), true}, treeOptions_, noLevel),
+                  kPriorityNotice);
+          });
+        }
+        if (!IsSuppressed(bar, kSuppressWinEvents) && !popupOpen_ &&
+            !qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          // The bar marks its first item before it takes the focus: the item is said with the
+          // word for a menu, in one breath, never the bare word.
           if (QAction* first = bar->activeAction()) {
             lastHovered_ = first;
+            barItemSaid_ = first;
             int noLevel = -1;
-            Speak(FocusAnnouncement({DescribeMenuItem(first, true), true}, treeOptions_, noLevel), kPriorityAnnouncement);
+            Speak(FocusAnnouncement({DescribeMenuItem(first, true), true}, treeOptions_, noLevel), kPriorityNotice);
+          } else {
+            SpeakString(kAccMenu, kPriorityNotice);
           }
         }
       }
@@ -299,7 +360,7 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
         OnMenuHidden();
       } else if (qobject_cast<QMessageBox*>(w)) {
         messageBoxes_ = std::max(0, messageBoxes_ - 1);
-      } else if (w->isWindow() && qobject_cast<QDialog*>(w)) {
+      } else if (w->isWindow() && qobject_cast<QDialog*>(w) && !InQuietWindow(w)) {
         Stop();
       }
       break;
@@ -327,6 +388,13 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
     }
   }
   lastHovered_ = nullptr;
+  if (auto* bar = qobject_cast<QMenuBar*>(target); bar && menuBarOpen_ && key->key() == Qt::Key_Escape) {
+    // Escape on the bar leaves the menus; where no control takes the keys back (a main window
+    // without child windows) no focus change tells it.
+    QTimer::singleShot(0, this, [this, menuBar = QPointer<QMenuBar>(bar)] {
+      if (menuBarOpen_ && menuBar && !menuBar->activeAction()) MenuEnd();
+    });
+  }
   const HelperKeyPress press = PressOf(key);
   if (press.alt) return false;
   // The rate guards against a held key; modifiers pressed on the way to a combination are not
@@ -385,9 +453,9 @@ void CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
       edit->property(kEchoesItselfProperty).toBool() || IsSuppressed(edit, kSuppressKeyboardEcho)) {
     return;
   }
-  // A text of many lines is read line by line on the arrows whatever the echo setting says:
-  // it is how the reader follows it.
-  if (!editEcho_ && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return;
+  // A text to read (help, information) and a text of many lines are read on the arrows
+  // whatever the echo setting says: it is how the reader follows them.
+  if (!editEcho_ && !IsReadOnlyText(edit) && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return;
   if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return;
   const EchoState before = EchoStateOf(edit);
   // The field handles the key after the helper has seen it; the echo tells what it made of it.
@@ -429,7 +497,12 @@ void CRVMSAALibrary::WatchWidget(QWidget* w) {
 
 void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   const bool fromPopup = std::exchange(focusFromPopup_, false);
-  if (paused_ || !now || qobject_cast<QMenuBar*>(now)) return;
+  // The bar giving up the keys ends the menus, even when no control of the window takes them.
+  if (!paused_ && !now && menuBarOpen_ && qobject_cast<QMenuBar*>(old)) {
+    MenuEnd();
+    return;
+  }
+  if (paused_ || !now || qobject_cast<QMenuBar*>(now) || InQuietWindow(now)) return;
   // Inside an open menu the items speak as they are reached.
   if (qobject_cast<QMenu*>(now) || qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
   if (menuBarOpen_ && qobject_cast<QMenuBar*>(old)) {
@@ -441,6 +514,8 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   if ((fromPopup && (popupOpen_ || menuBarOpen_)) || popupEndPending_) return;
   WatchWidget(now);
   const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
+  // The focus coming back to the window whose menu ran a command: the command says what it did.
+  if (leftForCommand_ && cameFrom == now->window()) return;
   if (quietFocusIn_ && now->window() == quietFocusIn_) {
     quietFocusIn_ = nullptr;
     current_ = now;
@@ -450,6 +525,8 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   // A window that speaks for itself is described only when the focus comes back to it from
   // another window (a dialog closed); its opening and its moves are its own.
   if (InSelfSpeakingView(now) && (!cameFrom || cameFrom == now->window())) return;
+  // Coming back, it may have said where the user is already (its item after a dialog).
+  if (InSelfSpeakingView(now) && Speaking()) return;
   OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr);
 }
 
@@ -513,6 +590,7 @@ void CRVMSAALibrary::OnMenuHovered(QAction* action) {
   // just closed is told by the end of the menus.
   if (action == lastHovered_ || popupEndPending_) return;
   lastHovered_ = action;
+  if (inBar) barItemSaid_ = action;
   current_ = source;
   const ControlInfo c = DescribeMenuItem(action, inBar);
   int noLevel = -1;
@@ -526,13 +604,46 @@ void CRVMSAALibrary::OnMenuShown(QMenu* menu) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top != menu && qobject_cast<QMenu*>(top) && top->isVisible()) return;
   }
-  if (menuBarOpen_ || IsSuppressed(menu, kSuppressWinEvents)) return;
-  popupOpen_ = true;
+  if (IsSuppressed(menu, kSuppressWinEvents)) return;
+  if (menuBarOpen_) {
+    // Moving along the bar with its menus open names each menu as it opens; the one whose
+    // bar item was said just now is not named again.
+    QAction* owner = menu->menuAction();
+    if (std::exchange(barItemSaid_, owner) == owner) return;
+  } else {
+    popupOpen_ = true;
+  }
   current_ = menu;
   Speak(Wide(MenuTitle(menu)) + u" " + AccessString(kAccMenu), kPriorityNotice);
 }
 
+void CRVMSAALibrary::NoteMenuKey(QMenu* menu, const QKeyEvent* key) {
+  if (menu == QApplication::activePopupWidget()) commandChosen_ = ChoosesCommand(menu, key);
+}
+
+void CRVMSAALibrary::LeaveMenusForCommand() {
+  commandChosen_ = false;
+  menuBarOpen_ = false;
+  popupOpen_ = false;
+  popupEndPending_ = false;
+  current_ = nullptr;
+  if (leftForCommand_) return;
+  leftForCommand_ = true;
+  qApp->setProperty(kMenusLeftForCommandProperty, true);
+  Stop();
+  // At the notice level: what the command says queues behind it, and what it opens first waits.
+  SpeakString(kAccLeavingMenus, kPriorityNotice);
+  QTimer::singleShot(0, this, [this] {
+    leftForCommand_ = false;
+    qApp->setProperty(kMenusLeftForCommandProperty, false);
+  });
+}
+
 void CRVMSAALibrary::OnMenuHidden() {
+  if (commandChosen_ || leftForCommand_) {
+    LeaveMenusForCommand();
+    return;
+  }
   // Whether the menus were left is known once the hiding is over: moving along the menu bar
   // hides one popup and shows the next, and a command chosen may open a dialog.
   popupEndPending_ = true;
@@ -540,6 +651,13 @@ void CRVMSAALibrary::OnMenuHidden() {
     if (!popupEndPending_ || paused_) return;
     popupEndPending_ = false;
     if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+    // Escape closed a menu of the bar, which keeps the keys: back on the bar's item.
+    if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget()); bar && menuBarOpen_) {
+      int noLevel = -1;
+      barItemSaid_ = bar->activeAction();
+      Speak(FocusAnnouncement({DescribeMenuItem(bar->activeAction(), true), true}, treeOptions_, noLevel), kPriorityNotice);
+      return;
+    }
     popupOpen_ = false;
     current_ = nullptr;
     Stop();
@@ -549,6 +667,10 @@ void CRVMSAALibrary::OnMenuHidden() {
 }
 
 void CRVMSAALibrary::MenuEnd() {
+  if (commandChosen_ || leftForCommand_) {
+    LeaveMenusForCommand();
+    return;
+  }
   menuBarOpen_ = false;
   popupOpen_ = false;
   popupEndPending_ = false;
@@ -567,8 +689,8 @@ void CRVMSAALibrary::OnDialogShowing(QWidget* dialog) {
   lastGroup_.clear();
   quietFocusIn_ = nullptr;
   // Marked before its own showEvent, so that its opening words come to the helper.
-  dialog->setProperty(kHelperAnnouncesProperty,
-                      messageBoxes_ == 0 && !IsSuppressed(dialog, kSuppressWinEvents) && !DesktopReaderSpeaks());
+  dialog->setProperty(kHelperAnnouncesProperty, messageBoxes_ == 0 && !IsSuppressed(dialog, kSuppressWinEvents) &&
+                                                    !InQuietWindow(dialog) && !DesktopReaderSpeaks());
   dialog->setProperty(kOpeningTextProperty, QVariant());
 }
 
@@ -583,7 +705,8 @@ void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
   if (name.isEmpty()) {
     if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
   }
-  Speak(Wide(name), kPriorityNotice);
+  // After the menus were left for the command that opened it, the name waits for their end.
+  Speak(Wide(name), leftForCommand_ ? -kPriorityNotice : kPriorityNotice);
   // Its own words follow the name whole, and stand for its focused control.
   const QString opening = dialog->property(kOpeningTextProperty).toString();
   dialog->setProperty(kOpeningTextProperty, QVariant());

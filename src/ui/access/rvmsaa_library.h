@@ -71,6 +71,7 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   void Speak(const std::u16string& text, int priority);
   void SpeakString(int id, int priority);
   void Stop();
+  bool Speaking() const;
   std::int64_t Now() const { return clock_.elapsed() + 1; }
 
   // Keys; true when the key is swallowed.
@@ -93,6 +94,10 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   void OnMenuShown(QMenu* menu);
   void OnMenuHidden();
   void MenuEnd();
+  // A command chosen in a menu runs as the menus close: their end is said now, before it, and
+  // nothing of the menus' is left to say or stop after it.
+  void LeaveMenusForCommand();
+  void NoteMenuKey(QMenu* menu, const QKeyEvent* key);
   // A dialog about to show (marked when the helper will announce it) and shown (its name,
   // then its own opening words).
   void OnDialogShowing(QWidget* dialog);
@@ -114,7 +119,13 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool popupOpen_ = false;
   bool popupEndPending_ = false;
   bool focusFromPopup_ = false;
+  // A key or click in a menu that runs a command; the menus closing next are left for it.
+  bool commandChosen_ = false;
+  // The menus were left for a command during this turn of the event loop.
+  bool leftForCommand_ = false;
   QPointer<QAction> lastHovered_;
+  // The menu bar's item said last: its menu opening is not named again.
+  QPointer<QAction> barItemSaid_;
   int lastTreeLevel_ = -1;
   // The group box title last said; a dialog whose opening words stand for its first focus.
   QString lastGroup_;

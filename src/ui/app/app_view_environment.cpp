@@ -82,7 +82,7 @@ void CAppViewEnvironment::SetBookmarkRunner(std::function<void(int index)> runne
 }
 
 IPrompts& CAppViewEnvironment::Prompts() { return app_.Prompts(); }
-IReadingSpeech& CAppViewEnvironment::Speech() { return ReadingSpeech(); }
+IReadingSpeech& CAppViewEnvironment::Speech() { return speech_; }
 CTempDlg* CAppViewEnvironment::Progress() { return app_.TempDlg(); }
 IAccessibilityHelper* CAppViewEnvironment::AccessHelper() { return app_.AccessHelper(); }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ui/app/command_speech.h"
 #include "ui/framework/background_task.h"
 #include "ui/framework/view_environment.h"
 
@@ -51,6 +52,7 @@ class CAppViewEnvironment : public IViewEnvironment {
   CRavikaApp& app_;
   IFindDialog* findDialog_;
   std::unique_ptr<CBackgroundTask> backgroundTask_;
+  CommandSpeech speech_;
 };
 
 }  // namespace rv

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -24,6 +24,8 @@
 #include "ui/framework/app_events.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
+#include "ui/framework/speak_qt.h"
+#include "core/speech/speech_priority.h"
 #include "core/settings/setting_access.h"
 #include "core/shell/command_ids.h"
 
@@ -42,6 +44,7 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
   // of Escape in an article (back to its table of contents).
   mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(mdi_);
+  qApp->installEventFilter(this);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w && std::exchange(closedMaximized_, false)) w->showMaximized();
     ShowMenusOf(qobject_cast<CChildFrame*>(w ? w : mdi_->currentSubWindow()));
@@ -51,6 +54,8 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
     // goes on behind a dialog or an export's progress window. Leaving the program itself is
     // the application's activation.
     if (!w && mdi_->currentSubWindow()) return;
+    // The last child window closed: the user is told where he is now, in the main window.
+    if (!w && mdi_->subWindowList().isEmpty() && !closing_) SpeakQ(windowTitle(), kPriorityNormal);
     if (w == toldActive_) return;
     toldActive_ = w;
     // The windows left are told first: one that stops speech as it goes must not cut what the
@@ -211,14 +216,37 @@ void CMainFrame::OnTopMenuAboutToShow(QMenu* menu, int position) {
 void CMainFrame::UpdateActions(QMenu* menu) {
   for (QAction* a : menu->actions()) {
     if (a->menu() || a->isSeparator() || !a->data().isValid()) continue;
-    const CmdUI ui = QueryCommand(a->data().toInt());
-    a->setEnabled(ui.handled && ui.enabled);
-    if (ui.hasCheck) {
-      a->setCheckable(true);
-      a->setChecked(ui.checked);
-    }
-    if (ui.hasText) a->setText(ui.text);
+    UpdateAction(a);
   }
+}
+
+void CMainFrame::UpdateAction(QAction* a) {
+  const CmdUI ui = QueryCommand(a->data().toInt());
+  a->setEnabled(ui.handled && ui.enabled);
+  if (ui.hasCheck) {
+    a->setCheckable(true);
+    a->setChecked(ui.checked);
+  }
+  if (ui.hasText) a->setText(ui.text);
+}
+
+void CMainFrame::UpdateActionsForKey(const QKeyEvent* key) {
+  if (key->key() == Qt::Key_unknown || key->key() == 0) return;
+  const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
+  for (QAction* a : std::as_const(actions_)) {
+    for (const QKeySequence& s : a->shortcuts()) {
+      if (s.matches(pressed) == QKeySequence::ExactMatch) {
+        UpdateAction(a);
+        break;
+      }
+    }
+  }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The shortcut is matched after the focus has seen this event.
+  if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) UpdateActionsForKey(static_cast<QKeyEvent*>(event));
+  return QMainWindow::eventFilter(watched, event);
 }
 
 CChildFrame* CMainFrame::ActiveChild() const { return qobject_cast<CChildFrame*>(mdi_->currentSubWindow()); }
@@ -336,9 +364,11 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  closing_ = true;
   // Child frames go first so that every document is closed before the program ends.
   mdi_->closeAllSubWindows();
   if (!mdi_->subWindowList().isEmpty()) {
+    closing_ = false;
     event->ignore();
     return;
   }

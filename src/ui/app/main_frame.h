@@ -74,6 +74,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
 
  protected:
   bool event(QEvent* event) override;
+  // A key about to run a command: the command's enabled state is decided for the window active
+  // now, not left as the last menu that showed it set it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -87,6 +90,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   void ShowMenusOf(CChildFrame* child);
   void OnTopMenuAboutToShow(QMenu* menu, int position);
   void UpdateActions(QMenu* menu);
+  void UpdateAction(QAction* action);
+  void UpdateActionsForKey(const QKeyEvent* key);
   void UpdateCaption();
   void UpdateCapsPane(bool on);
 
@@ -103,6 +108,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   bool capsOn_ = false;
   bool firstActivation_ = true;
   // The active child went while maximized; the next one activated takes the maximized state.
+  // The program is ending: the child windows close without a word.
+  bool closing_ = false;
   bool closedMaximized_ = false;
   // The child window the views were last told is active.
   QPointer<QMdiSubWindow> toldActive_;

@@ -95,6 +95,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
   connect(&qapp_, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivate(state == Qt::ApplicationActive); });
   UseMenuBarAltKey(qapp_);
+  UseContextMenuKey(qapp_);
 }
 
 CRavikaApp::~CRavikaApp() {

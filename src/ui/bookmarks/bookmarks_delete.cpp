@@ -10,6 +10,8 @@
 #include "core/settings/ravika_reg.h"
 #include "ui/framework/lang_qt.h"
 #include "core/shell/command_ids.h"
+#include "core/speech/speech_priority.h"
+#include "ui/framework/speak_qt.h"
 
 namespace rv {
 
@@ -61,7 +63,12 @@ void CBookmarksDelete::DeleteSelected() {
   ISettingHandler* s = Settings();
   const std::string path = s ? RVBookmark::ResolveBookmarkFile(*s) : std::string();
   if (path.empty()) return;
-  if (!store_.Save()) ShowMessageId(prompts_, kStrBookmarkSaveFailed);
+  if (!store_.Save()) {
+    ShowMessageId(prompts_, kStrBookmarkSaveFailed);
+  } else {
+    // Heard over the item the list moves to, which follows it.
+    SpeakQ(LangQ(kStrBookmarkDeleted), kPriorityNotice);
+  }
   tree_->clear();
   if (store_.Load(path, CRavikaReg().GetBookmarkMaxCount())) Fill();
 }

@@ -48,6 +48,15 @@ class HelperSuppression {
   QWidget* window_;
 };
 
+// Set on a window that comes and goes by itself while work runs (a progress window): the helper
+// neither names it nor speaks its controls, and its closing stops no speech. The work's owner
+// says what the user needs to hear.
+inline constexpr char kQuietWindowProperty[] = "ravikaQuietWindow";
+
+// An application property, true while the menus have just been left for a command chosen in
+// them (their end is being said): a message box the command shows waits for those words.
+inline constexpr char kMenusLeftForCommandProperty[] = "ravikaMenusLeftForCommand";
+
 // Set on a widget that echoes its own keys, so that the helper's edit echo leaves it alone.
 inline constexpr char kEchoesItselfProperty[] = "ravikaEchoesItself";
 

@@ -10,6 +10,7 @@
 #include "ui/framework/desktop_reader.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
+#include "ui/framework/access_helper.h"
 
 namespace rv {
 namespace {
@@ -40,8 +41,10 @@ BoxAnswer RavikaMessageBox(IPrompts& prompts, const QString& text, BoxKind kind,
   const bool speak = !DesktopReaderSpeaks();
   if (speak) {
     const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
-    StopSpeech(1);
-    SpeakQ(QString::fromStdString(spoken), kPriorityNotice);
+    // A box shown by a command chosen in a menu waits for the menus' end instead of cutting it.
+    const bool afterMenus = qApp->property(kMenusLeftForCommandProperty).toBool();
+    if (!afterMenus) StopSpeech(1);
+    SpeakQ(QString::fromStdString(spoken), afterMenus ? -kPriorityNotice : kPriorityNotice);
   }
   QWidget* owner = parent ? parent : MainWindow();
   if (!owner) owner = QApplication::activeWindow();

@@ -1,17 +1,19 @@
 #include "ui/framework/temp_dlg.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/lang/lang_module.h"
+#include "ui/framework/access_helper.h"
 #include "ui/framework/lang_qt.h"
 
 namespace rv {
 
 CTempDlg::CTempDlg() : QDialog(nullptr) {
   setObjectName(QStringLiteral("CTempDlg"));
+  setProperty(kQuietWindowProperty, true);
   auto* layout = new QVBoxLayout(this);
   line_ = new QLabel(this);
   line_->setObjectName(QStringLiteral("ctrl203"));
@@ -27,6 +29,9 @@ CTempDlg::CTempDlg() : QDialog(nullptr) {
 }
 
 void CTempDlg::ShowFor(QWidget* owner) {
+  // The keys go back to the window the work is for (taken before the owner is disabled, which
+  // takes the focus away from its controls).
+  focusBefore_ = owner && owner->focusPolicy() != Qt::NoFocus ? owner : QApplication::focusWidget();
   QWidget* top = owner ? owner->window() : nullptr;
   if (top && top->isEnabled()) {
     top->setEnabled(false);
@@ -79,7 +84,7 @@ void CTempDlg::RequestCancel() {
 }
 
 bool CTempDlg::Poll() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QApplication::processEvents(QEventLoop::AllEvents);
   const bool cancel = cancelRequested_;
   cancelRequested_ = false;
   return cancel;
@@ -90,6 +95,13 @@ void CTempDlg::CloseWindow() {
   disabledOwner_ = nullptr;
   open_ = false;
   hide();
+  // Hiding the active window leaves the keys to the window manager's choice, which may be no
+  // window of the program at all.
+  if (QWidget* back = focusBefore_.data()) {
+    back->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+  }
+  focusBefore_ = nullptr;
 }
 
 }  // namespace rv

@@ -49,6 +49,8 @@ class CTempDlg : public QDialog {
   QString text_;
   QString caption_;
   QPointer<QWidget> disabledOwner_;
+  // Where the keys go back when the window closes: the owner, or the focus before it.
+  QPointer<QWidget> focusBefore_;
   bool cancelRequested_ = false;
   bool open_ = false;
 };

@@ -68,11 +68,16 @@ CRavikaView::CRavikaView(CDocument* document, IViewEnvironment& env, QWidget* pa
   remover_ = trash_.get();
   start_ = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
   // Expanding and collapsing say the state the item is left in.
+  // The answer to the key: what was being said stops.
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex&) {
-    if (!IsQuiet()) SpeakText(Lang(currentIndex().isValid() ? kStrExpanded : kStrEmpty));
+    if (IsQuiet()) return;
+    StopSpeech();
+    SpeakText(Lang(currentIndex().isValid() ? kStrExpanded : kStrEmpty));
   });
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex&) {
-    if (!IsQuiet()) SpeakText(Lang(currentIndex().isValid() ? kStrCollapsed : kStrEmpty));
+    if (IsQuiet()) return;
+    StopSpeech();
+    SpeakText(Lang(currentIndex().isValid() ? kStrCollapsed : kStrEmpty));
   });
 }
 
@@ -151,7 +156,8 @@ bool CRavikaView::BuildTree() {
   options.searchFolders = LibrarySearchFolders(options.searchFolders, ProgramFolder());
 
   CLibraryProgressWindow progress(Env().Progress(), this, Lang(kStrLibraryCaption), Lang(kStrLibraryLoading));
-  SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
+  // The window's opening has said the name already.
+  if (built_) SpeakText(Lang(kStrLibraryOpening), kPriorityNormal);
   ForgetSpokenLevel();
   LibraryBuildReport report;
   {
@@ -169,6 +175,9 @@ bool CRavikaView::BuildTree() {
     SelectQuietly(first);
   }
   progress.Close();
+  built_ = true;
+  // The keys are back in the tree; the user hears where they are.
+  SpeakCurrentItem();
   return true;
 }
 
@@ -245,6 +254,8 @@ std::unique_ptr<QMenu> CRavikaView::MakeContextMenu() {
                                   [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
   if (popup == menu->items.end()) return nullptr;
   auto context = std::make_unique<QMenu>(this);
+  // The menu is heard by its name.
+  context->setTitle(QString::fromStdString(popup->text).remove(QLatin1Char('&')));
   const bool publication = IsPublicationItem(currentIndex());
   const std::string path = PathOf(currentIndex());
   CRecentFileList* recent = Env().RecentFiles();
@@ -291,7 +302,11 @@ void CRavikaView::Open(bool fromBeginning) {
     return;
   }
   if (IsBranch(item)) {
+    // The first child is what the user hears; "avattu" would only be cut by it.
+    const bool was = IsQuiet();
+    SetQuiet(true);
     expand(item);
+    SetQuiet(was);
     SelectItem(model()->index(0, 0, item));
     return;
   }

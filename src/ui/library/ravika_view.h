@@ -122,6 +122,8 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   // Modifiers of the key that started the running command.
   Qt::KeyboardModifiers keyModifiers_;
   bool fromKey_ = false;
+  // The tree has been built once: a rebuild says the library's name, the opening has said it.
+  bool built_ = false;
 };
 
 }  // namespace rv

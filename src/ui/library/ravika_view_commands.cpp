@@ -117,7 +117,8 @@ void CRavikaView::OnArchive(int) {
     done = CopyIntoArchive(PathOf(item), folder, move, error);
     if (!done) LogLine("CRVV:OnKopioiKohteeseen, %s", error.c_str());
   }
-  SpeakText(Lang(done ? kStrPublicationArchived : kStrCopyOrMoveFailed), kPriorityNormal);
+  // Heard over the item that a move selects next, which follows it.
+  SpeakText(Lang(done ? kStrPublicationArchived : kStrCopyOrMoveFailed), kPriorityNotice);
   if (done && move) RemoveIssueItem(item);
 }
 
@@ -158,7 +159,11 @@ void CRavikaView::OnAddFavourite(int) {
   record.SetType(RVBookmark::BookmarkType::LibraryItem);
   record.SetName(name.toStdU16String());
   record.SetSearchText(ItemText(item).toStdU16String());
-  if (!store->Add(record) || !store->Save()) ShowError(Env().Prompts(), kStrBookmarkSaveFailed);
+  if (!store->Add(record) || !store->Save()) {
+    ShowError(Env().Prompts(), kStrBookmarkSaveFailed);
+    return;
+  }
+  SpeakText(Lang(kStrBookmarkAdded), kPriorityNotice);
 }
 
 // ---- find

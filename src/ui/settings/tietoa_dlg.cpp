@@ -24,6 +24,13 @@ CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(104, parent) {
   resize(640, 480);
 }
 
+void CTietoaDlg::SetCaption(const QString& caption) {
+  caption_ = caption;
+  if (caption_.isEmpty()) return;
+  setWindowTitle(caption_);
+  box_->setAccessibleName(caption_);
+}
+
 namespace {
 // "\r\n" ends one line: a text box would make two of it, and the reader would meet an empty
 // line between every two.
@@ -34,7 +41,6 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  if (!caption_.isEmpty()) setWindowTitle(caption_);
   if (!file_.isEmpty()) {
     std::string bytes;
     ReadWholeFile(file_.toStdString(), bytes);

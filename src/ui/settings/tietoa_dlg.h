@@ -1,5 +1,6 @@
-// The information dialog: a caption and a text (or a file) in a read-only text box. It speaks
-// its caption and the first line when it opens.
+// The information dialog: a caption and a text (or a file) in a read-only text box, read line
+// by line with the arrows. Opening, it speaks its caption and first line, unless the helper has
+// named it (the helper then says the text box with its first line).
 #pragma once
 
 #include "ui/framework/ravika_dialog.h"
@@ -13,7 +14,8 @@ class CTietoaDlg : public CRavikaDialog {
  public:
   explicit CTietoaDlg(QWidget* parent = nullptr);
 
-  void SetCaption(const QString& caption) { caption_ = caption; }
+  // The caption is the window's name from the start: the helper names the window as it shows.
+  void SetCaption(const QString& caption);
   void SetText(const QString& text) { text_ = text; }
   // A file to show: as plain text when its name holds ".txt" or ".tmp" or `asText` is set,
   // otherwise as rich text (HTML).

@@ -1,5 +1,6 @@
 #include "ui/views/article_view.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QTimerEvent>
 
@@ -62,7 +63,29 @@ void CArticleView::OnInitialUpdate() {
   }
   InitArticleWindow(true);
   // An article opened while continuous reading runs goes on reading by itself.
-  if (IsContinuousMode()) StartArticleReading();
+  if (IsContinuousMode()) {
+    // Continuous reading started from the table of contents says so first, as it does when
+    // started in the article.
+    const std::u16string started = Utf8ToUtf16(LangText(kStrContinuousReading));
+    if (std::find(announcements_.begin(), announcements_.end(), started) == announcements_.end()) {
+      announcements_.push_front(started);
+    }
+    StartArticleReading();
+  } else {
+    AnnounceOpening();
+  }
+}
+
+void CArticleView::AnnounceOpening() {
+  // The user hears what opened, once: the levels that changed and the title, at the normal
+  // priority so that a quick second Enter cuts it and starts reading from the text itself.
+  std::u16string text;
+  for (const std::u16string& part : announcements_) {
+    if (!text.empty()) text += u' ';
+    text += part;
+  }
+  announcements_.clear();
+  if (!text.empty()) env_.Speech().SpeakPriority(text, kPriorityNormal);
 }
 
 bool CArticleView::LoadArticle(int articleNumber) {
@@ -233,9 +256,10 @@ void CArticleView::StartArticleReading() {
 
 void CArticleView::StopAll() {
   announcements_.clear();
-  Reader().StopReading();
   KillReadingTimer();
+  // Speech first: the end of continuous reading, which stopping the reading says, is heard.
   env_.Speech().StopSpeech();
+  Reader().StopReading();
 }
 
 void CArticleView::RememberPosition() {
@@ -361,7 +385,9 @@ void CArticleView::OnActivateView(bool active) {
   muteWhenNotActive_ = reg.GetMuteWhenNotActive();
   navigationMode_ = reg.GetRVNavigation();
   if (!active) {
-    if (muteWhenNotActive_) env_.Speech().StopSpeech();
+    // A window closing has stopped its reading already; what that said (the end of continuous
+    // reading) is heard.
+    if (muteWhenNotActive_ && !closing_) env_.Speech().StopSpeech();
     return;
   }
   // The first activations come with the opening, whose own announcements are enough.
@@ -373,6 +399,7 @@ void CArticleView::OnActivateView(bool active) {
 }
 
 void CArticleView::CloseWindow() {
+  closing_ = true;
   StopAll();
   if (Frame()) {
     Frame()->deleteLater();

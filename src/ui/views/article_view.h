@@ -86,6 +86,8 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   void OnArticleTick();
   // Level announcements for article n when [Article] SpeakHeader is on.
   void AddLevelAnnouncements(int articleNumber);
+  // Speaks the opening announcements now instead of before the first sentence read.
+  void AnnounceOpening();
   // The publication's table-of-contents view, or null.
   CView* MotherView() const;
   CPublicationView* Toc() const;
@@ -125,6 +127,7 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   void OnMargins(int id);
 
   std::deque<std::u16string> announcements_;
+  bool closing_ = false;
   bool loadingNext_ = false;
   bool textFinishedPending_ = false;
   bool initialised_ = false;

@@ -56,7 +56,6 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
       case Qt::Key_Return:
       case Qt::Key_Enter: OnCmdMsg(kCmdStartReading, nullptr); return;
       case Qt::Key_Escape:
-        StopAll();
         CloseWindow();
         return;
       case Qt::Key_PageUp:

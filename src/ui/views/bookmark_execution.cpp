@@ -6,6 +6,8 @@
 #include "core/base/text_convert.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/lang/lang_text.h"
+#include "core/reading/reading_speech.h"
+#include "core/speech/speech_priority.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
@@ -123,6 +125,7 @@ AddBookmarkResult AddBookmarkFromView(IViewEnvironment& env, CBookmark record, c
   }
   record.SetName(name.toStdU16String());
   if (!store->Add(record) || !store->Save()) return AddBookmarkResult::SaveFailed;
+  env.Speech().SpeakPriority(Utf8ToUtf16(LangText(kStrBookmarkAdded)), kPriorityNotice);
   return AddBookmarkResult::Added;
 }
 

@@ -96,6 +96,8 @@ int CPublicationView::NodeOfItem(const QModelIndex& item) const { return Doc()->
 void CPublicationView::OnInitialUpdate() {
   Refresh();
   // The place is chosen once the window is shown: the remembered item, else the first one.
+  // Until then the tree is quiet, or the item it takes with the focus would be said first.
+  SetQuiet(true);
   setCurrentIndex(QModelIndex());
   QTimer::singleShot(0, this, [this] { RestorePlace(); });
 }
@@ -107,7 +109,8 @@ bool CPublicationView::Refresh() {
     progress->SetText(building);
     progress->ShowFor(this);
   }
-  SpeakText(building, kPriorityNormal);
+  // A table of contents built at once is not announced: its first item follows at once.
+  bool announced = false;
 
   ForgetSpokenLevel();
   openedPath_.clear();
@@ -128,6 +131,7 @@ bool CPublicationView::Refresh() {
           result = tree.Build(*reader, [&](int count) {
             if (!progress || clock.elapsed() < kProgressIntervalMs) return false;
             clock.restart();
+            if (!std::exchange(announced, true)) SpeakText(building, kPriorityNormal);
             progress->SetText(QString::fromStdString(LangText(kStrTocArticlesAdded, {std::to_string(count)})), true);
             return progress->Poll();
           });
@@ -151,6 +155,7 @@ bool CPublicationView::Refresh() {
 }
 
 void CPublicationView::RestorePlace() {
+  SetQuiet(false);
   CRecentFileList* recent = Env().RecentFiles();
   const std::optional<RecentFileEntry> place = recent ? recent->RestoreQuery(ControlPath()) : std::nullopt;
   const QModelIndex item = place && place->placeItem != 0
@@ -159,7 +164,7 @@ void CPublicationView::RestorePlace() {
   if (!item.isValid()) {
     // A window never opens in silence: the user hears where the first Enter would go.
     if (TopLevelCount() > 0) {
-      SelectItem(TopLevel(0));
+      SelectItemAfterSpeech(TopLevel(0));
     } else {
       SpeakCurrentItem();
     }
@@ -169,7 +174,7 @@ void CPublicationView::RestorePlace() {
     // The notice goes first: at its higher priority it would cut the item's speech, while the
     // item waits behind it.
     SpeakText(QString::fromUtf8(kRestoredText), kPriorityNotice);
-    SelectItem(item);
+    SelectItemAfterSpeech(item);
     return;
   }
   // The article window restores the position and clears the pending restore itself.
@@ -463,7 +468,14 @@ void CPublicationView::keyPressEvent(QKeyEvent* e) {
     OpenSelected(false);
     return;
   }
+  // Opening or closing a section with the arrows says the state it is left in, as the library
+  // does; moving to another item speaks that item.
+  const bool wasExpanded = item.isValid() && isExpanded(item);
   CTreeViewEx::keyPressEvent(e);
+  if (item.isValid() && currentIndex() == item && IsBranch(item) && isExpanded(item) != wasExpanded) {
+    StopSpeech();
+    SpeakText(LangQ(isExpanded(item) ? kStrExpanded : kStrCollapsed));
+  }
 }
 
 void CPublicationView::OnTopLevelBack() {
@@ -484,6 +496,8 @@ void CPublicationView::contextMenuEvent(QContextMenuEvent* e) {
                                   [](const LangMenuItem& i) { return i.kind == LangMenuItem::Kind::Popup; });
   if (popup == menu->items.end()) return;
   QMenu context(this);
+  // The menu is heard by its name.
+  context.setTitle(QString::fromStdString(popup->text).remove(QLatin1Char('&')));
   for (const LangMenuItem& i : popup->items) {
     if (i.kind == LangMenuItem::Kind::Separator) {
       context.addSeparator();
@@ -573,7 +587,9 @@ void CPublicationView::OnAddBookmark(int) {
   if (!store->Save()) {
     LogLine("cpv: Kirjanmerkkien tallennus ei onnistu.");
     ShowInfo(Env().Prompts(), kStrBookmarkSaveFailed);
+    return;
   }
+  SpeakText(LangQ(kStrBookmarkAdded), kPriorityNotice);
 }
 
 void CPublicationView::OnSaveLastPosition(int) {

@@ -77,6 +77,17 @@ void CTreeViewEx::SelectItem(const QModelIndex& item) {
   scrollTo(item);
 }
 
+void CTreeViewEx::SelectItemAfterSpeech(const QModelIndex& item) {
+  keepSpeech_ = true;
+  // The tree may have taken the item already with the focus, quietly: it is said all the same.
+  if (item.isValid() && item == currentIndex()) {
+    OnSelChanged(item);
+  } else {
+    SelectItem(item);
+  }
+  keepSpeech_ = false;
+}
+
 void CTreeViewEx::SpeakText(const QString& text, int priority) { env_.Speech().SpeakPriority(Wide(text), priority); }
 
 void CTreeViewEx::StopSpeech() { env_.Speech().StopSpeech(); }
@@ -100,7 +111,12 @@ void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
   }
-  StopSpeech();
+  // The item taken again in the same breath (a window settling as it opens) is no news, and
+  // saying it again would cut it.
+  if (item == lastSaid_ && sinceLastSaid_.isValid() && sinceLastSaid_.elapsed() < kSameItemMs) return;
+  lastSaid_ = item;
+  sinceLastSaid_.start();
+  if (!keepSpeech_) StopSpeech();
   scrollTo(item);
   const std::u16string text = SelectionSpeech(Wide(ItemText(item)), ItemLevel(item), IsBranch(item),
                                               isExpanded(item), lastSpokenLevel_, TreeSpeechOptions::FromSettings());
@@ -109,7 +125,7 @@ void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
 
 void CTreeViewEx::OnActivateView(bool active) {
   if (!active || ++activations_ <= 1 || !env_.Speech().IsSynthLoaded()) return;
-  StopSpeech();
+  // The item cuts ordinary speech by itself; a notice of the window left is heard first.
   SpeakCurrentItem();
 }
 

@@ -20,6 +20,8 @@
 // font (spoken with message 60228), 3079 item information, 3075 item position (diagnostic).
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include "ui/framework/doc_view.h"
@@ -66,6 +68,9 @@ class CTreeViewEx : public QTreeView, public CView, public IRavikaFontUpdate {
   void SelectQuietly(const QModelIndex& item);
   // Makes `item` current and selected; speaks it as any selection change does.
   void SelectItem(const QModelIndex& item);
+  // Selects and speaks `item` after what is being said (a window's first item after the
+  // welcome or a notice), where a move by the user cuts it.
+  void SelectItemAfterSpeech(const QModelIndex& item);
 
   // ---- speaking
   // The item and its state at priority 100; message 60086 for an empty tree or no selection.
@@ -108,6 +113,10 @@ class CTreeViewEx : public QTreeView, public CView, public IRavikaFontUpdate {
   IViewEnvironment& env_;
   int lastSpokenLevel_ = -1;
   bool quiet_ = false;
+  bool keepSpeech_ = false;
+  static constexpr int kSameItemMs = 300;
+  QPersistentModelIndex lastSaid_;
+  QElapsedTimer sinceLastSaid_;
   bool busy_ = false;
 };
 

@@ -212,7 +212,7 @@ TEST(ControlDescription, ValueChangesAndWhereAmI) {
   listViewRow.selectionRow = 3;
   listViewRow.selectionText = u"Aamulehti";
   ControlInfo nameless;
-  nameless.className = u"QProgressBar";
+  nameless.windowTitle = u"Ravika";
   ControlInfo named = nameless;
   named.name = u"Edistyminen";
   named.role = AccRole::ProgressBar;
@@ -227,7 +227,7 @@ TEST(ControlDescription, ValueChangesAndWhereAmI) {
       {listView, u"Ei valintaa"},
       {listViewRow, u"rivejä 3 Aamulehti"},
       {bar, u"  25 %  vierityspalkki "},
-      {nameless, u"Luokka QProgressBar"},
+      {nameless, u"Ravika"},
       {named, u"Edistyminen  edistymispalkki"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhereAmIText(c.c, o), c.text);

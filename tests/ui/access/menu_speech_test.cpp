@@ -39,8 +39,9 @@ TEST_F(AccessHelperTest, TheMenuBarOpensMovesAndCloses) {
   Settle();
   Take();
 
+  // Alt: the bar's first menu with the word for a menu, in one breath, never the bare word.
   Key(Qt::Key_Alt, Qt::AltModifier);
-  EXPECT_EQ(Take(), (std::vector<Said>{{kPriorityNotice, u" valikko "}, {kPriorityAnnouncement, u"Tiedosto   valikko "}}));
+  EXPECT_EQ(Take(), One(kPriorityNotice, u"Tiedosto   valikko "));
   Key(Qt::Key_Right);
   EXPECT_EQ(Take(), One(kPriorityAnnouncement, u"Muokkaa   valikko "));
   Key(Qt::Key_Left);
@@ -55,11 +56,10 @@ TEST_F(AccessHelperTest, TheMenuBarOpensMovesAndCloses) {
   Key(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"Tiedosto RavikaTiedosto valikko avoinna"}}));
 
-  // Escape closes the popup: speech stops, the leaving text, then where the keys now are.
+  // Escape closes the popup and the bar keeps the keys: its item is said, the menus are not left.
   Key(Qt::Key_Escape);
-  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""},
-                                      {kPriorityAnnouncement, kLeaving},
-                                      {-kPriorityAnnouncement, u"Tiedosto   valikko "}}));
+  EXPECT_EQ(Take(), One(kPriorityNotice, u"Tiedosto   valikko "));
+  // Escape on the bar leaves the menus: speech stops, the leaving text, then where the keys are.
   Key(Qt::Key_Escape);
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""},
                                       {kPriorityAnnouncement, kLeaving},

@@ -541,7 +541,8 @@ TEST_F(LibraryViewTest, DeleteMoveAndRebuildReachTheViewThroughTheModel) {
                                                        CurrentItemSaid(u"Maanantai", false, false)}));
 
   // Rebuilding resets the model once: the moved issue is found in the archive, the deleted
-  // one is gone, and the first item is selected without a word after the opening notice.
+  // one is gone, and the first item is selected and said after the opening notice: the keys
+  // are back in the tree.
   speech_.said.clear();
   view_->OnCmdMsg(kCmdLibrary, nullptr);
   EXPECT_EQ(resets, 1);
@@ -549,7 +550,8 @@ TEST_F(LibraryViewTest, DeleteMoveAndRebuildReachTheViewThroughTheModel) {
   EXPECT_EQ(view_->PathOf(Find("Tiistai")), target + "/a2.rvf");
   EXPECT_FALSE(Find("Keskiviikko").isValid());
   EXPECT_EQ(Selected(), "ARKISTO");
-  EXPECT_EQ(speech_.Texts(), (std::vector<std::string>{LangText(kStrLibraryOpening)}));
+  EXPECT_EQ(speech_.Texts(),
+            (std::vector<std::string>{LangText(kStrLibraryOpening), CurrentItemSaid(u"ARKISTO", true, false)}));
   EXPECT_EQ(Dump(*view_).find("Keskiviikko"), std::string::npos);
 }
 

@@ -20,6 +20,7 @@
 #include "core/views/article_last_position.h"
 #include "core/settings/setting_access.h"
 #include "core/shell/command_ids.h"
+#include "core/speech/speech_priority.h"
 #include "core/lang/lang_ids.h"
 
 namespace rv {
@@ -91,11 +92,16 @@ TEST_F(ArticleWindow, ReadsTheSampleWithTheSpokenSentenceHighlightedAndTabGoesOn
   CArticleView* view = env.OpenArticle(sample, 1);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetDocument()->Title().toStdString(), "Pääkirjoitus: Kirjasto kuuluu kaikille");
-  EXPECT_EQ(view->Announcements(), std::deque<std::u16string>{u"Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille"});
+  // Opening says the title at once, at the normal priority; the reading does not say it again.
+  EXPECT_TRUE(view->Announcements().empty());
+  ASSERT_FALSE(speech.said.empty());
+  EXPECT_EQ(speech.said.back().text, "Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille");
+  EXPECT_EQ(speech.said.back().priority, kPriorityNormal);
+  speech.said.clear();
 
   QTest::keyClick(view, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(kStrTextEnd)); }));
-  EXPECT_EQ(speech.said.front().text, "Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille");
+  EXPECT_FALSE(speech.Said("Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille"));
   EXPECT_FALSE(IsReadingActive());
   EXPECT_GT(speech.sentences.size(), 3u);
   ExpectHighlightMatchesSpeech();
@@ -248,9 +254,11 @@ TEST_F(ArticleWindow, RememberedPlaceReturnsAfterARestart) {
   speech.said.clear();
   view = env.OpenArticle(path, 1);
   ASSERT_NE(view, nullptr);
-  ASSERT_FALSE(speech.said.empty());
-  EXPECT_EQ(speech.said.back().text, "Lukukohta palautettu.");
-  EXPECT_EQ(speech.said.back().priority, 191);
+  // The restored place is told first; the title waits behind it.
+  ASSERT_GE(speech.said.size(), 2u);
+  EXPECT_EQ(speech.said[speech.said.size() - 2].text, "Lukukohta palautettu.");
+  EXPECT_EQ(speech.said[speech.said.size() - 2].priority, 191);
+  EXPECT_EQ(speech.said.back().text, "Artikkeli: Eka");
   EXPECT_FALSE(env.recent.IsRestorePending());
   speech.sentences.clear();
   speech.highlighted.clear();

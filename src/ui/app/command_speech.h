@@ -1,0 +1,25 @@
+// The speech the views are given. It is the program's reading speech, except for one moment:
+// while the menus have just been left for the command now running, their end is being said and
+// everything before it has been stopped already, so a stop by the command would only cut those
+// words. The command's own speech queues behind them.
+#pragma once
+
+#include "core/reading/reading_speech.h"
+
+namespace rv {
+
+class CommandSpeech : public IReadingSpeech {
+ public:
+  bool IsSynthLoaded() override { return ReadingSpeech().IsSynthLoaded(); }
+  int IsSynthSpeaking() override { return ReadingSpeech().IsSynthSpeaking(); }
+  void StopSpeech() override;
+  void SpeakString(const std::u16string& text, bool spell) override { ReadingSpeech().SpeakString(text, spell); }
+  void SpeakSentence(const std::u16string& text, std::weak_ptr<ISentenceEnded> ended) override {
+    ReadingSpeech().SpeakSentence(text, std::move(ended));
+  }
+  void SpeakPriority(const std::u16string& text, int priority) override { ReadingSpeech().SpeakPriority(text, priority); }
+  void SpellText(const std::u16string& text) override { ReadingSpeech().SpellText(text); }
+  std::u16string CharName(char32_t c) override { return ReadingSpeech().CharName(c); }
+};
+
+}  // namespace rv

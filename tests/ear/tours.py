@@ -1,0 +1,210 @@
+"""The ear tour's table: what a user presses and what he must (and must not) hear.
+
+One Tour per start of the program: its command-line arguments and its steps. In arguments and
+typed text {papers} is the user's folder of copied sample publications, {docs} the documents
+folder holding kirje.txt, {archive} the archive folder. A Step is a list of xdotool key names
+pressed one after another ("alt+p", "F10", "Menu", "type:teksti_tähän" types text, "_" a
+blank), the patterns (Python regular expressions searched in each utterance, letter case
+ignored) that must be heard in that order after the keys, and patterns that must not be heard.
+"{time}" and "{date}" stand for the clock as the program speaks it. `known` names a fault not
+mended yet: the step's failure is reported but does not fail the tour, and a step that passes
+while still marked fails it (unmark it). Windows add their tours at the end; the menus of every
+window are walked by menu_walk() from the language module itself.
+"""
+import os
+import re
+from dataclasses import dataclass, field
+from typing import List, Optional
+
+
+@dataclass
+class Step:
+    keys: str
+    hear: List[str] = field(default_factory=list)
+    not_hear: List[str] = field(default_factory=list)
+    known: Optional[str] = None
+    note: str = ""
+    # Seconds to wait for what must be heard; the quiet that ends the step; the wait between
+    # keys of one step for the first word of the previous one.
+    deadline: float = 8.0
+    quiet: float = 0.6
+    between: float = 1.5
+
+
+@dataclass
+class Tour:
+    name: str
+    args: List[str]
+    steps: List[Step]
+
+
+# What the program says, as spoken (after its reading rules).
+LIBRARY = r"^Kirjasto$"
+LIBRARY_ITEM = r"Ravikan Sanomat|Työkirja|Arkisto"
+LEAVING_MENUS = r"Poistutaan valikoista"
+STALE_LOADING = r"Kirjastoa ladataan"
+HELPER_CLASS = r"valintaikkuna|Luokka"
+NEWSPAPER = "{papers}/RavikanSanomat.rvf"
+FIRST_ARTICLE = r"Pääkirjoitus: Kirjasto kuuluu kaikille"
+
+
+def menus_of(program, menu_id):
+    """The popups of one menu of the language module: [(title, [item texts])], access-key
+    markers and key names removed."""
+    out, inside = [], False
+    with open(os.path.join(program, "RVLang.Fin"), encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                inside = line == "[menu %d]" % menu_id
+                continue
+            if not inside:
+                continue
+            m = re.match(r'(popup|item \d+) "(.*)"', line)
+            if not m:
+                continue
+            text = m.group(2).split("\\t")[0].replace("&", "")
+            if m.group(1) == "popup":
+                out.append((text, []))
+            elif out:
+                out[-1][1].append(text)
+    return out
+
+
+def item_pattern(texts):
+    return "|".join(re.escape(t.rstrip(".")) for t in texts)
+
+
+def menu_walk(program, menu_id, opener="F10"):
+    """Every menu of a window's menu bar: opened with `opener`, each item reached with Down,
+    the next menu with Right; Escape leaves the menus."""
+    steps = []
+    menus = menus_of(program, menu_id)
+    for n, (title, items) in enumerate(menus):
+        names = [t for t in items if not t.startswith("(")] or items
+        steps.append(Step(opener if n == 0 else "Right", [re.escape(title)], note="menu %s" % title))
+        for _ in range(max(1, len(items) - 1)):
+            steps.append(Step("Down", [item_pattern(names + ["Tallennetut suosikit:"])], quiet=0.2,
+                              note="an item of %s" % title))
+    steps.append(Step("Escape Escape", [LEAVING_MENUS]))
+    return steps
+
+
+def tours(program):
+    return [
+        Tour("start-up", [], [
+            Step("", [r"Tervetuloa Ravikaan\.", LIBRARY, LIBRARY_ITEM], [STALE_LOADING], deadline=20, note="the welcome whole, the library's name and its selected item"),
+            Step("Down", [LIBRARY_ITEM], note="the tree has the keys"),
+            Step("ctrl+shift+space", [r"puunäkymä"], [HELPER_CLASS]),
+            Step("F5", [LIBRARY_ITEM], [r"valintaikkuna"], note="a refill speaks the item"),
+            Step("Down", [LIBRARY_ITEM], note="the keys stay in the tree after F5"),
+            Step("ctrl+shift+space", [r"puunäkymä"], [HELPER_CLASS]),
+            Step("ctrl+t", ["{time}"]),
+            Step("Up", [LIBRARY_ITEM]),
+            Step("ctrl+t ctrl+t", ["{date}"], between=0.05, note="a second press within a second says the date"),
+        ]),
+        Tour("menus", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("alt+p", [r"^Puhe\s+valikko"], note="Alt and an access key open a menu, named once"),
+            Step("k", [LEAVING_MENUS, "{time}"],
+                 note="the command chosen speaks after the menus' end, which does not cut it"),
+            Step("F10", [r"^Kirjasto\s+valikko"]),
+            Step("Right Right Right", [r"Puhe"], between=1.0),
+            Step("Up", [r"Kellonaika"]),
+            Step("Return", [LEAVING_MENUS, "{time}"]),
+            Step("Menu", [r"^Kirjasto\s+valikko"], note="the Menu key opens the context menu, named"),
+            Step("Escape", [LEAVING_MENUS]),
+            Step("shift+F10", [r"^Kirjasto\s+valikko"]),
+            Step("Escape", [LEAVING_MENUS]),
+            Step("ctrl+i", [r"Kirjastossa|julkaisu"], note="information"),
+            Step("Escape", [LIBRARY_ITEM]),
+            Step("alt", [r"^Kirjasto\s+valikko"], note="Alt alone: the menu bar, named by its first menu"),
+            Step("Down", [r"Avaa julkaisu"], [r"valikko"], note="the menu named by the bar is not named again"),
+            Step("Escape", [r"^Kirjasto\s+valikko"], [LEAVING_MENUS], note="back on the bar"),
+            Step("Escape", [LEAVING_MENUS]),
+        ]),
+        Tour("library-menus", [], [Step("", [LIBRARY_ITEM], deadline=20)] + menu_walk(program, 132)),
+        Tour("help", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("F1", [r"^Ohje$", r"Kirjaston ohje"], [r"^Tiedot"],
+                 note="the help window under its own title, then its first line"),
+            Step("Down", [r"\w"], note="a help text is read line by line"),
+            Step("ctrl+F2", [r"(?s)\w.*\n.*\w.*\n.*\w"], note="Ctrl+F2 reads the whole help"),
+            Step("Escape", [LIBRARY_ITEM]),
+        ]),
+        Tour("table-of-contents", [NEWSPAPER], [
+            Step("", [r"Tervetuloa Ravikaan\.", FIRST_ARTICLE], deadline=20,
+                 note="a publication opened at start: the welcome whole, then its first item"),
+            Step("Down", [r"^Uutiset"]),
+            Step("Right", [r"avattu"], note="Right opens a closed section and says so"),
+            Step("Left", [r"suljettu"]),
+            Step("Up", [FIRST_ARTICLE]),
+            Step("Return", [r"Kirjasto kuuluu kaikille"], note="the article says its title"),
+            Step("Escape", [FIRST_ARTICLE]),
+            Step("Return Return", [r"Kirjasto kuuluu kaikille", r"\w"], between=0.3,
+                 note="a quick second Enter still starts reading"),
+            Step("Escape", [FIRST_ARTICLE]),
+            Step("ctrl+l", [r"Olet julkaisussa"], note="where am I"),
+            Step("ctrl+F5", [r"^Jatkuva luku\.$"], note="continuous reading says so"),
+            Step("Escape", [r"Jatkuva luku keskeytetty", FIRST_ARTICLE], deadline=10,
+                 note="closing the article ends continuous reading, heard whole"),
+            Step("ctrl+i", [r"^Julkaisun tiedot$", r"Ravikan Sanomat"], note="the publication's information"),
+            Step("Escape", [FIRST_ARTICLE]),
+            Step("F1", [r"^Ohje$", r"Sisällysluettelon ohje"], [r"^Tiedot"], note="the table of contents' help"),
+            Step("Escape", [FIRST_ARTICLE]),
+            Step("Return", [r"Kirjasto kuuluu kaikille"]),
+            Step("ctrl+l", [r"\w"], note="where am I in the article"),
+            Step("ctrl+t", ["{time}"]),
+            Step("F1", [r"^Ohje$", r"Artikkeli-ikkunan ohje"], [r"^Tiedot"], note="the article's help"),
+            Step("Down", [r"\w"]),
+            Step("Escape", []),
+            Step("Escape", [FIRST_ARTICLE], note="closing the article: back in the table of contents"),
+            Step("Escape", [r"^Kirjasto$|Ravikan Sanomat|Ravika"], note="closing the table of contents"),
+        ]),
+        Tour("toc-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20)] + menu_walk(program, 137) + [
+            Step("Menu", [r"^Sisällysluettelo\s+valikko"], note="the context menu, named"),
+            Step("Escape", [LEAVING_MENUS]),
+            Step("shift+F10", [r"^Sisällysluettelo\s+valikko"]),
+            Step("m", [LEAVING_MENUS, r"Olet julkaisussa"], note="a command of a context menu speaks after its end"),
+            Step("F10", [r"^Julkaisu\s+valikko"]),
+            Step("Down Down Down Down Down Down", [r"Missä olen"], between=1.0),
+            Step("Return", [LEAVING_MENUS, r"Olet julkaisussa"], note="a command from F10 speaks after the menus' end"),
+        ]),
+        Tour("keys-after-menus", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("F10", [r"^Kirjasto\s+valikko"], note="the library's menu disables what its item cannot do"),
+            Step("Escape Escape", [LEAVING_MENUS]),
+            Step("Right", [r"avattu"]),
+            Step("Down", [r"Ravikan Sanomat"]),
+            Step("Return", [r"Ravikan Sanomat \w+ \w+ \w+"], [r"avattu"], note="a group opens at its first issue"),
+            Step("Return", [FIRST_ARTICLE], deadline=20),
+            Step("ctrl+r", [r"Arkistoi artikkeli"], note="a key of the table of contents still works"),
+            Step("Escape", [FIRST_ARTICLE]),
+            Step("F2", [r"Lukukohta tallennettu"]),
+            Step("ctrl+b", [r"Lisää kirjanmerkki"]),
+            Step("Return", [r"Kirjanmerkki lisätty"], note="a bookmark added is confirmed"),
+            Step("ctrl+shift+d", [r"Poista"]),
+            Step("Delete", [r"Kirjanmerkki poistettu"], note="a bookmark deleted is confirmed"),
+            Step("Escape", [FIRST_ARTICLE]),
+        ]),
+        Tour("archive-move", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("Right", [r"avattu"]),
+            Step("Down", [r"Ravikan Sanomat"]),
+            Step("Right", [r"avattu"]),
+            Step("Down", [r"Ravikan Sanomat \w+ \w+ \w+"]),
+            Step("ctrl+shift+r", [r"Valitse kansio"]),
+            Step("type:{archive}/Vanhat", []),
+            Step("Return", [r"Julkaisu tallennettu arkistoon", r"Ravikan Sanomat"],
+                 note="a publication moved to the archive is confirmed, then the next item"),
+        ]),
+        Tour("article-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20),
+                                            Step("Return", [r"Kirjasto kuuluu kaikille"])] + menu_walk(program, 152)),
+        Tour("document-menus", ["{docs}/kirje.txt"], [Step("", [r"kirje", r"avattu"], deadline=20)]
+             + menu_walk(program, 155) + [Step("shift+Escape", [r"^Ravika$"])] + menu_walk(program, 129)),
+        Tour("document", ["{docs}/kirje.txt"], [
+            Step("", [r"kirje", r"avattu"], deadline=20),
+            Step("shift+Escape", [r"^Ravika$"], [HELPER_CLASS], note="the last window closed"),
+            Step("ctrl+shift+space", [r"Ravika"], [HELPER_CLASS]),
+        ]),
+    ]
