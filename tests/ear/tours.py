@@ -215,7 +215,7 @@ def tours(program):
             Step("alt+p a", [r"^Puheen asetukset$", r"Nopeus\s+vierityspalkki\s+\d+"], note="speech settings"),
             Step("Right Right Right Right Right Right", [r"^Nopeus \d+$"], between=0.05, quiet=1.5,
                  note="the value the keys stopped at is said"),
-            Step("ctrl+F2", [r"Nopeus\s+\d+ %"], [r"vierityspalkki"], note="Ctrl+F2 names each value"),
+            Step("ctrl+F2", [r"Nopeus\s+\d+\s+(%|prosenttia)"], [r"vierityspalkki"], note="Ctrl+F2 names each value"),
         ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
             Step("Escape", [LIBRARY_ITEM]),
             Step("alt+a h", [r"^Hakukansiot$", r"Hakukansiot\s+\S.*listaruutu"], [r"(/\S+)\s+\1"],
