@@ -3,6 +3,7 @@
 // one line in RegisterServices.
 #include "app/services.h"
 
+#include "ui/access/desktop_reader_watch.h"
 #include "ui/access/rvmsaa_library.h"
 #include "ui/framework/prompts.h"
 #include "ui/net/network_services.h"
@@ -16,6 +17,8 @@ void RegisterServices(AppServices& services) {
   static CProgramFindDialog find(prompts);
   services.findDialog = &find;
   services.makeAccessibilityHelper = [] { return std::make_unique<CRVMSAALibrary>(); };
+  static CDesktopReaderWatch desktopReader;
+  desktopReader.Start();
   static CNetworkServices network(prompts);
   services.network = &network;
 }

@@ -207,4 +207,49 @@ def tours(program):
             Step("shift+Escape", [r"^Ravika$"], [HELPER_CLASS], note="the last window closed"),
             Step("ctrl+shift+space", [r"Ravika"], [HELPER_CLASS]),
         ]),
+        # The dialogs: each opened by its command, its name heard whole, then its own words or
+        # its focused control; Tab through every control (name, role, state or value, nothing
+        # doubled, no bare role word, no English, no symbols).
+        Tour("settings-dialogs", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("alt+p a", [r"^Puheen asetukset$", r"Nopeus\s+vierityspalkki\s+\d+"], note="speech settings"),
+            Step("Right Right Right Right Right Right", [r"^Nopeus \d+$"], between=0.05, quiet=1.5,
+                 note="the value the keys stopped at is said"),
+            Step("ctrl+F2", [r"Nopeus\s+\d+\s+(%|prosenttia)"], [r"vierityspalkki"], note="Ctrl+F2 names each value"),
+        ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
+            Step("Escape", [LIBRARY_ITEM]),
+            Step("alt+a h", [r"^Hakukansiot$", r"Hakukansiot\s+\S.*listaruutu"], [r"(/\S+)\s+\1"],
+                 note="a list says its label, its item and its role once"),
+        ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
+            Step("Escape", [LIBRARY_ITEM]),
+            Step("alt+a k", [r"^Valitse asiakirjakansio$", r"Kansio\s+syöttöruutu"], [r"^Valitse kansio$"],
+                 note="the folder chooser says the caption it is shown with"),
+            Step("Tab", [r"Selaa painike"], [r"\.\.\."]),
+            Step("Return", [r"^Valitse kansio$", r"syöttöruutu"], deadline=10, quiet=1.5, note="the program's own folder dialog"),
+        ] + [Step("Tab", [r"\w"], quiet=0.6) for _ in range(11)] + [
+            Step("Escape", [r"Selaa painike"]),
+            Step("Escape", [LIBRARY_ITEM]),
+            Step("ctrl+i", [LIBRARY, r"Kirjastossa on \d+ julkaisu"], quiet=1.5, note="the information dialog's name, then its first line"),
+            Step("Down", [r"\w"], note="a read-only text says the line on every move"),
+            Step("Tab", [r"OK painike"]),
+            Step("Escape", [LIBRARY_ITEM]),
+            Step("alt+o r", [r"^Tietoja Ravikasta$", r"Paina enter"], quiet=1.5, note="the about box's name, then its texts"),
+            Step("Return", [LIBRARY_ITEM]),
+            Step("alt+p v", [r"^Valitse ääni$", r"^Odota$", r"afrikaans|suomi"], deadline=15, quiet=1.5,
+                 note="the voice chooser opens at once and says Odota while the voices come"),
+            Step("Down", [r"amhara|\w"], [r"Amharic|Finnish|English"], note="voices in Finnish"),
+            Step("Escape", [LIBRARY_ITEM]),
+        ]),
+        Tour("document-dialogs", ["{docs}/kirje.txt"], [
+            Step("", [r"kirje", r"avattu"], deadline=20),
+            Step("ctrl+m", [r"^Marginaalit$", r"Vasen marginaali.*pyörityskenttä"], quiet=1.5, note="margins"),
+            Step("Up", [r"^\d+$"], note="a spin box says its new value"),
+            Step("Prior", [r"^\d+$"]),
+        ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
+            Step("Escape", [r"Asiakirja"]),
+            Step("ctrl+shift+f", [r"fontti", r"Kirjasin\s+\S.*listaruutu"], deadline=10, quiet=1.5,
+                 note="the font dialog's family list says its label and its item once"),
+        ] + [Step("Tab", [r"\w"], [r"^(\S+)\s+\1\b"], quiet=0.4) for _ in range(9)] + [
+            Step("Escape", [r"Asiakirja"]),
+        ]),
     ]

@@ -35,6 +35,19 @@ std::u16string ListSelection(const ControlInfo& c) {
   return c.selectionText;
 }
 
+std::u16string Trimmed(std::u16string text) {
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  const std::size_t first = text.find_first_not_of(u' ');
+  return first == std::u16string::npos ? std::u16string() : text.substr(first);
+}
+
+// A value read out with the control's name before it, so that the user knows what it is of.
+std::u16string Labelled(const ControlInfo& c, const std::u16string& value) {
+  std::u16string out = c.name;
+  AddPart(out, value);
+  return out;
+}
+
 }  // namespace
 
 TreeTextOptions TreeTextOptions::FromSettings(ISettingHandler* settings) {
@@ -127,11 +140,18 @@ std::u16string FocusAnnouncement(const FocusEvent& e, const TreeTextOptions& o, 
     case ControlKind::ToolbarButton: return c.name + AccessString(kAccToolbarButton);
     default: break;
   }
+  if (c.kind == ControlKind::ListBox) {
+    // The list's label, its item, its role: each once.
+    std::u16string out = c.name;
+    AddPart(out, ListSelection(c));
+    AddPart(out, Trimmed(AccessString(kAccListBox)));
+    AddPart(out, StateText(c.state));
+    return out;
+  }
   std::u16string name = c.name;
   // A combo box without a label still says its selection.
   if (c.kind == ControlKind::ComboBox) name += (name.empty() ? u"" : u" ") + ComboDescription(c, false);
   if (name.empty()) return {};
-  if (c.kind == ControlKind::ListBox && c.hasSelection) name += u" " + c.selectionText;
   std::u16string level;
   if (c.kind == ControlKind::TreeView && o.speakLevel && c.tree.present && c.tree.level != lastLevel) {
     lastLevel = c.tree.level;
@@ -192,13 +212,14 @@ std::u16string MenuDescription(const MenuInfo& m) {
 std::u16string ReadWindowControlText(const ControlInfo& c, const TreeTextOptions& o) {
   switch (c.kind) {
     case ControlKind::StaticText: return c.text.substr(0, 4079);
-    case ControlKind::ComboBox: return ComboDescription(c);
-    case ControlKind::ScrollBar: return ScrollBarDescription(c, true);
-    case ControlKind::ListBox: return ListSelection(c) + u" " + AccessString(kAccListBox);
+    case ControlKind::ComboBox: return Labelled(c, ComboDescription(c));
+    // A named bar says what its value is of; its role adds nothing then.
+    case ControlKind::ScrollBar: return c.name.empty() ? ScrollBarDescription(c, true) : Labelled(c, ScrollBarDescription(c, false));
+    case ControlKind::ListBox: return Labelled(c, ListSelection(c) + u" " + AccessString(kAccListBox));
     case ControlKind::Edit:
     case ControlKind::RichEdit:
       if (c.edit.readOnly && c.edit.multiLine && !c.edit.text.empty()) return c.edit.text;
-      return EditText(c.edit, c.kind == ControlKind::RichEdit) + u" " + AccessString(kAccEdit);
+      return Labelled(c, EditText(c.edit, c.kind == ControlKind::RichEdit) + u" " + AccessString(kAccEdit));
     case ControlKind::Button: return ButtonDescription(c) + u" ";
     case ControlKind::TreeView: return AccessString(kAccTreeView) + u" " + TreeDescription(c.tree, o, true);
     default: return c.role == AccRole::PageTabList ? u"lista" : u"";

@@ -190,7 +190,10 @@ inline const SettingKey kNotCheckedPosition{"TreeView", "NotCheckedPosition", In
 // ---- [RVMSAA], [Dizav], [Title]
 inline const SettingKey kAllProcesses{"RVMSAA", "AllProcesses", Int, 1};
 // The helper's echo of typed characters and arrow moves in edit fields.
-inline const SettingKey kEditEcho{"RVMSAA", "EditEcho", Flag, 0};
+inline const SettingKey kEditEcho{"RVMSAA", "EditEcho", Flag, 1};
+// Who speaks the controls when the desktop's screen reader runs: "auto" (it does while it
+// runs), "own" (the program's helper always), "desktop" (the desktop's reader always).
+inline const SettingKey kScreenReader{"RVMSAA", "ScreenReader", Text, 0, "auto"};
 inline const SettingKey kDizavDestinationFolder{"Dizav", "DestinationFolder", Path};
 // One key per saved workbook: its file name, holding its title.
 inline const SettingFamily kWorkbookTitle{SettingFamily::Formed::Key, "Title", {}, Text};

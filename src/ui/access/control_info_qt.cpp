@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStringList>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -77,6 +79,24 @@ AccState StateOf(const QAccessible::State& s) {
   return out;
 }
 
+bool HasWords(const QString& text) {
+  for (const QChar ch : text) {
+    if (ch.isLetterOrNumber()) return true;
+  }
+  return false;
+}
+
+// A control's text as it is said: symbols standing beside the words (">" pointing at a list,
+// "..." promising a dialog) are for the eye and would be read out as words of their own.
+QString WordsOnly(const QString& text) {
+  QStringList words;
+  for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    while (!word.isEmpty() && (word.endsWith(QLatin1Char('.')) || word.endsWith(QChar(0x2026)))) word.chop(1);
+    if (HasWords(word)) words << word;
+  }
+  return words.isEmpty() ? text : words.join(QLatin1Char(' '));
+}
+
 QString Plain(QString text) {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
   return text;
@@ -106,13 +126,40 @@ void DescribeEdit(QWidget* w, ControlInfo& c) {
   c.edit.selectedText = Wide(Plain(cursor.selectedText()));
 }
 
+QString BuddyText(const QWidget* w) {
+  for (const QLabel* label : w->window()->findChildren<QLabel*>()) {
+    // A label may name a field that hands its focus on to the list beside it (the font
+    // dialog's family, style and size).
+    const QWidget* buddy = label->buddy();
+    if (buddy && (buddy == w || buddy->focusProxy() == w)) return label->text().remove(QLatin1Char('&'));
+  }
+  return QString();
+}
+
+// The words of a control's own: its accessible name, else its label's.
+QString OwnName(const QWidget* w) {
+  const QString own = w->accessibleName();
+  return own.isEmpty() ? BuddyText(w) : own;
+}
+
 void DescribeCurrentItem(QAbstractItemView* view, ControlInfo& c) {
+  // A list is named by its label and says its item after it; a tree item is its own name.
+  if (c.kind == ControlKind::ListBox) {
+    c.name = Wide(OwnName(view));
+    c.role = AccRole::List;
+  }
   const QModelIndex index = view->currentIndex();
   c.hasSelection = index.isValid();
   if (!index.isValid()) return;
   const QString text = index.data(Qt::DisplayRole).toString();
   c.selectionText = Wide(text);
   c.selectionRow = index.row();
+  if (c.kind == ControlKind::ListBox) {
+    c.state = {};
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (check.isValid()) c.state.checked = check.toInt() == Qt::Checked;
+    return;
+  }
   c.name = c.selectionText;
   c.role = c.kind == ControlKind::TreeView ? AccRole::TreeItem : AccRole::ListItem;
   c.state = {};
@@ -130,13 +177,6 @@ void DescribeCurrentItem(QAbstractItemView* view, ControlInfo& c) {
   t.checkImage = check.isValid() ? (check.toInt() == Qt::Checked ? 2 : 1) : 0;
   c.state.expanded = t.hasChildren && t.expanded;
   c.state.collapsed = t.hasChildren && !t.expanded;
-}
-
-QString BuddyText(const QWidget* w) {
-  for (const QLabel* label : w->window()->findChildren<QLabel*>()) {
-    if (label->buddy() == w) return label->text().remove(QLatin1Char('&'));
-  }
-  return QString();
 }
 
 }  // namespace
@@ -186,15 +226,21 @@ ControlInfo DescribeWidget(QWidget* w) {
     c.state = StateOf(a->state());
   }
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-    c.text = Wide(button->text());
-    if (c.name.empty()) c.name = Wide(QString(button->text()).remove(QLatin1Char('&')));
+    c.text = Wide(WordsOnly(button->text()));
+    // A button showing only an icon or a symbol is said by its name or its tool tip.
+    if (!HasWords(button->text())) {
+      QString words = button->accessibleName();
+      if (!HasWords(words)) words = button->toolTip();
+      if (HasWords(words)) c.text = Wide(words);
+    }
+    if (c.name.empty()) c.name = Wide(QString::fromStdU16String(c.text).remove(QLatin1Char('&')));
     c.checkable = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || button->isCheckable();
     c.checked = button->isChecked();
     if (auto* box = qobject_cast<QCheckBox*>(w)) c.indeterminate = box->checkState() == Qt::PartiallyChecked;
     if (qobject_cast<QRadioButton*>(w)) c.role = AccRole::RadioButton;
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     // Qt names a combo box by its selection; its name is its own or its label's.
-    c.name = Wide(combo->accessibleName().isEmpty() ? BuddyText(combo) : combo->accessibleName());
+    c.name = Wide(OwnName(combo));
     c.hasSelection = combo->currentIndex() >= 0;
     c.selectionText = Wide(combo->currentText());
     c.text = c.selectionText;
@@ -212,10 +258,20 @@ ControlInfo DescribeWidget(QWidget* w) {
     if (tabs->currentIndex() >= 0) c.name = Wide(tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&')));
   } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
     c.kind = ControlKind::Edit;
+    if (c.name.empty()) c.name = Wide(OwnName(spin));
     c.edit.text = Wide(spin->text());
     c.edit.currentLine = c.edit.text;
   }
   return c;
+}
+
+QString GroupTitle(const QWidget* w) {
+  for (const QWidget* p = w ? w->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget()) {
+    if (auto* group = qobject_cast<const QGroupBox*>(p); group && !group->title().isEmpty()) {
+      return QString(group->title()).remove(QLatin1Char('&'));
+    }
+  }
+  return QString();
 }
 
 ControlInfo DescribeMenuItem(const QAction* action, bool inMenuBar) {

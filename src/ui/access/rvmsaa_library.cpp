@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -39,6 +41,8 @@
 #include "core/speech/speech_priority.h"
 #include "core/speech/synte_handler.h"
 #include "ui/access/control_info_qt.h"
+#include "ui/framework/desktop_reader.h"
+#include "ui/framework/dialog_opening.h"
 
 namespace rv {
 namespace {
@@ -79,6 +83,8 @@ QMenuBar* MenuBarOf(QWidget* window) {
   auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
   return bar && bar->isVisible() ? bar : nullptr;
 }
+
+bool IsLineMove(EchoKey key) { return key == EchoKey::Up || key == EchoKey::Down; }
 
 bool IsEdit(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
@@ -122,6 +128,8 @@ bool EchoKeyOf(const QKeyEvent* key, EchoKey& out) {
     case Qt::Key_Right: out = EchoKey::Right; return m == Qt::NoModifier;
     case Qt::Key_Up: out = EchoKey::Up; return m == Qt::NoModifier;
     case Qt::Key_Down: out = EchoKey::Down; return m == Qt::NoModifier;
+    case Qt::Key_PageUp: out = EchoKey::Up; return m == Qt::NoModifier;
+    case Qt::Key_PageDown: out = EchoKey::Down; return m == Qt::NoModifier;
     default: break;
   }
   const QString text = key->text();
@@ -143,6 +151,14 @@ bool IsPartOfAnother(const QWidget* w, const QWidget* root) {
     }
   }
   return false;
+}
+
+// A read-only text scrolls without a caret; the keyboard caret is how its reader is told
+// which line the arrows reached.
+template <class Text>
+void GiveCaret(Text* text) {
+  if (!text->isReadOnly() || (text->textInteractionFlags() & Qt::TextSelectableByKeyboard)) return;
+  text->setTextInteractionFlags(text->textInteractionFlags() | Qt::TextSelectableByKeyboard);
 }
 
 // Whether `key` in `menu` runs a command: Enter on a command, or the access key of one.
@@ -216,8 +232,10 @@ void CRVMSAALibrary::SetPaused(bool paused) {
   }
 }
 
+bool CRVMSAALibrary::SteppedBack() const { return DesktopReaderSpeaks() && !answering_; }
+
 void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
-  if (paused_ || !speaker_ || text.empty()) return;
+  if (paused_ || !speaker_ || text.empty() || SteppedBack()) return;
   lastUtterance_ = Now();
   speaker_->Speak(text, priority, false, nullptr, 0);
 }
@@ -230,7 +248,7 @@ bool CRVMSAALibrary::Speaking() const {
 }
 
 void CRVMSAALibrary::Stop() {
-  if (paused_ || !speaker_) return;
+  if (paused_ || !speaker_ || SteppedBack()) return;
   speaker_->Stop(1);
 }
 
@@ -330,8 +348,12 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
       } else if (qobject_cast<QMessageBox*>(w)) {
         ++messageBoxes_;
       } else if (w->isWindow() && qobject_cast<QDialog*>(w)) {
-        OnDialogShown(w);
+        OnDialogShowing(w);
       }
+      break;
+    case QEvent::ShowToParent:
+      // The dialog's own showEvent has run: its caption and opening words are set.
+      if (w->isWindow() && qobject_cast<QDialog*>(w) && !qobject_cast<QMessageBox*>(w)) OnDialogShown(w);
       break;
     case QEvent::Hide:
       if (qobject_cast<QMenu*>(w)) {
@@ -379,16 +401,40 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
   // counted, or Ctrl+Shift+Space would go by unexamined.
   const bool modifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
   if (!modifier && !throttle_.Examine(Now())) return false;
-  switch (ClassifyHelperKey(press)) {
-    case HelperKeyAction::SpeakFocus: SpeakFocus(); return true;
-    case HelperKeyAction::ReadWindow: ReadWindow(); return true;
-    case HelperKeyAction::StopSpeech: Stop(); return false;
-    case HelperKeyAction::PassOn: break;
+  {
+    // The helper's own keys are answered beside the desktop's screen reader too: the user asked.
+    const QScopedValueRollback<bool> asked(answering_, true);
+    switch (ClassifyHelperKey(press)) {
+      case HelperKeyAction::SpeakFocus: SpeakFocus(); return true;
+      case HelperKeyAction::ReadWindow: ReadWindow(); return true;
+      case HelperKeyAction::StopSpeech: Stop(); return false;
+      case HelperKeyAction::PassOn: break;
+    }
   }
-  // A text to read (help, information) is read line by line on the arrows whatever the echo
-  // setting says: reading it is all it is for.
-  if (editEcho_ || IsReadOnlyText(target)) BeginEcho(target, key);
+  if (SpeakSpinStep(target, key)) return false;
+  BeginEcho(target, key);
   return false;
+}
+
+bool CRVMSAALibrary::SpeakSpinStep(QWidget* target, QKeyEvent* key) {
+  auto* spin = qobject_cast<QAbstractSpinBox*>(target);
+  if (!spin && target->parentWidget()) spin = qobject_cast<QAbstractSpinBox*>(target->parentWidget());
+  if (!spin || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: break;
+    default: return false;
+  }
+  if (IsSuppressed(spin, kSuppressValueChanges | kSuppressWinEvents)) return true;
+  // The box steps after the helper has seen the key; its new value is what the user asked for.
+  QTimer::singleShot(0, this, [this, box = QPointer<QAbstractSpinBox>(spin)] {
+    if (!box || paused_) return;
+    Stop();
+    Speak(Wide(box->text()), kPriorityAnnouncement);
+  });
+  return true;
 }
 
 void CRVMSAALibrary::OpenMenuBar(QMenuBar* bar) {
@@ -407,6 +453,9 @@ void CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
       edit->property(kEchoesItselfProperty).toBool() || IsSuppressed(edit, kSuppressKeyboardEcho)) {
     return;
   }
+  // A text to read (help, information) and a text of many lines are read on the arrows
+  // whatever the echo setting says: it is how the reader follows them.
+  if (!editEcho_ && !IsReadOnlyText(edit) && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return;
   if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return;
   const EchoState before = EchoStateOf(edit);
   // The field handles the key after the helper has seen it; the echo tells what it made of it.
@@ -436,6 +485,9 @@ void CRVMSAALibrary::WatchWidget(QWidget* w) {
   } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
     // Plain fields say nothing when their text changes; a rich text says its line.
     connect(rich, &QTextEdit::textChanged, this, &CRVMSAALibrary::OnRichTextChanged, Qt::UniqueConnection);
+    GiveCaret(rich);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    GiveCaret(plain);
   } else if (auto* menu = qobject_cast<QMenu*>(w)) {
     connect(menu, &QMenu::hovered, this, &CRVMSAALibrary::OnMenuHovered, Qt::UniqueConnection);
   } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
@@ -464,6 +516,12 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
   // The focus coming back to the window whose menu ran a command: the command says what it did.
   if (leftForCommand_ && cameFrom == now->window()) return;
+  if (quietFocusIn_ && now->window() == quietFocusIn_) {
+    quietFocusIn_ = nullptr;
+    current_ = now;
+    lastGroup_ = GroupTitle(now);
+    return;
+  }
   // A window that speaks for itself is described only when the focus comes back to it from
   // another window (a dialog closed); its opening and its moves are its own.
   if (InSelfSpeakingView(now) && (!cameFrom || cameFrom == now->window())) return;
@@ -477,7 +535,13 @@ void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement) {
   const ControlInfo c = DescribeWidget(w);
   if (c.kind == ControlKind::Silent) return;
   current_ = w;
-  const std::u16string text = FocusAnnouncement({c, childElement}, treeOptions_, lastTreeLevel_);
+  std::u16string text = FocusAnnouncement({c, childElement}, treeOptions_, lastTreeLevel_);
+  // The title of a group is said as the focus enters it, before its first control.
+  if (const QString group = GroupTitle(w); group != lastGroup_) {
+    lastGroup_ = group;
+    // A control named like its group (the font dialog's "Näyte") says the name once.
+    if (!group.isEmpty() && !text.empty() && text.rfind(Wide(group), 0) != 0) text = Wide(group) + u"  " + text;
+  }
   Speak(text, FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
 }
 
@@ -617,19 +681,38 @@ void CRVMSAALibrary::MenuEnd() {
   SpeakFocusAt(-kPriorityAnnouncement);
 }
 
-void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
+void CRVMSAALibrary::OnDialogShowing(QWidget* dialog) {
   // A dialog opened from a menu takes over from the menus without their leaving text.
   popupEndPending_ = false;
   menuBarOpen_ = false;
   popupOpen_ = false;
-  if (messageBoxes_ > 0 || IsSuppressed(dialog, kSuppressWinEvents) || InQuietWindow(dialog)) return;
+  lastGroup_.clear();
+  quietFocusIn_ = nullptr;
+  // Marked before its own showEvent, so that its opening words come to the helper.
+  dialog->setProperty(kHelperAnnouncesProperty, messageBoxes_ == 0 && !IsSuppressed(dialog, kSuppressWinEvents) &&
+                                                    !InQuietWindow(dialog) && !DesktopReaderSpeaks());
+  dialog->setProperty(kOpeningTextProperty, QVariant());
+}
+
+void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
+  if (!dialog->property(kHelperAnnouncesProperty).toBool()) return;
+  dialog->setProperty(kHelperAnnouncesProperty, false);
+  // A dialog that keeps the helper back while it reads itself out speaks alone.
+  if (IsSuppressed(dialog, kSuppressWinEvents)) return;
   current_ = dialog;
-  QString name;
-  if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
-  if (name.isEmpty()) name = dialog->windowTitle();
-  dialog->setProperty(kNamedByHelperProperty, true);
+  // Its name as it is shown: a caption set as it opened is taken, not the one it was made with.
+  QString name = dialog->windowTitle();
+  if (name.isEmpty()) {
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
+  }
   // After the menus were left for the command that opened it, the name waits for their end.
   Speak(Wide(name), leftForCommand_ ? -kPriorityNotice : kPriorityNotice);
+  // Its own words follow the name whole, and stand for its focused control.
+  const QString opening = dialog->property(kOpeningTextProperty).toString();
+  dialog->setProperty(kOpeningTextProperty, QVariant());
+  if (opening.isEmpty()) return;
+  Speak(Wide(opening), -kPriorityNotice);
+  quietFocusIn_ = dialog;
 }
 
 // ---- asked for
@@ -682,6 +765,8 @@ void CRVMSAALibrary::ReadWindow() {
   std::vector<ControlInfo> controls;
   for (QWidget* child : root->findChildren<QWidget*>()) {
     if (!child->isVisible() || !child->isEnabled() || child->isWindow() || IsPartOfAnother(child, root)) continue;
+    // A label is read with the control it names.
+    if (auto* label = qobject_cast<QLabel*>(child); label && label->buddy() && label->buddy()->isVisible()) continue;
     controls.push_back(DescribeWidget(child));
   }
   if (root != window && !IsPartOfAnother(root, window)) controls.push_back(DescribeWidget(root));

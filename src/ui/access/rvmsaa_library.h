@@ -4,6 +4,9 @@
 // what changed and speaks it through the speech dispatcher. Its keys: Ctrl+Shift+Space speaks
 // the focus, Ctrl+F2 reads the window, Ctrl alone stops speech, F10 opens the first menu of the menu bar.
 //
+// While the desktop's screen reader speaks the controls (DesktopReaderSpeaks()), the helper
+// steps back and answers only its own keys.
+//
 // Windows that speak for themselves (the trees of the table of contents and the library, the
 // reading views) keep their own voice for moves and keys; the helper speaks for them only when
 // asked (Ctrl+Shift+Space, Ctrl+F2), after a menu closes, and when the focus comes back to them
@@ -62,7 +65,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Speaking primitives: nothing while paused or without a speaker.
+  // Beside the desktop's screen reader the helper says nothing unless its own keys asked.
+  bool SteppedBack() const;
+  // Speaking primitives: nothing while paused, stepped back or without a speaker.
   void Speak(const std::u16string& text, int priority);
   void SpeakString(int id, int priority);
   void Stop();
@@ -73,6 +78,8 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool OnKeyPress(QWidget* target, QKeyEvent* key);
   void OpenMenuBar(QMenuBar* bar);
   void BeginEcho(QWidget* edit, QKeyEvent* key);
+  // Up, Down, Page Up and Page Down in a spin box: its new value; true when the key was one.
+  bool SpeakSpinStep(QWidget* target, QKeyEvent* key);
 
   // Events.
   void OnFocusChanged(QWidget* old, QWidget* now);
@@ -91,6 +98,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   // nothing of the menus' is left to say or stop after it.
   void LeaveMenusForCommand();
   void NoteMenuKey(QMenu* menu, const QKeyEvent* key);
+  // A dialog about to show (marked when the helper will announce it) and shown (its name,
+  // then its own opening words).
+  void OnDialogShowing(QWidget* dialog);
   void OnDialogShown(QWidget* dialog);
   void WatchWidget(QWidget* w);
   void OnWindowDestroyed(QObject* window);
@@ -117,11 +127,15 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   // The menu bar's item said last: its menu opening is not named again.
   QPointer<QAction> barItemSaid_;
   int lastTreeLevel_ = -1;
+  // The group box title last said; a dialog whose opening words stand for its first focus.
+  QString lastGroup_;
+  QPointer<QWidget> quietFocusIn_;
   SuppressionList suppressed_;
   int messageBoxes_ = 0;
   KeyThrottle throttle_;
   TreeTextOptions treeOptions_;
   bool editEcho_ = false;
+  bool answering_ = false;  // a helper key is being answered
 };
 
 }  // namespace rv

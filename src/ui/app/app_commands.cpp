@@ -115,7 +115,7 @@ void CRavikaApp::OnOpenRecentFile(int id) {
 void CRavikaApp::OnUpdateRecentFile(CmdUI& ui) { ui.Enable(recent_.Count() > 0 && CRavikaReg().GetRecentFileCount() > 0); }
 
 void CRavikaApp::OnAppAbout(int) {
-  CAboutDlg dlg(mainFrame_.get(), AccessHelper());
+  CAboutDlg dlg(mainFrame_.get());
   prompts_.Exec(dlg);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/base/format.h"
+#include "core/lang/voice_names.h"
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "core/settings/ravika_reg.h"
@@ -49,7 +50,7 @@ void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
   const int type = reg.GetSynthType(SettingReader::General);
   if (type == 1 || type == 2) {
     const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
-    ui.SetText(QString::fromStdString(FormatLangText(LangString(kStrSpeakWithVoice), {voice.toStdString()})));
+    ui.SetText(QString::fromStdString(FormatLangText(LangString(kStrSpeakWithVoice), {FinnishVoiceName(voice.toStdString())})));
   }
 }
 

@@ -57,11 +57,6 @@ inline constexpr char kQuietWindowProperty[] = "ravikaQuietWindow";
 // them (their end is being said): a message box the command shows waits for those words.
 inline constexpr char kMenusLeftForCommandProperty[] = "ravikaMenusLeftForCommand";
 
-// Set by the helper on a dialog it has named as the dialog showed: a dialog that speaks its own
-// opening (for a user without the helper) leaves it to the helper then, which says the name
-// and then the focused control, so that the two never cut each other.
-inline constexpr char kNamedByHelperProperty[] = "ravikaNamedByHelper";
-
 // Set on a widget that echoes its own keys, so that the helper's edit echo leaves it alone.
 inline constexpr char kEchoesItselfProperty[] = "ravikaEchoesItself";
 

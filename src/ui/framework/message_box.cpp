@@ -7,6 +7,7 @@
 #include "core/lang/lang_module.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/speech_functions.h"
+#include "ui/framework/desktop_reader.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 #include "ui/framework/access_helper.h"
@@ -36,15 +37,19 @@ QWidget* MainWindow() {
 }  // namespace
 
 BoxAnswer RavikaMessageBox(IPrompts& prompts, const QString& text, BoxKind kind, BoxIcon icon, QWidget* parent) {
-  const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
-  // A box shown by a command chosen in a menu waits for the menus' end instead of cutting it.
-  const bool afterMenus = qApp->property(kMenusLeftForCommandProperty).toBool();
-  if (!afterMenus) StopSpeech(1);
-  SpeakQ(QString::fromStdString(spoken), afterMenus ? -kPriorityNotice : kPriorityNotice);
+  // Beside the desktop's screen reader the box is its to read.
+  const bool speak = !DesktopReaderSpeaks();
+  if (speak) {
+    const std::string spoken = SpokenBoxText(text.toStdString(), ButtonsOf(kind), LangString(kStrEnterAcknowledges));
+    // A box shown by a command chosen in a menu waits for the menus' end instead of cutting it.
+    const bool afterMenus = qApp->property(kMenusLeftForCommandProperty).toBool();
+    if (!afterMenus) StopSpeech(1);
+    SpeakQ(QString::fromStdString(spoken), afterMenus ? -kPriorityNotice : kPriorityNotice);
+  }
   QWidget* owner = parent ? parent : MainWindow();
   if (!owner) owner = QApplication::activeWindow();
   const BoxAnswer answer = prompts.MessageBox(owner, text, QStringLiteral("Ravika"), kind, icon);
-  StopSpeech(1);
+  if (speak) StopSpeech(1);
   return answer;
 }
 

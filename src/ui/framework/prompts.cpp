@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/framework/own_dialogs.h"
+
 namespace rv {
 namespace {
 
@@ -47,7 +49,7 @@ class CQtPrompts : public IPrompts {
                        const QStringList& filters, int& filterIndex) override {
     QFileDialog dlg(parent, title, startFolder);
     // Qt's own dialog: the program's screen reader reads it, and it speaks the program's language.
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseOwnFileDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters(filters);
     if (!filters.isEmpty()) {
@@ -60,7 +62,7 @@ class CQtPrompts : public IPrompts {
 
   QString ExistingFolder(QWidget* parent, const QString& title, const QString& startFolder) override {
     QFileDialog dlg(parent, title, startFolder);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseOwnFileDialog(dlg);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
@@ -68,10 +70,11 @@ class CQtPrompts : public IPrompts {
   }
 
   bool ChooseFont(QWidget* parent, QFont& font) override {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok) font = chosen;
-    return ok;
+    QFontDialog dlg(font, parent);
+    UseOwnFontDialog(dlg);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    font = dlg.selectedFont();
+    return true;
   }
 
   int Exec(QDialog& dialog) override { return dialog.exec(); }

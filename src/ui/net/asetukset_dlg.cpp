@@ -1,3 +1,4 @@
+#include "ui/framework/dialog_opening.h"
 #include "ui/net/asetukset_dlg.h"
 
 #include <QCheckBox>
@@ -11,11 +12,8 @@
 
 #include "core/net/fetch_settings.h"
 #include "core/speech/audio_output.h"
-#include "core/speech/speech_functions.h"
-#include "core/speech/speech_priority.h"
 #include "ui/framework/prompts.h"
 #include "ui/framework/ravika_dialog.h"
-#include "ui/framework/speak_qt.h"
 
 namespace rv {
 
@@ -99,8 +97,7 @@ void CAsetuksetDlg::accept() {
 
 void CAsetuksetDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  StopSpeech(1);
-  SpeakQ(windowTitle(), kPriorityAnnouncement);
+  SpeakDialogOpening(this, QString());
 }
 
 }  // namespace rv

@@ -1,3 +1,4 @@
+#include "ui/framework/dialog_opening.h"
 #include "ui/net/haku_ruutu.h"
 
 #include <QAction>
@@ -126,8 +127,7 @@ void CHakuRuutu::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  StopSpeech(1);
-  SpeakQ(kTitle, kPriorityAnnouncement);
+  SpeakDialogOpening(this, QString());
   const CRavikaReg reg;
   userFolder_ = reg.GetUserFolder();
   FetchRunOptions options;

@@ -1,3 +1,4 @@
+#include "ui/framework/dialog_opening.h"
 #include "ui/net/login_dlg.h"
 
 #include <QDialogButtonBox>
@@ -7,11 +8,8 @@
 #include <QPushButton>
 
 #include "core/net/fetch_settings.h"
-#include "core/speech/speech_priority.h"
-#include "core/speech/speech_functions.h"
 #include "ui/framework/prompts.h"
 #include "ui/framework/ravika_dialog.h"
-#include "ui/framework/speak_qt.h"
 
 namespace rv {
 
@@ -63,8 +61,7 @@ void CLoginDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   user_->setFocus();
   user_->selectAll();
-  StopSpeech(1);
-  SpeakQ(windowTitle(), kPriorityAnnouncement);
+  SpeakDialogOpening(this, QString());
 }
 
 bool AskLogin(IPrompts& prompts, QWidget* parent, std::string& user, std::string& password) {

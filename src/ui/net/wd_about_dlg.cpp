@@ -1,3 +1,4 @@
+#include "ui/framework/dialog_opening.h"
 #include "ui/net/wd_about_dlg.h"
 
 #include <QDialogButtonBox>
@@ -6,9 +7,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/speech/speech_functions.h"
-#include "core/speech/speech_priority.h"
-#include "ui/framework/speak_qt.h"
 
 namespace rv {
 
@@ -48,8 +46,7 @@ CWDAboutDlg::CWDAboutDlg(QWidget* parent) : QDialog(parent) {
 void CWDAboutDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   help_->setFocus();
-  StopSpeech(1);
-  SpeakQ(windowTitle() + QStringLiteral("\nTiedostojen pikahaku versio 1.20"), kPriorityAnnouncement);
+  SpeakDialogOpening(this, QStringLiteral("Tiedostojen pikahaku versio 1.20"));
 }
 
 }  // namespace rv

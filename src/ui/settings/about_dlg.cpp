@@ -2,16 +2,13 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 
 #include "core/lang/lang_module.h"
+#include "core/base/format.h"
 #include "core/shell/shell_texts.h"
-#include "core/speech/speech_functions.h"
-#include "ui/framework/access_helper.h"
+#include "ui/framework/dialog_opening.h"
 #include "ui/framework/lang_qt.h"
-#include "ui/framework/speak_qt.h"
-#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -19,7 +16,7 @@ namespace {
 constexpr int kTextIds[] = {229, 210, 230, 231, 232};
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent, IAccessibilityHelper* helper) : CRavikaDialog(101, parent), helper_(helper) {
+CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(101, parent) {
   auto* layout = new QVBoxLayout(this);
   for (int id : kTextIds) {
     auto* label = new QLabel(this);
@@ -46,19 +43,7 @@ QString CAboutDlg::SpokenText() const {
 
 void CAboutDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
-  if (helper_) helper_->SuppressWindow(this, kSuppressKeyboardEcho | kSuppressWinEvents);
-  unsuppress_.start(100, this);
-}
-
-void CAboutDlg::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != unsuppress_.timerId()) {
-    CRavikaDialog::timerEvent(event);
-    return;
-  }
-  unsuppress_.stop();
-  if (helper_) helper_->UnsuppressWindow(this);
-  StopSpeech(1);
-  SpeakQ(SpokenText(), kPriorityAnnouncement);
+  SpeakDialogOpening(this, SpokenText());
 }
 
 }  // namespace rv

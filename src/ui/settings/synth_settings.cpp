@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/lang/lang_module.h"
 #include "core/settings/ravika_reg.h"
@@ -58,6 +59,11 @@ CSynthSettings::CSynthSettings(QWidget* parent, IAccessibilityHelper* helper) : 
     helper->SuppressWindow(speed_, kSuppressValueChanges);
     helper->SuppressWindow(pitch_, kSuppressValueChanges);
   }
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    if (QScrollBar* bar = std::exchange(unsaid_, nullptr)) Announce(bar);
+  });
   for (QScrollBar* bar : {speed_, pitch_}) {
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
     connect(bar, &QAbstractSlider::valueChanged, this, [this, bar](int value) { OnValue(bar, value); });
@@ -81,12 +87,28 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
     PitchSet(value);
   }
   AnnounceLimiter& limit = isSpeed ? speedAnnounce_ : pitchAnnounce_;
-  if (!limit.ShouldAnnounce(clock_.elapsed())) return;
-  const std::string text = FormatLangText(LangString(isSpeed ? kStrSpeedValue : kStrPitchValue), {std::to_string(value)});
-  SpeakQ(QString::fromStdString(text.empty() ? std::to_string(value) : text), kPriorityNormal);
+  if (!limit.ShouldAnnounce(clock_.elapsed())) {
+    // A value passed over in a burst of keys may be the one the user stops at: it is said
+    // once the keys stop.
+    unsaid_ = bar;
+    settle_.start();
+    return;
+  }
+  if (unsaid_ == bar) {
+    unsaid_ = nullptr;
+    settle_.stop();
+  }
+  Announce(bar);
+}
+
+void CSynthSettings::Announce(QScrollBar* bar) {
+  const std::string value = std::to_string(bar->value());
+  const std::string text = FormatLangText(LangString(bar == speed_ ? kStrSpeedValue : kStrPitchValue), {value});
+  SpeakQ(QString::fromStdString(text.empty() ? value : text), kPriorityNormal);
 }
 
 void CSynthSettings::accept() {
+  settle_.stop();
   if (IsSynthLoaded()) {
     CSynteHandler* d = SpeechDispatcher();
     if (!d || d->SpeedSet(speed_->value()) < 0 || d->PitchSet(pitch_->value()) < 0) return;
@@ -98,9 +120,9 @@ void CSynthSettings::accept() {
 }
 
 void CSynthSettings::reject() {
-  CRavikaReg reg;
-  reg.SetSpeed(startSpeed_);
-  reg.SetPitch(startPitch_);
+  // The voice goes back to where it was; the stored values were never touched, and writing
+  // the engine's values over them would lose a value the engine does not take as it is.
+  settle_.stop();
   SpeedSet(startSpeed_);
   PitchSet(startPitch_);
   CRavikaDialog::reject();

@@ -1,9 +1,12 @@
 // The speech settings dialog: speed and pitch of the current voice on two scroll bars. The
-// voice follows every step at once; the new value is announced at most every 100 ms per bar.
+// voice follows every step at once; the new value is announced at most every 100 ms per bar,
+// and the value the keys stopped at is always said. Cancel puts the voice back and leaves the
+// stored values as they were.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "core/shell/speech_scale.h"
 #include "ui/framework/ravika_dialog.h"
@@ -26,6 +29,10 @@ class CSynthSettings : public CRavikaDialog {
  private:
   void OnAction(QScrollBar* bar, int action);
   void OnValue(QScrollBar* bar, int value);
+  void Announce(QScrollBar* bar);
+
+  // How long after the last key the value left unsaid is said.
+  static constexpr int kSettleMs = 150;
 
   QScrollBar* speed_;   // 208
   QScrollBar* pitch_;   // 209
@@ -34,6 +41,8 @@ class CSynthSettings : public CRavikaDialog {
   AnnounceLimiter speedAnnounce_;
   AnnounceLimiter pitchAnnounce_;
   QElapsedTimer clock_;
+  QTimer settle_;
+  QScrollBar* unsaid_ = nullptr;
 };
 
 }  // namespace rv

@@ -1,3 +1,4 @@
+#include "ui/framework/dialog_opening.h"
 #include "ui/settings/tietoa_dlg.h"
 
 #include <QDialogButtonBox>
@@ -7,10 +8,6 @@
 
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
-#include "core/speech/speech_functions.h"
-#include "ui/framework/access_helper.h"
-#include "ui/framework/speak_qt.h"
-#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -34,6 +31,12 @@ void CTietoaDlg::SetCaption(const QString& caption) {
   box_->setAccessibleName(caption_);
 }
 
+namespace {
+// "\r\n" ends one line: a text box would make two of it, and the reader would meet an empty
+// line between every two.
+QString OneBreakPerLine(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+}  // namespace
+
 void CTietoaDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   if (opened_) return;
@@ -41,23 +44,21 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   if (!file_.isEmpty()) {
     std::string bytes;
     ReadWholeFile(file_.toStdString(), bytes);
-    const QString text = QString::fromStdString(AnsiToUtf8(bytes));
+    const QString text = OneBreakPerLine(QString::fromStdString(AnsiToUtf8(bytes)));
     if (asText_ || file_.contains(QLatin1String(".txt")) || file_.contains(QLatin1String(".tmp"))) {
       box_->setPlainText(text);
     } else {
       box_->setHtml(text);
     }
   } else {
-    box_->setPlainText(text_);
+    box_->setPlainText(OneBreakPerLine(text_));
   }
   QTextCursor c = box_->textCursor();
   c.movePosition(QTextCursor::Start);
   box_->setTextCursor(c);
   box_->setFocus();
-  if (property(kNamedByHelperProperty).toBool()) return;
   const QString firstLine = box_->document()->firstBlock().text();
-  StopSpeech(1);
-  SpeakQ(windowTitle() + QLatin1Char('\n') + firstLine, kPriorityAnnouncement);
+  SpeakDialogOpening(this, firstLine);
 }
 
 }  // namespace rv

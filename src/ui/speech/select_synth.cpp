@@ -1,11 +1,15 @@
 #include "ui/speech/select_synth.h"
 
-#include <QTimer>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/speech/sapi5_synte.h"
+#include <memory>
+#include <utility>
+
+#include "core/lang/voice_names.h"
 #include "core/speech/voice_lists.h"
+#include "ui/framework/dialog_opening.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/speak_qt.h"
@@ -13,6 +17,11 @@
 #include "core/lang/lang_ids.h"
 
 namespace rv {
+
+namespace {
+// The engine's own name of a voice item, beside the Finnish name it is shown by.
+constexpr int kVoiceNameRole = Qt::UserRole + 1;
+}  // namespace
 
 CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent, const VoiceListers& listers)
     : CRavikaDialog(106, parent), prompts_(prompts) {
@@ -22,33 +31,63 @@ CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent, const VoiceLister
   SetControlId(tree_, 204);
   layout->addWidget(tree_, 1);
   layout->addWidget(MakeOkCancel());
-
-  const std::vector<std::string> lists[2] = {listers.sapi4 ? listers.sapi4() : Sapi4VoiceNames(),
-                                             listers.sapi5 ? listers.sapi5() : Sapi5VoiceNames()};
-  // espeak-ng lists its many voices whenever it can be started: no voices means the listing
-  // failed.
-  if (lists[1].empty()) RavikaMessageBox(prompts_, QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error);
   const int titles[2] = {kStrSpeechServiceVoices, kStrEspeakVoices};
   for (int k = 0; k < 2; ++k) {
     auto* top = new QTreeWidgetItem(tree_, QStringList(LangQ(titles[k])));
     top->setData(0, Qt::UserRole, k + 1);
-    for (const std::string& name : lists[k]) {
-      auto* voice = new QTreeWidgetItem(top, QStringList(QString::fromStdString(name)));
-      voice->setData(0, Qt::UserRole, 0);
-    }
   }
-  emptyNoticeDue_ = lists[0].empty() && lists[1].empty();
   // Expanding and collapsing say the state the item is left in.
   connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? kStrExpanded : kStrEmpty), kPriorityAnnouncement); });
   connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? kStrCollapsed : kStrEmpty), kPriorityAnnouncement); });
+
+  const VoiceListers::Lister service = listers.sapi4 ? listers.sapi4 : VoiceListers::Lister(Sapi4VoiceNames);
+  const VoiceListers::Lister espeak = listers.sapi5 ? listers.sapi5 : VoiceListers::Lister(Sapi5VoiceNames);
+  gather_ = std::thread([this, service, espeak] {
+    auto lists = std::make_shared<std::pair<std::vector<std::string>, std::vector<std::string>>>(service(), espeak());
+    // The dialog waits for this thread before it goes, so it is still there to be filled.
+    QMetaObject::invokeMethod(this, [this, lists] { Fill(lists->first, lists->second); }, Qt::QueuedConnection);
+  });
+}
+
+CSelectSynth::~CSelectSynth() {
+  if (gather_.joinable()) gather_.join();
+}
+
+void CSelectSynth::Fill(const std::vector<std::string>& service, const std::vector<std::string>& espeak) {
+  loading_ = false;
+  // espeak-ng lists its many voices whenever it can be started: no voices means the listing
+  // failed.
+  if (espeak.empty()) RavikaMessageBox(prompts_, QStringLiteral("Sapi5 enum failed!"), BoxKind::Ok, BoxIcon::Error, this);
+  const std::vector<std::string>* lists[2] = {&service, &espeak};
+  for (int k = 0; k < 2; ++k) {
+    QTreeWidgetItem* top = tree_->topLevelItem(k);
+    for (const std::string& name : *lists[k]) {
+      auto* voice = new QTreeWidgetItem(top, QStringList(QString::fromStdString(FinnishVoiceName(name))));
+      voice->setData(0, Qt::UserRole, 0);
+      voice->setData(0, kVoiceNameRole, QString::fromStdString(name));
+    }
+  }
+  if (service.empty() && espeak.empty()) {
+    ShowMessageId(prompts_, kStrNoVoices);
+    return;
+  }
+  // The first voice is where the user starts; the tree says it as it becomes current. The
+  // group opened for it is no news.
+  QTreeWidgetItem* top = tree_->topLevelItem(service.empty() ? 1 : 0);
+  {
+    const QSignalBlocker quiet(tree_);
+    top->setExpanded(true);
+  }
+  tree_->setCurrentItem(top->child(0));
+  // The helper says the voice it meets in the focused tree; before the tree has the focus, or
+  // without the helper, the dialog says it.
+  if (!helperAnnounced_ || !tree_->hasFocus()) SpeakDialogWords(top->child(0)->text(0));
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
-  if (emptyNoticeDue_) {
-    emptyNoticeDue_ = false;
-    QTimer::singleShot(0, this, [this] { ShowMessageId(prompts_, kStrNoVoices); });
-  }
+  helperAnnounced_ = property(kHelperAnnouncesProperty).toBool();
+  SpeakDialogOpening(this, loading_ ? LangQ(kStrWait) : QString());
 }
 
 void CSelectSynth::accept() {
@@ -67,7 +106,7 @@ void CSelectSynth::accept() {
     return;
   }
   kind_ = kind;
-  voice_ = item->text(0).toStdString();
+  voice_ = item->data(0, kVoiceNameRole).toString().toStdString();
   CRavikaDialog::accept();
 }
 

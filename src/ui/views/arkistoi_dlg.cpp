@@ -18,6 +18,7 @@
 #include "core/views/toc_texts.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
+#include "ui/framework/own_dialogs.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/speaking_edit.h"
 
@@ -107,6 +108,7 @@ void CArkistoiDlg::ChooseFile() {
     filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
   }
   QFileDialog dialog(this, LangDialogText(112, 205, QStringLiteral("Valitse tiedosto")), archiveFolder_);
+  UseOwnFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("rvf"));

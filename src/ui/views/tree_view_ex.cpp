@@ -14,6 +14,7 @@
 #include "core/settings/ravika_reg.h"
 #include "core/views/toc_texts.h"
 #include "core/views/tree_speech.h"
+#include "ui/framework/desktop_reader.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
 #include "ui/settings/tietoa_dlg.h"
@@ -104,7 +105,8 @@ void CTreeViewEx::ShowStatusText() {
 
 void CTreeViewEx::OnSelChanged(const QModelIndex& item) {
   ShowStatusText();
-  if (quiet_) return;
+  // Beside the desktop's screen reader the move is its to say, from the item's accessible name.
+  if (quiet_ || DesktopReaderSpeaks()) return;
   if (!item.isValid()) {
     SpeakText(QString::fromStdString(LangText(kStrEmpty)));
     return;
@@ -151,6 +153,7 @@ void CTreeViewEx::MoveAndAnnounce(QKeyEvent* event, bool home) {
   quiet_ = true;
   QTreeView::keyPressEvent(event);
   quiet_ = was;
+  if (DesktopReaderSpeaks()) return;
   const QModelIndex item = currentIndex();
   if (!item.isValid()) {
     SpeakCurrentItem();

@@ -281,3 +281,41 @@ TEST(EditEcho, TypedDeletedAndReachedText) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+// A list says its label, its item and its role, each once; a window read with Ctrl+F2 says what
+// each value is of.
+TEST(ControlDescription, ListsAndValuesAreSaidWithTheirLabels) {
+  TreeTextOptions o;
+  int last = -1;
+  ControlInfo list;
+  list.kind = ControlKind::ListBox;
+  list.role = AccRole::List;
+  list.name = u"Kieli:";
+  list.hasSelection = true;
+  list.selectionText = u"Suomi";
+  EXPECT_EQ(FocusAnnouncement({list, true}, o, last), u"Kieli:  Suomi  listaruutu");
+  ControlInfo unnamed = list;
+  unnamed.name.clear();
+  unnamed.hasSelection = false;
+  EXPECT_EQ(FocusAnnouncement({unnamed, false}, o, last), u"Listassa ei ole valintaa  listaruutu");
+
+  ControlInfo bar;
+  bar.kind = ControlKind::ScrollBar;
+  bar.name = u"Nopeus";
+  bar.position = 60;
+  bar.maximum = 100;
+  EXPECT_EQ(ReadWindowControlText(bar, o), u"Nopeus    60 %");
+  bar.name.clear();
+  EXPECT_EQ(ReadWindowControlText(bar, o), u"  60 %  vierityspalkki ");
+  ControlInfo edit;
+  edit.kind = ControlKind::Edit;
+  edit.name = u"Etsittävä";
+  edit.edit.text = u"sää";
+  EXPECT_EQ(ReadWindowControlText(edit, o), u"Etsittävä  sää syöttöruutu");
+}
+
+}  // namespace
+}  // namespace rv

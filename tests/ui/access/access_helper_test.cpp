@@ -137,8 +137,8 @@ TEST_F(AccessHelperTest, WhereAmIAndReadWindowKeys) {
   Key(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""},
                                       {kPriorityAnnouncement,
-                                       u" Puheen asetukset  syöttöruutu Aamu syöttöruutu Muista valintaruutu  ei valittu   "
-                                       u"Nimi: OK painike   Suomi yhdistelmäruutu puunäkymä  taso 2 Koti "}}));
+                                       u" Puheen asetukset  syöttöruutu Muista valintaruutu  ei valittu   Nimi:  Aamu syöttöruutu "
+                                       u"OK painike   Suomi yhdistelmäruutu puunäkymä  taso 2 Koti "}}));
 
   // Ctrl alone silences whatever is being said.
   Key(Qt::Key_Control);
@@ -161,21 +161,13 @@ TEST_F(AccessHelperTest, APasswordIsNeverSpoken) {
   EXPECT_FALSE(WasSaid(u"x"));
 }
 
-TEST_F(AccessHelperTest, EditEchoSpeaksTypedAndReachedCharactersWhenOn) {
+TEST_F(AccessHelperTest, EditEchoSpeaksTypedAndReachedCharactersUnlessTurnedOff) {
   SettingsDialog d;
-  {
-    Start();
-    ShowActive(d);
-    Key(Qt::Key_End);
-    Take();
-    Key(Qt::Key_A);
-    EXPECT_EQ(Take(), std::vector<Said>{}) << "off by default";
-    helper_->StopIt();
-  }
-  settings_.handler().WriteInt("RVMSAA", "EditEcho", 1);
+  // On without the setting: a blind user needs to hear what is typed.
   Start();
+  ShowActive(d);
   d.name->setFocus();
-  Settle();
+  Key(Qt::Key_End);
   Take();
   Key(Qt::Key_B);
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"b"}}));
@@ -184,11 +176,18 @@ TEST_F(AccessHelperTest, EditEchoSpeaksTypedAndReachedCharactersWhenOn) {
   Key(Qt::Key_Right);
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"Lopussa."}}));
   Key(Qt::Key_Left);
-  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"a"}}));
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"u"}}));
   // A field that echoes by itself is left to it.
   d.name->setProperty(kEchoesItselfProperty, true);
   Key(Qt::Key_C);
   EXPECT_EQ(Take(), std::vector<Said>{});
+  d.name->setProperty(kEchoesItselfProperty, false);
+  helper_->StopIt();
+
+  settings_.handler().WriteInt("RVMSAA", "EditEcho", 0);
+  Start();
+  Key(Qt::Key_A);
+  EXPECT_EQ(Take(), std::vector<Said>{}) << "off when set to 0";
 }
 
 TEST_F(AccessHelperTest, SuppressedWindowsStayQuietUntilTheNextKey) {

@@ -557,6 +557,8 @@ TEST_F(ShellApp, FailedEngineChangeReturnsToThePreviousEngine) {
       {"a voice of the speech service chosen", kSynteSapi4, [this] {
          prompts_.onExec = [](QDialog& d) {
            auto& chooser = static_cast<CSelectSynth&>(d);
+           // The voices are gathered on a thread of their own.
+           EXPECT_TRUE(test::WaitFor([&chooser] { return !chooser.IsLoading(); }));
            chooser.Tree()->setCurrentItem(chooser.Tree()->topLevelItem(0)->child(0));
            chooser.accept();
            return chooser.result();

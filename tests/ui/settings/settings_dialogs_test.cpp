@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 
+#include "core/base/format.h"
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
@@ -74,6 +76,7 @@ TEST_F(SettingsDialogs, ProgramSettingsSpeakCheckStateAndWriteEveryKey) {
 TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   CRavikaReg reg;
   reg.SetText(setting::kSynthName, "Testiääni");
+  const int storedSpeed = reg.GetSpeed();
   CSynthSettings dlg;
   dlg.show();
   QApplication::setActiveWindow(&dlg);
@@ -94,13 +97,57 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   dlg.reject();
   synth_.SpeedGet(engineSpeed);
   EXPECT_EQ(engineSpeed, 20);
-  EXPECT_EQ(reg.GetSpeed(), 20);
+  EXPECT_EQ(reg.GetSpeed(), storedSpeed) << "the stored value is left as it was";
 
   CSynthSettings again;
   again.show();
   again.SpeedBar()->setValue(12);
   again.accept();
   EXPECT_EQ(reg.GetSpeed(), 12);
+}
+
+// A burst of keys quicker than the announcements: the value the keys stopped at is the last
+// one heard, whatever the limiter passed over.
+TEST_F(SettingsDialogs, SpeechSettingsSayTheValueTheKeysStoppedAt) {
+  CRavikaReg().SetText(setting::kSynthName, "Testiääni");
+  CSynthSettings dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QScrollBar* speed = dlg.SpeedBar();
+  speed->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(speed, Qt::Key_Right);
+  ASSERT_EQ(speed->value(), 25);
+  const std::u16string last =
+      QString::fromStdString(FormatLangText(LangString(kStrSpeedValue), {"25"})).toStdU16String();
+  ASSERT_TRUE(test::WaitFor([&] {
+    std::lock_guard<std::mutex> g(log_->lock);
+    return !log_->spoken.empty() && log_->spoken.back() == last;
+  }));
+  // Said once: no further announcement follows.
+  QTest::qWait(300);
+  std::lock_guard<std::mutex> g(log_->lock);
+  EXPECT_EQ(std::count(log_->spoken.begin(), log_->spoken.end(), last), 1);
+  EXPECT_EQ(log_->spoken.back(), last);
+}
+
+// A stored speed the engine does not take as it is (another engine's scale) survives Cancel.
+TEST_F(SettingsDialogs, SpeechSettingsCancelLeavesTheStoredValuesAsTheyWere) {
+  CRavikaReg reg;
+  reg.SetText(setting::kSynthName, "Testiääni");
+  reg.SetSpeed(175);
+  reg.SetPitch(60);
+  CSynthSettings dlg;
+  dlg.show();
+  QTest::keyClick(dlg.SpeedBar(), Qt::Key_Right);
+  QTest::keyClick(dlg.PitchBar(), Qt::Key_Left);
+  dlg.reject();
+  EXPECT_EQ(reg.GetSpeed(), 175);
+  EXPECT_EQ(reg.GetPitch(0), 60);
+  int engineSpeed = 0, enginePitch = 0;
+  synth_.SpeedGet(engineSpeed);
+  synth_.PitchGet(enginePitch);
+  EXPECT_EQ(engineSpeed, 20);
+  EXPECT_EQ(enginePitch, 20);
 }
 
 TEST_F(SettingsDialogs, FolderChooserAsksBeforeCreatingAMissingFolder) {
@@ -165,6 +212,7 @@ TEST_F(SettingsDialogs, ExpandingAndCollapsingSpeakTheStateTheItemIsLeftIn) {
   CSelectSynth voices(prompts_, nullptr,
                       {[] { return std::vector<std::string>{"fi-palvelu"}; },
                        [] { return std::vector<std::string>{"Finnish"}; }});
+  ASSERT_TRUE(test::WaitFor([&voices] { return !voices.IsLoading(); }));
   QTreeWidget* trees[] = {settings.Tree(), voices.Tree()};
   QDialog* dialogs[] = {&settings, &voices};
   const std::u16string expanded = QString::fromStdString(LangString(kStrExpanded)).toStdU16String();
@@ -211,12 +259,33 @@ TEST_F(SettingsDialogs, VoiceChooserReportsAFailedEspeakListing) {
     prompts_.boxes.clear();
     CSelectSynth dlg(prompts_, nullptr,
                      {[] { return std::vector<std::string>{"fi-palvelu"}; }, [&c] { return c.sapi5; }});
+    ASSERT_TRUE(test::WaitFor([&dlg] { return !dlg.IsLoading(); }));
     const bool shown = std::any_of(prompts_.boxes.begin(), prompts_.boxes.end(), [](const test::ShownBox& b) {
       return b.text == QStringLiteral("Sapi5 enum failed!");
     });
     EXPECT_EQ(shown, c.failureShown);
     EXPECT_EQ(dlg.Tree()->topLevelItem(1)->childCount(), static_cast<int>(c.sapi5.size()));
   }
+}
+
+// The archive's file choice is the program's own dialog, never the desktop's native one.
+TEST_F(SettingsDialogs, ArchiveFileChoiceIsTheProgramsOwnDialog) {
+  CArkistoiDlg dlg(prompts_);
+  dlg.show();
+  bool own = false;
+  prompts_.onExec = [&own](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    own = files && files->testOption(QFileDialog::DontUseNativeDialog);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  QPushButton* choose = nullptr;
+  for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+    if (b->text().contains(QStringLiteral("Valitse tiedosto"))) choose = b;
+  }
+  ASSERT_TRUE(choose);
+  choose->click();
+  EXPECT_TRUE(own);
+  prompts_.onExec = nullptr;
 }
 
 // Every edit field of the archive dialog names the characters typed into it.

@@ -17,6 +17,7 @@ TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
                    {[] { return std::vector<std::string>{"fi-palvelu"}; },
                     [] { return std::vector<std::string>{"Finnish", "English"}; }});
   dlg.show();
+  ASSERT_TRUE(test::WaitFor([&dlg] { return !dlg.IsLoading(); }));
   QTreeWidget* tree = dlg.Tree();
   ASSERT_EQ(tree->topLevelItemCount(), 2);
   tree->setCurrentItem(tree->topLevelItem(1));

@@ -1,0 +1,30 @@
+#include "ui/framework/dialog_opening.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include "core/speech/speech_functions.h"
+#include "core/speech/speech_priority.h"
+#include "ui/framework/desktop_reader.h"
+#include "ui/framework/speak_qt.h"
+
+namespace rv {
+
+void SpeakDialogOpening(QWidget* dialog, const QString& text) {
+  // The desktop's screen reader reads the dialog itself.
+  if (DesktopReaderSpeaks()) return;
+  if (dialog->property(kHelperAnnouncesProperty).toBool()) {
+    dialog->setProperty(kOpeningTextProperty, text);
+    return;
+  }
+  StopSpeech(1);
+  const QString title = dialog->windowTitle();
+  SpeakQ(text.isEmpty() ? title : title + QLatin1Char('\n') + text, kPriorityAnnouncement);
+}
+
+void SpeakDialogWords(const QString& text) {
+  if (DesktopReaderSpeaks()) return;
+  SpeakQ(text, kPriorityAnnouncement);
+}
+
+}  // namespace rv
