@@ -1,7 +1,7 @@
 // Speech latency at the ear: every figure is read at a private PulseAudio's null-sink monitor and
 // printed beside its peer, measured in the same run, pair by pair (A, B, A, B ...):
-//  - MonitorPath: a loud click written straight to the sink with the smallest buffer, to the
-//    monitor. This is the recording path's own latency; every other figure includes it.
+//  - MonitorPath: a loud click written straight to the sink (a stream of the program's buffer
+//    size that starts with its first sample), to the monitor. This is the recording path's own latency; every other figure includes it.
 //  - FirstAudio: Speak through the dispatcher and the default engine (espeak-ng inside the
 //    program) to the first loud sample; peer: `espeak-ng -v fi TEXT` from its process start.
 //    Goal: at most half the peer.
@@ -118,9 +118,9 @@ class Monitor {
     std::lock_guard<std::mutex> g(m_lock);
     return m_runs;
   }
-  // Waits until something loud has come since Arm; false after 10 s.
-  bool WaitFirst(Clock::time_point& when) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
+  // Waits until something loud has come since Arm; false after `limitMs`.
+  bool WaitFirst(Clock::time_point& when, int limitMs = 10000) {
+    const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
     while (Clock::now() < until) {
       {
         std::lock_guard<std::mutex> g(m_lock);
@@ -184,7 +184,7 @@ Monitor& Watch() {
 }
 
 // The recording path alone: a click written straight to the sink on a stream that starts with
-// its first byte.
+// its first sample.
 class Click {
  public:
   Click() {
@@ -194,7 +194,7 @@ class Click {
     spec.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = kRate / 200 * 2;  // 5 ms
+    attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
     attr.prebuf = 2;
     attr.minreq = static_cast<std::uint32_t>(-1);
     int error = 0;
@@ -204,19 +204,23 @@ class Click {
   ~Click() {
     if (m_stream) pa_simple_free(m_stream);
   }
-  // Milliseconds from the write to the monitor; negative when nothing was heard.
+  // Milliseconds from the write to the monitor; negative when nothing was heard. A click the
+  // server lets fall (now and then, right after a drain) is written again.
   double Measure(Monitor& monitor) {
     if (!m_stream) return -1;
-    monitor.WaitQuiet(100);
-    monitor.Arm();
-    std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
-    const auto start = Clock::now();
-    int error = 0;
-    pa_simple_write(m_stream, click.data(), click.size() * sizeof(std::int16_t), &error);
-    Clock::time_point heard;
-    const bool ok = monitor.WaitFirst(heard);
-    pa_simple_drain(m_stream, &error);
-    return ok ? Ms(heard - start) : -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      monitor.WaitQuiet(100);
+      monitor.Arm();
+      std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
+      const auto start = Clock::now();
+      int error = 0;
+      pa_simple_write(m_stream, click.data(), click.size() * sizeof(std::int16_t), &error);
+      Clock::time_point heard;
+      const bool ok = monitor.WaitFirst(heard, 1000);
+      pa_simple_drain(m_stream, &error);
+      if (ok) return Ms(heard - start);
+    }
+    return -1;
   }
 
  private:
@@ -279,6 +283,13 @@ struct ProgramSpeech {
   bool ok = false;
 };
 
+// One for the run: every figure, the monitor path's too, is measured with it open.
+ProgramSpeech& Speech() {
+  Watch();
+  static ProgramSpeech speech;
+  return speech;
+}
+
 void Report(benchmark::State& state, const std::vector<double>& own, const std::vector<double>& peer,
             const std::vector<double>& path, double goalMs) {
   state.counters["own_ms"] = Median(own);
@@ -289,6 +300,7 @@ void Report(benchmark::State& state, const std::vector<double>& own, const std::
 
 void BM_MonitorPath(benchmark::State& state) {
   if (!MonitorReady(state)) return;
+  Speech();
   std::vector<double> path;
   for (auto _ : state) {
     const double ms = TheClick().Measure(Watch());
@@ -306,7 +318,7 @@ void BM_MonitorPath(benchmark::State& state) {
 void BM_FirstAudio(benchmark::State& state) {
   if (!MonitorReady(state)) return;
   Monitor& watch = Watch();
-  static ProgramSpeech speech;
+  ProgramSpeech& speech = Speech();
   if (!speech.ok) {
     state.SkipWithError("the engine did not open");
     return;
@@ -353,7 +365,7 @@ void BM_FirstAudio(benchmark::State& state) {
 void BM_StopToSilence(benchmark::State& state) {
   if (!MonitorReady(state)) return;
   Monitor& watch = Watch();
-  static ProgramSpeech speech;
+  ProgramSpeech& speech = Speech();
   if (!speech.ok) {
     state.SkipWithError("the engine did not open");
     return;
@@ -448,7 +460,7 @@ double LongestSilence(const std::vector<Monitor::Run>& runs) {
 void BM_SentenceGap(benchmark::State& state) {
   if (!MonitorReady(state)) return;
   Monitor& watch = Watch();
-  static ProgramSpeech speech;
+  ProgramSpeech& speech = Speech();
   if (!speech.ok) {
     state.SkipWithError("the engine did not open");
     return;
