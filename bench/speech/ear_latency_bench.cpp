@@ -11,6 +11,11 @@
 //    last loud sample of the first sentence and the first of the second; peer: the longest
 //    silence of `espeak-ng -v fi "FIRST SECOND"` (the same two sentences as one text). Goal: at
 //    most the peer + 20 ms.
+//  - ColdStart: the program (`ravika` beside this benchmark, offscreen, on a fresh per-user
+//    folder, so with the samples' library) from its process start to the first loud sample of
+//    its greeting "Tervetuloa Ravikaan."; peer: `espeak-ng -v fi "Tervetuloa Ravikaan."` from its
+//    process start. Goal: at most 5 times the peer. The greeting's length as heard (first to last
+//    loud sample) is printed beside the peer's, to show it whole.
 //  - SayWav: `ravika-cli say --wav` as a whole process beside `espeak-ng -w` on the same
 //    sentence; goal: at most 1.2 times the peer.
 // Each benchmark reports its own median as the time and the peer's median, the monitor path's
@@ -24,7 +29,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -244,8 +252,8 @@ bool MonitorReady(benchmark::State& state) {
   return true;
 }
 
-// Starts a program with its output thrown away.
-bool Spawn(const std::vector<std::string>& args, pid_t& pid) {
+// Starts a program with its output thrown away; `extraEnv` ("NAME=value") over this process's.
+bool Spawn(const std::vector<std::string>& args, pid_t& pid, const std::vector<std::string>& extraEnv = {}) {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -254,7 +262,12 @@ bool Spawn(const std::vector<std::string>& args, pid_t& pid) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const bool ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  std::vector<std::string> envCopy = extraEnv;
+  std::vector<char*> envp;
+  for (std::string& e : envCopy) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  const bool ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
   return ok;
 }
@@ -503,6 +516,74 @@ void BM_SentenceGap(benchmark::State& state) {
   state.SetLabel("continuous reading, silence between sentences; peer: espeak-ng, one text");
 }
 
+void BM_ColdStart(benchmark::State& state) {
+  if (!MonitorReady(state)) return;
+  Monitor& watch = Watch();
+  Speech();
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ravika";
+  if (!std::filesystem::exists(program)) {
+    state.SkipWithError("build the program (ravika) beside this benchmark");
+    return;
+  }
+  const std::vector<std::string> tool = {"espeak-ng", "-v", "fi", "Tervetuloa Ravikaan."};
+  std::vector<double> own, peer, path, ownHeard, peerHeard;
+  const auto heardLength = [&] {
+    const std::vector<Monitor::Run> runs = watch.Runs();
+    return runs.empty() ? 0.0 : Ms(runs.back().last - runs.front().first);
+  };
+  for (auto _ : state) {
+    path.push_back(TheClick().Measure(watch));
+
+    char folder[] = "/tmp/ravika-cold-XXXXXX";
+    if (!mkdtemp(folder)) {
+      state.SkipWithError("no temporary folder");
+      break;
+    }
+    watch.WaitQuiet(300);
+    watch.Arm();
+    pid_t pid = 0;
+    auto start = Clock::now();
+    if (!Spawn({program}, pid, {std::string("XDG_DATA_HOME=") + folder, "QT_QPA_PLATFORM=offscreen"})) {
+      state.SkipWithError("the program did not start");
+      break;
+    }
+    Clock::time_point heard;
+    const bool ok = watch.WaitFirst(heard, 20000);
+    watch.WaitQuiet(600);
+    kill(pid, SIGTERM);
+    Reap(pid);
+    std::filesystem::remove_all(folder);
+    if (!ok) {
+      state.SkipWithError("the greeting was not heard");
+      break;
+    }
+    own.push_back(Ms(heard - start));
+    ownHeard.push_back(heardLength());
+
+    watch.WaitQuiet(300);
+    watch.Arm();
+    start = Clock::now();
+    if (!Spawn(tool, pid)) {
+      state.SkipWithError("espeak-ng is not installed");
+      break;
+    }
+    const bool peerOk = watch.WaitFirst(heard);
+    Reap(pid);
+    watch.WaitQuiet(300);
+    if (!peerOk) {
+      state.SkipWithError("espeak-ng was not heard");
+      break;
+    }
+    peer.push_back(Ms(heard - start));
+    peerHeard.push_back(heardLength());
+    state.SetIterationTime(own.back() / 1000);
+  }
+  Report(state, own, peer, path, Median(peer) * 5);
+  state.counters["own_heard_ms"] = Median(ownHeard);
+  state.counters["peer_heard_ms"] = Median(peerHeard);
+  state.SetLabel("process start -> greeting's first loud sample; peer: espeak-ng, the same words");
+}
+
 void BM_SayWav(benchmark::State& state) {
   const std::string sentence = Utf16ToUtf8(kSentence);
   const std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
@@ -540,6 +621,7 @@ BENCHMARK(BM_MonitorPath)->UseManualTime()->Iterations(10)->Unit(benchmark::kMil
 BENCHMARK(BM_FirstAudio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopToSilence)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SentenceGap)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SayWav)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
