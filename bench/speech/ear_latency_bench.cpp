@@ -617,8 +617,10 @@ void BM_SayWav(benchmark::State& state) {
   state.SetLabel("ravika-cli say --wav; peer: espeak-ng -w, the same sentence");
 }
 
-BENCHMARK(BM_MonitorPath)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The monitor path on its own comes after the first speech: on a fresh server the first clicks
+// are sometimes lost until a stream has played.
 BENCHMARK(BM_FirstAudio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorPath)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopToSilence)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SentenceGap)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
