@@ -110,7 +110,8 @@ int RunSay(const Args& args) {
     SetSpeechDispatcher(&dispatcher);
     if (spell) SpellText(Utf8ToUtf16(text));
     else SpeakString(text, false);
-    while (IsSynthSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A short poll: the whole command takes a few tens of milliseconds.
+    while (IsSynthSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SetSpeechDispatcher(nullptr);
   }
   if (fileOutput) {

@@ -25,6 +25,8 @@ class AudioSink {
   virtual void Discard() {}
   // Waits until what was written has been heard.
   virtual void Drain() {}
+  // About how long until what was written has been heard, in microseconds.
+  virtual std::uint64_t PendingUs() { return 0; }
   virtual std::string Name() const = 0;
 };
 
@@ -69,11 +71,13 @@ class PulseSink : public AudioSink {
     sampleFormat.format = PA_SAMPLE_S16LE;
     sampleFormat.rate = static_cast<std::uint32_t>(rate);
     sampleFormat.channels = 1;
-    // A short target buffer keeps Stop prompt: at most this much is already on its way.
+    // A short target buffer keeps Stop prompt: at most this much is already on its way. Playing
+    // begins with the first sample written (no prebuffering of the whole target), so the first
+    // chunk of an utterance is heard as soon as it arrives.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(rate / 25 * 2);
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.prebuf = sizeof(std::int16_t);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
@@ -99,6 +103,12 @@ class PulseSink : public AudioSink {
   void Drain() override {
     int error = 0;
     if (m_stream) pa_simple_drain(m_stream, &error);
+  }
+  std::uint64_t PendingUs() override {
+    int error = 0;
+    if (!m_stream) return 0;
+    const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+    return latency == static_cast<pa_usec_t>(-1) ? 0 : latency;
   }
   std::string Name() const override { return m_stream ? "pulse" : "null"; }
 
@@ -132,6 +142,11 @@ AudioOutput::AudioOutput(std::unique_ptr<AudioSink> sink, int sampleRate)
 }
 
 AudioOutput::~AudioOutput() {
+  {
+    // The end of the last utterance, already handed over, is heard; anything queued is dropped.
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait(guard, [&] { return !m_queue.empty() || (!m_unheard && !m_busy); });
+  }
   Flush();
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -148,11 +163,12 @@ AudioOutput::Utterance* AudioOutput::FindLocked(std::uint64_t id) {
   return nullptr;
 }
 
-std::uint64_t AudioOutput::BeginUtterance(Events events) {
+std::uint64_t AudioOutput::BeginUtterance(Events events, bool trimLeadingSilence) {
   std::lock_guard<std::mutex> guard(m_lock);
   Utterance u;
   u.id = m_nextId++;
   u.events = std::move(events);
+  u.trimLead = trimLeadingSilence;
   m_queue.push_back(std::move(u));
   return m_queue.back().id;
 }
@@ -162,6 +178,13 @@ bool AudioOutput::Write(std::uint64_t id, const std::int16_t* samples, std::size
     std::lock_guard<std::mutex> guard(m_lock);
     Utterance* u = FindLocked(id);
     if (!u) return false;
+    if (u->trimLead && u->samples.empty()) {
+      std::size_t zeros = 0;
+      while (zeros < count && samples[zeros] == 0) ++zeros;
+      u->trimmed += zeros;
+      samples += zeros;
+      count -= zeros;
+    }
     u->samples.insert(u->samples.end(), samples, samples + count);
   }
   m_wake.notify_all();
@@ -194,12 +217,14 @@ void AudioOutput::Flush() {
 
 void AudioOutput::WaitIdle() {
   std::unique_lock<std::mutex> guard(m_lock);
-  m_changed.wait(guard, [&] { return m_queue.empty() && !m_busy && m_flushDone >= m_flushWanted; });
+  m_changed.wait(guard, [&] {
+    return m_queue.empty() && !m_busy && !m_unheard && m_flushDone >= m_flushWanted;
+  });
 }
 
 bool AudioOutput::IsIdle() {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_queue.empty() && !m_busy;
+  return m_queue.empty() && !m_busy && !m_unheard;
 }
 
 std::string AudioOutput::KindName() {
@@ -255,6 +280,7 @@ void AudioOutput::PlayerMain() {
       }
       guard.lock();
       m_busy = false;
+      m_unheard = false;
       m_flushDone = wanted;
       clockRunning = false;
       m_changed.notify_all();
@@ -263,6 +289,27 @@ void AudioOutput::PlayerMain() {
     if (m_quit) break;
     if (m_queue.empty()) {
       clockRunning = false;
+      if (m_unheard) {
+        // The server still plays the end of the last utterance. A new one that comes meanwhile
+        // follows it at once; only when none comes is the stream drained (by then briefly), so
+        // that nobody waits on a drain before speaking.
+        m_busy = true;
+        guard.unlock();
+        const std::uint64_t pendingUs = m_sink->PendingUs();
+        guard.lock();
+        m_busy = false;
+        const bool interrupted = m_wake.wait_until(
+            guard, Clock::now() + std::chrono::microseconds(pendingUs),
+            [&] { return m_quit || m_flushDone < m_flushWanted || !m_queue.empty(); });
+        if (interrupted) continue;
+        m_busy = true;
+        guard.unlock();
+        m_sink->Drain();
+        guard.lock();
+        m_busy = false;
+        m_unheard = false;
+        continue;
+      }
       m_changed.notify_all();
       m_wake.wait(guard);
       continue;
@@ -282,8 +329,11 @@ void AudioOutput::PlayerMain() {
       continue;
     }
     if (u.pos < u.samples.size()) {
-      const std::size_t n = std::min(chunkSamples, u.samples.size() - u.pos);
-      if (!u.marks.empty() && u.marks.front().first < u.pos + n) {
+      // A quiet stream gets up to its whole target buffer at once: playing begins with the
+      // first write, and the rest of the buffer is a margin against a late next chunk.
+      const std::size_t most = m_unheard || m_sink->Paced() ? chunkSamples : chunkSamples * 4;
+      const std::size_t n = std::min(most, u.samples.size() - u.pos);
+      if (!u.marks.empty() && u.marks.front().first < u.trimmed + u.pos + n) {
         std::function<void()> reached = std::move(u.marks.front().second);
         u.marks.pop_front();
         m_busy = true;
@@ -302,6 +352,7 @@ void AudioOutput::PlayerMain() {
       guard.lock();
       m_busy = false;
       m_played += n;
+      m_unheard = !m_sink->Paced();
       if (m_sink->Paced()) {
         if (!clockRunning || Clock::now() > clockStart + std::chrono::microseconds(
                                                   clockSamples * 1000000 / m_rate + 50000)) {
@@ -319,12 +370,6 @@ void AudioOutput::PlayerMain() {
       m_wake.wait(guard);
       continue;
     }
-    m_busy = true;
-    guard.unlock();
-    m_sink->Drain();
-    guard.lock();
-    m_busy = false;
-    if (m_flushDone < m_flushWanted) continue;
     Utterance done = std::move(m_queue.front());
     m_queue.pop_front();
     m_busy = true;

@@ -5,7 +5,9 @@
 // the reading logic behaves the same.
 //
 // Audio is played on the output's own thread. Each utterance reports "started" when its first
-// audio plays and "ended" when it has been played out; a flushed utterance still reports both.
+// audio plays and "ended" once its last sample has been handed to the sound server, which holds
+// at most its short target buffer by then: the next utterance can follow without a gap. A
+// flushed utterance still reports both.
 #pragma once
 
 #include <condition_variable>
@@ -36,8 +38,11 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Producer side. Writes to an utterance that has been flushed are ignored.
-  std::uint64_t BeginUtterance(Events events);
+  // Producer side. Writes to an utterance that has been flushed are ignored. With
+  // `trimLeadingSilence` the digital silence (zero samples) before the utterance's first sound
+  // is not played, so that a key is answered sooner; marks still count from the first sample
+  // written.
+  std::uint64_t BeginUtterance(Events events, bool trimLeadingSilence = false);
   // False when the utterance is gone (flushed): the producer may stop making audio.
   bool Write(std::uint64_t id, const std::int16_t* samples, std::size_t count);
   void EndUtterance(std::uint64_t id);
@@ -48,7 +53,7 @@ class AudioOutput {
   // Silences at once: queued and playing audio is dropped and every dropped utterance has
   // reported its start and end before this returns.
   void Flush();
-  // Waits until everything queued has been played out.
+  // Waits until everything queued has been played out (heard, not only handed over).
   void WaitIdle();
   bool IsIdle();
 
@@ -67,6 +72,8 @@ class AudioOutput {
     Events events;
     std::vector<std::int16_t> samples;
     std::size_t pos = 0;
+    std::uint64_t trimmed = 0;  // leading zero samples not kept
+    bool trimLead = false;
     bool complete = false;
     bool started = false;
     std::deque<std::pair<std::uint64_t, std::function<void()>>> marks;
@@ -89,6 +96,7 @@ class AudioOutput {
   std::uint64_t m_flushDone = 0;
   bool m_quit = false;
   bool m_busy = false;  // the player holds a chunk outside the lock
+  bool m_unheard = false;  // the sink may still hold audio that has not been heard
   std::uint64_t m_played = 0;
   std::thread m_player;
 };

@@ -68,6 +68,10 @@ class EspeakThread {
   int m_wpm = -1;
   const EspeakAudioSink* m_sink = nullptr;
   const EspeakWordSink* m_words = nullptr;
+  // espeak-ng reads every voice file for each listing; the installed voices do not change
+  // while the program runs, so the list is read once.
+  bool m_voicesRead = false;
+  std::vector<EspeakVoice> m_voices;
 
  private:
   std::mutex m_lock;
@@ -138,6 +142,11 @@ std::vector<EspeakVoice> EspeakVoices() {
   std::vector<EspeakVoice> voices;
   RunOnEspeakThread([&] {
     if (!InitOnThread()) return;
+    EspeakThread& t = Thread();
+    if (t.m_voicesRead) {
+      voices = t.m_voices;
+      return;
+    }
     const espeak_VOICE** list = espeak_ListVoices(nullptr);
     for (; list && *list; ++list) {
       const espeak_VOICE* v = *list;
@@ -148,6 +157,8 @@ std::vector<EspeakVoice> EspeakVoices() {
       if (v->languages && v->languages[0]) voice.language = v->languages + 1;
       voices.push_back(std::move(voice));
     }
+    t.m_voices = voices;
+    t.m_voicesRead = true;
   });
   return voices;
 }

@@ -196,10 +196,14 @@ HRESULT CSapi5Synte::SpeakText(const std::u16string& text, bool raw) {
   }
   AudioOutput& output = Output();
   ++m_pending;
-  const std::uint64_t id = output.BeginUtterance([this](bool ended) {
-    if (ended) --m_pending;
-    if (m_events) m_events->OnSpeechEvent(ended);
-  });
+  // The silence before the first sound is left out: a key is answered that much sooner, and
+  // the pause between two sentences stays the one at the end of the first.
+  const std::uint64_t id = output.BeginUtterance(
+      [this](bool ended) {
+        if (ended) --m_pending;
+        if (m_events) m_events->OnSpeechEvent(ended);
+      },
+      true);
   std::vector<int> positions;
   const std::string ssml = BuildSsml(text, raw, &positions);
   const std::vector<TextSpan> words = SpokenWords(text);

@@ -60,6 +60,40 @@ TEST(AudioOutput, EveryUtteranceStartsAndEndsInOrder) {
   EXPECT_NEAR(wav.seconds, 0.2, 0.001);
 }
 
+// Speech leaves out the digital silence before its first sound; marks keep counting from the
+// first sample written, and silence after the first sound is kept.
+TEST(AudioOutput, LeadingSilenceIsLeftOutWhenAskedAndMarksStayOnTheirSamples) {
+  struct Case {
+    bool trim;
+    double seconds;      // length of the file
+    std::uint64_t markedFrom, markedTo;  // samples played when the mark was reached
+  };
+  // Untrimmed, the mark comes with the chunk that holds its sample (a chunk holds at most 40 ms).
+  for (const Case& c : {Case{true, 0.15, 0, 0}, Case{false, 0.25, 2205 - 882, 2205}}) {
+    const std::string path = TempPath("trimmed.wav");
+    auto out = AudioOutput::Create("file-fast:" + path, 22050);
+    std::vector<std::uint64_t> reached;
+    const std::uint64_t id = out->BeginUtterance(nullptr, c.trim);
+    // 0.1 s of zeros in two writes, then the mark's word at 0.1 s, then a tone with a zero in it.
+    const std::vector<std::int16_t> zeros(1102, 0);
+    out->Write(id, zeros.data(), zeros.size());
+    out->AddMark(id, 2205, [&] { reached.push_back(out->SamplesPlayed()); });
+    out->Write(id, zeros.data(), zeros.size() + 1);
+    std::vector<std::int16_t> tone(3307, 8000);
+    tone[100] = 0;
+    out->Write(id, tone.data(), tone.size());
+    out->EndUtterance(id);
+    out->WaitIdle();
+    ASSERT_EQ(reached.size(), 1u) << c.trim;
+    EXPECT_GE(reached[0], c.markedFrom) << c.trim;
+    EXPECT_LE(reached[0], c.markedTo) << c.trim;
+    out.reset();
+    const test::WavSummary wav = test::SummariseWav(path);
+    ASSERT_TRUE(wav.ok);
+    EXPECT_NEAR(wav.seconds, c.seconds, 0.001) << c.trim;
+  }
+}
+
 TEST(AudioOutput, FlushSilencesAndStillReportsEveryUtterance) {
   auto out = AudioOutput::Create("null");
   EventLog log;
