@@ -64,7 +64,7 @@ TEST(SettingKeysTest, EveryReaderSeesItsOwnDefaultOnAnEmptyFile) {
       {setting::kSpeakLevel, R::General, 1},
       {setting::kSpeakNotChecked, R::General, 0},
       {setting::kAllProcesses, R::General, 1},
-      {setting::kEditEcho, R::General, 0},
+      {setting::kEditEcho, R::General, 1},
       {setting::kSoundNotify, R::General, 1},
       {setting::kSetTime, R::General, 0},
   };
