@@ -46,6 +46,7 @@ void CBackgroundTask::Finish() {
   if (thread_.joinable()) thread_.join();
   if (window_) window_->CloseWindow();
   running_ = false;
+  emit Ended();
   if (auto done = std::exchange(done_, nullptr)) done();
 }
 

@@ -44,6 +44,10 @@ class CBackgroundTask : public QObject {
   // A message box of the program, shown on the user-interface thread; the work goes on.
   void ShowMessage(const QString& text, bool error);
 
+ signals:
+  // The work has ended and its window is gone; its end is shown next.
+  void Ended();
+
  private:
   void Finish();
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QStringList>
 #include <exception>
 #include <functional>
@@ -74,10 +75,18 @@ QString AskSoundFile(QWidget* view, IViewEnvironment& env) {
 bool ExportRunning(IViewEnvironment& env) {
   CBackgroundTask& task = env.BackgroundTask();
   if (!task.IsRunning()) return false;
-  if (RavikaMessageBox(env.Prompts(), QStringLiteral("Äänitiedoston tallennus on käynnissä. Keskeytetäänkö se?"),
-                       BoxKind::YesNo, BoxIcon::Question) == BoxAnswer::Yes) {
-    task.RequestCancel();
-  }
+  // The question belongs to the export: an export that ends while it is asked takes the box
+  // away instead of leaving it open over nothing.
+  auto box = std::make_shared<QPointer<QWidget>>();
+  QTimer::singleShot(0, &task, [box] { *box = QApplication::activeModalWidget(); });
+  const QMetaObject::Connection closer = QObject::connect(&task, &CBackgroundTask::Ended, [box] {
+    if (auto* dialog = qobject_cast<QDialog*>(box->data())) dialog->reject();
+  });
+  const BoxAnswer answer = RavikaMessageBox(
+      env.Prompts(), QStringLiteral("Äänitiedoston tallennus on käynnissä. Keskeytetäänkö se?"),
+      BoxKind::YesNo, BoxIcon::Question);
+  QObject::disconnect(closer);
+  if (answer == BoxAnswer::Yes && task.IsRunning()) task.RequestCancel();
   return true;
 }
 

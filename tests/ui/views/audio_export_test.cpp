@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 
@@ -41,7 +43,15 @@ class SoundFilePrompts : public IPrompts {
  public:
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
     boxes.push_back(text.toStdString());
-    return answer;
+    if (!modalBoxes) return answer;
+    // As a person sees it: a modal box that stays until something closes it; a box still open
+    // after 30 s closes itself and says so.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ravika"), text, QMessageBox::Yes | QMessageBox::No);
+    QTimer::singleShot(30000, &box, [this, &box] {
+      boxLeftOpen = true;
+      box.reject();
+    });
+    return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
   QString ExistingFolder(QWidget*, const QString& title, const QString&) override {
@@ -65,6 +75,8 @@ class SoundFilePrompts : public IPrompts {
     return QDialog::Accepted;
   }
   BoxAnswer answer = BoxAnswer::Ok;
+  bool modalBoxes = false;
+  bool boxLeftOpen = false;
   QString folder, file;
   QStringList filters;
   std::string folderTitle;
@@ -224,6 +236,27 @@ TEST_F(AudioExportCommands, AnExportRunsBesideTheUserAndTheCommandAgainStopsIt) 
   EXPECT_LT(FilesIn(folder).size(), 3u);
   ASSERT_EQ(prompts.reports.size(), 1u);
   EXPECT_NE(prompts.reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << prompts.reports[0];
+}
+
+// The question asked while an export runs goes away with the export: an export that ends
+// while the box is open takes the box with it and its report follows.
+TEST_F(AudioExportCommands, TheQuestionClosesWhenTheExportEnds) {
+  CPublicationView* v = Open();
+  ASSERT_NE(v, nullptr);
+  const std::string folder = settings.root() + "/kirja";
+  fs::create_directories(folder);
+  PutSetting(&settings.handler(), setting::kAudioBookJobs, 1);
+  prompts.folder = QString::fromStdString(folder);
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
+  ASSERT_TRUE(env.BackgroundTask().IsRunning());
+
+  prompts.modalBoxes = true;
+  v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
+  EXPECT_FALSE(prompts.boxLeftOpen) << "the question stayed open after the export ended";
+  EXPECT_FALSE(env.BackgroundTask().IsRunning());
+  ASSERT_EQ(prompts.reports.size(), 1u);
+  EXPECT_EQ(prompts.reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << prompts.reports[0];
+  EXPECT_EQ(FilesIn(folder).size(), 3u);
 }
 
 TEST_F(AudioExportCommands, OffWithoutAnEngineThatMakesFiles) {
