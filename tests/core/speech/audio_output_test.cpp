@@ -76,9 +76,10 @@ TEST(AudioOutput, LeadingSilenceIsLeftOutWhenAskedAndMarksStayOnTheirSamples) {
     const std::uint64_t id = out->BeginUtterance(nullptr, c.trim);
     // 0.1 s of zeros in two writes, then the mark's word at 0.1 s, then a tone with a zero in it.
     const std::vector<std::int16_t> zeros(1102, 0);
+    const std::vector<std::int16_t> moreZeros(1103, 0);
     out->Write(id, zeros.data(), zeros.size());
     out->AddMark(id, 2205, [&] { reached.push_back(out->SamplesPlayed()); });
-    out->Write(id, zeros.data(), zeros.size() + 1);
+    out->Write(id, moreZeros.data(), moreZeros.size());
     std::vector<std::int16_t> tone(3307, 8000);
     tone[100] = 0;
     out->Write(id, tone.data(), tone.size());
