@@ -54,15 +54,19 @@
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
+#include "speech/sound_monitor.h"
 
 extern char** environ;
 
 namespace rv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRate = 22050;
-constexpr int kLoud = 1000;
+using bench_ear::Clock;
+using bench_ear::kLoud;
+using bench_ear::kRate;
+using bench_ear::Servers;
+using bench_ear::SoundMonitor;
+using bench_ear::Watch;
 
 const std::u16string kSentence = u"Hyvää huomenta, tänään sataa lunta.";
 const std::u16string kFirst = u"Valtuusto kokoontuu maanantaina kaupungintalolla.";
@@ -77,136 +81,22 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-test::PrivateSoundServers& Servers() {
-  static test::PrivateSoundServers servers;
-  static const bool started = [] {
-    std::string error;
-    const bool ok = servers.Start(error);
-    if (!ok) std::fprintf(stderr, "sound servers: %s\n", error.c_str());
-    return ok;
-  }();
-  (void)started;
-  return servers;
-}
-
-// Reads the null sink's monitor without pause and keeps, for every loud sample, the time it
-// reached the monitor (the read's return, less the samples after it in the block).
-class Monitor {
- public:
-  Monitor() {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = kRate;
-    spec.channels = 1;
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = kRate / 500 * 2;  // 2 ms
-    int error = 0;
-    m_stream = pa_simple_new(nullptr, "ear-latency-bench", PA_STREAM_RECORD, "t.monitor", "watch", &spec,
-                             nullptr, &attr, &error);
-    if (m_stream) m_thread = std::thread([this] { Listen(); });
-  }
-  ~Monitor() {
-    m_quit = true;
-    if (m_thread.joinable()) m_thread.join();
-    if (m_stream) pa_simple_free(m_stream);
-  }
-  bool Ok() const { return m_stream != nullptr; }
-  // Starts a fresh list of loud runs.
-  void Arm() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_runs.clear();
-  }
-  // Runs of loud sound since Arm (each from its first to its last loud sample; two runs are
-  // apart by at least `kSilenceJoinMs`).
-  struct Run {
-    Clock::time_point first, last;
-  };
-  std::vector<Run> Runs() {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_runs;
-  }
-  // Waits until something loud has come since Arm; false after `limitMs`.
-  bool WaitFirst(Clock::time_point& when, int limitMs = 10000) {
-    const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
-    while (Clock::now() < until) {
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (!m_runs.empty()) {
-          when = m_runs.front().first;
-          return true;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return false;
-  }
-  // Waits until the monitor has been silent for `quietMs`.
-  void WaitQuiet(int quietMs) {
-    const auto until = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < until) {
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (Clock::now() - m_lastLoud > std::chrono::milliseconds(quietMs)) return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
- private:
-  static constexpr int kSilenceJoinMs = 1;
-  void Listen() {
-    std::vector<std::int16_t> block(kRate / 500);  // 2 ms
-    while (!m_quit) {
-      int error = 0;
-      if (pa_simple_read(m_stream, block.data(), block.size() * sizeof(std::int16_t), &error) < 0) break;
-      const auto now = Clock::now();
-      const auto sampleTime = [&](std::size_t i) {
-        return now - std::chrono::microseconds((block.size() - i) * 1000000 / kRate);
-      };
-      std::lock_guard<std::mutex> g(m_lock);
-      for (std::size_t i = 0; i < block.size(); ++i) {
-        if (block[i] <= kLoud && block[i] >= -kLoud) continue;
-        const auto t = sampleTime(i);
-        m_lastLoud = now;
-        if (!m_runs.empty() && t - m_runs.back().last < std::chrono::milliseconds(kSilenceJoinMs)) {
-          m_runs.back().last = t;
-        } else {
-          m_runs.push_back({t, t});
-        }
-      }
-    }
-  }
-  pa_simple* m_stream = nullptr;
-  std::thread m_thread;
-  std::atomic<bool> m_quit{false};
-  std::mutex m_lock;
-  std::vector<Run> m_runs;
-  Clock::time_point m_lastLoud{};
-};
-
-Monitor& Watch() {
-  Servers();
-  static Monitor monitor;
-  return monitor;
-}
-
 // The recording path alone: a click written straight to the sink on a stream that starts with
 // its first sample.
 class Click {
  public:
   Click() {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = kRate;
-    spec.channels = 1;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = kRate;
+    sampleFormat.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
     attr.prebuf = 2;
     attr.minreq = static_cast<std::uint32_t>(-1);
     int error = 0;
-    m_stream = pa_simple_new(nullptr, "ear-latency-bench", PA_STREAM_PLAYBACK, "t", "click", &spec, nullptr,
+    m_stream = pa_simple_new(nullptr, "ear-latency-bench", PA_STREAM_PLAYBACK, "t", "click", &sampleFormat, nullptr,
                              &attr, &error);
   }
   ~Click() {
@@ -214,7 +104,7 @@ class Click {
   }
   // Milliseconds from the write to the monitor; negative when nothing was heard. A click the
   // server lets fall (now and then, right after a drain) is written again.
-  double Measure(Monitor& monitor) {
+  double Measure(SoundMonitor& monitor) {
     if (!m_stream) return -1;
     for (int attempt = 0; attempt < 3; ++attempt) {
       monitor.WaitQuiet(100);
@@ -330,7 +220,7 @@ void BM_MonitorPath(benchmark::State& state) {
 
 void BM_FirstAudio(benchmark::State& state) {
   if (!MonitorReady(state)) return;
-  Monitor& watch = Watch();
+  SoundMonitor& watch = Watch();
   ProgramSpeech& speech = Speech();
   if (!speech.ok) {
     state.SkipWithError("the engine did not open");
@@ -377,7 +267,7 @@ void BM_FirstAudio(benchmark::State& state) {
 
 void BM_StopToSilence(benchmark::State& state) {
   if (!MonitorReady(state)) return;
-  Monitor& watch = Watch();
+  SoundMonitor& watch = Watch();
   ProgramSpeech& speech = Speech();
   if (!speech.ok) {
     state.SkipWithError("the engine did not open");
@@ -400,7 +290,7 @@ void BM_StopToSilence(benchmark::State& state) {
     speech.WaitSilent();
     watch.WaitQuiet(200);
     Clock::time_point last = stopAt;
-    for (const Monitor::Run& r : watch.Runs()) last = std::max(last, r.last);
+    for (const SoundMonitor::Run& r : watch.Runs()) last = std::max(last, r.last);
     own.push_back(Ms(last - stopAt));
     state.SetIterationTime(own.back() / 1000);
   }
@@ -464,7 +354,7 @@ class ReadingLoop : public IReadingHost {
 };
 
 // The longest silence between two loud runs, in ms; -1 with fewer than two runs.
-double LongestSilence(const std::vector<Monitor::Run>& runs) {
+double LongestSilence(const std::vector<SoundMonitor::Run>& runs) {
   double longest = -1;
   for (std::size_t i = 1; i < runs.size(); ++i) longest = std::max(longest, Ms(runs[i].first - runs[i - 1].last));
   return longest;
@@ -472,7 +362,7 @@ double LongestSilence(const std::vector<Monitor::Run>& runs) {
 
 void BM_SentenceGap(benchmark::State& state) {
   if (!MonitorReady(state)) return;
-  Monitor& watch = Watch();
+  SoundMonitor& watch = Watch();
   ProgramSpeech& speech = Speech();
   if (!speech.ok) {
     state.SkipWithError("the engine did not open");
@@ -518,7 +408,7 @@ void BM_SentenceGap(benchmark::State& state) {
 
 void BM_ColdStart(benchmark::State& state) {
   if (!MonitorReady(state)) return;
-  Monitor& watch = Watch();
+  SoundMonitor& watch = Watch();
   Speech();
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ravika";
   if (!std::filesystem::exists(program)) {
@@ -528,7 +418,7 @@ void BM_ColdStart(benchmark::State& state) {
   const std::vector<std::string> tool = {"espeak-ng", "-v", "fi", "Tervetuloa Ravikaan."};
   std::vector<double> own, peer, path, ownHeard, peerHeard;
   const auto heardLength = [&] {
-    const std::vector<Monitor::Run> runs = watch.Runs();
+    const std::vector<SoundMonitor::Run> runs = watch.Runs();
     return runs.empty() ? 0.0 : Ms(runs.back().last - runs.front().first);
   };
   for (auto _ : state) {

@@ -7,15 +7,11 @@
 // The Mikropuhe engine library is only a silent stand-in here; its row is the time to the
 // start event that the polling reports, not to sound.
 #include <benchmark/benchmark.h>
-#include <pulse/error.h>
-#include <pulse/simple.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,119 +23,23 @@
 #include "core/speech/private_sound_servers.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/synte_handler.h"
+#include "speech/sound_monitor.h"
 
 extern char** environ;
 
 namespace rv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_ear::Clock;
+using bench_ear::Servers;
+using bench_ear::SoundMonitor;
+using bench_ear::Watch;
 
 const std::u16string kSentence = u"Hyvää huomenta, tänään sataa lunta.";
 
-test::PrivateSoundServers& Servers() {
-  static test::PrivateSoundServers servers;
-  static const bool started = [] {
-    std::string error;
-    const bool ok = servers.Start(error);
-    if (!ok) std::fprintf(stderr, "sound servers: %s\n", error.c_str());
-    return ok;
-  }();
-  (void)started;
-  return servers;
-}
-
-// Reads the null sink's monitor without pause and notes when voice first arrives.
-class MonitorWatch {
- public:
-  MonitorWatch() {
-    pa_sample_spec sampleFormat{};
-    sampleFormat.format = PA_SAMPLE_S16LE;
-    sampleFormat.rate = 22050;
-    sampleFormat.channels = 1;
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = sampleFormat.rate / 200 * 2;  // 5 ms
-    int error = 0;
-    m_stream = pa_simple_new(nullptr, "first-audio-bench", PA_STREAM_RECORD, "t.monitor", "watch",
-                             &sampleFormat, nullptr, &attr, &error);
-    if (m_stream) m_thread = std::thread([this] { Run(); });
-  }
-  ~MonitorWatch() {
-    m_quit = true;
-    if (m_thread.joinable()) m_thread.join();
-    if (m_stream) pa_simple_free(m_stream);
-  }
-  bool Ok() const { return m_stream != nullptr; }
-  // Forgets earlier sound; the next voice after this call is the one waited for.
-  void Arm() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_heard = Clock::time_point{};
-    m_armed = true;
-  }
-  // When voice was first heard since Arm, waiting up to 10 s; false when none came.
-  bool WaitHeard(Clock::time_point& when) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < until) {
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (m_heard != Clock::time_point{}) {
-          when = m_heard;
-          return true;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return false;
-  }
-  // Waits until the monitor has been silent for `quietMs`.
-  void WaitQuiet(int quietMs) {
-    const auto until = Clock::now() + std::chrono::seconds(15);
-    while (Clock::now() < until) {
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (Clock::now() - m_lastLoud > std::chrono::milliseconds(quietMs)) return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-
- private:
-  void Run() {
-    std::vector<std::int16_t> buffer(110);  // 5 ms
-    while (!m_quit) {
-      int error = 0;
-      if (pa_simple_read(m_stream, buffer.data(), buffer.size() * sizeof(std::int16_t), &error) < 0) break;
-      const auto now = Clock::now();
-      bool loud = false;
-      for (std::int16_t v : buffer) loud = loud || v > 1000 || v < -1000;
-      if (!loud) continue;
-      std::lock_guard<std::mutex> g(m_lock);
-      m_lastLoud = now;
-      if (m_armed) {
-        m_heard = now;
-        m_armed = false;
-      }
-    }
-  }
-  pa_simple* m_stream = nullptr;
-  std::thread m_thread;
-  std::atomic<bool> m_quit{false};
-  std::mutex m_lock;
-  bool m_armed = false;
-  Clock::time_point m_heard{};
-  Clock::time_point m_lastLoud{};
-};
-
-MonitorWatch& Watch() {
-  Servers();
-  static MonitorWatch watch;
-  return watch;
-}
-
 // One dispatcher per kind, opened once and kept for the run.
 void FirstAudioThroughDispatcher(benchmark::State& state, int command, const char* label) {
-  MonitorWatch& watch = Watch();
+  SoundMonitor& watch = Watch();
   if (!watch.Ok()) {
     state.SkipWithError("no private sound server");
     return;
@@ -159,7 +59,7 @@ void FirstAudioThroughDispatcher(benchmark::State& state, int command, const cha
     const auto start = Clock::now();
     handler.Speak(kSentence, 100, false, nullptr, 0);
     Clock::time_point heard;
-    if (!watch.WaitHeard(heard)) {
+    if (!watch.WaitFirst(heard)) {
       state.SkipWithError("nothing was heard");
       break;
     }
@@ -181,7 +81,7 @@ void BM_FirstAudio_MPNT(benchmark::State& state) {
 }
 
 void BM_FirstAudio_EspeakNgTool(benchmark::State& state) {
-  MonitorWatch& watch = Watch();
+  SoundMonitor& watch = Watch();
   if (!watch.Ok()) {
     state.SkipWithError("no private sound server");
     return;
@@ -200,7 +100,7 @@ void BM_FirstAudio_EspeakNgTool(benchmark::State& state) {
       break;
     }
     Clock::time_point heard;
-    const bool ok = watch.WaitHeard(heard);
+    const bool ok = watch.WaitFirst(heard);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!ok) {
