@@ -11,11 +11,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from atspi_tree_test import (LAUNCHER, TOC_TOP, TREE_ITEM_ROLES, TREE_ROLES, first_with_role, read_tree,
-                             start, start_display, start_session_bus, stop, walk)
+from atspi_tree_test import (LAUNCHER, TOC_TOP, TREE_ITEM_ROLES, TREE_ROLES, first_with_role, private_home,
+                             read_tree, start, start_display, start_session_bus, stop, walk)
 
 
 def set_screen_reader(env, enabled):
@@ -67,18 +66,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program, publication = (os.path.abspath(a) for a in sys.argv[1:3])
-    folder = tempfile.mkdtemp(prefix="ravika-reader-")
-    runtime = os.path.join(folder, "run")
-    os.mkdir(runtime, 0o700)
+    folder, env = private_home("ravika-reader-")
     log_path = os.path.join(folder, "servers.log")
     speech_log = os.path.join(folder, "speech.log")
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("NO_AT_BRIDGE", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS",
-                        "DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "XAUTHORITY")}
-    env.update(HOME=folder, XDG_RUNTIME_DIR=runtime,
-               XDG_DATA_HOME=os.path.join(folder, "data"),
-               XDG_CONFIG_HOME=os.path.join(folder, "config"),
-               XDG_CACHE_HOME=os.path.join(folder, "cache"))
     servers = []
     program_proc = None
     failures = []

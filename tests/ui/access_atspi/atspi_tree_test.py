@@ -199,15 +199,11 @@ def report(app, failures):
         print(json.dumps(app, ensure_ascii=False, indent=1)[:20000])
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, publication = (os.path.abspath(a) for a in sys.argv[1:3])
-    folder = tempfile.mkdtemp(prefix="ravika-atspi-")
+def private_home(prefix):
+    """A fresh home and runtime folder, and an environment that reaches no desktop session."""
+    folder = tempfile.mkdtemp(prefix=prefix)
     runtime = os.path.join(folder, "run")
     os.mkdir(runtime, 0o700)
-    log_path = os.path.join(folder, "servers.log")
     env = {k: v for k, v in os.environ.items()
            if k not in ("NO_AT_BRIDGE", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS",
                         "DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "XAUTHORITY")}
@@ -215,6 +211,16 @@ def main():
                XDG_DATA_HOME=os.path.join(folder, "data"),
                XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_CACHE_HOME=os.path.join(folder, "cache"))
+    return folder, env
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, publication = (os.path.abspath(a) for a in sys.argv[1:3])
+    folder, env = private_home("ravika-atspi-")
+    log_path = os.path.join(folder, "servers.log")
     servers = []
     program_proc = None
     status = 1
