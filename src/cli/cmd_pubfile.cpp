@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "cli/cli_book.h"
 #include "cli/cli_command.h"
 #include "core/base/format.h"
 #include "core/base/text_convert.h"
@@ -44,6 +45,7 @@ int Info(const Args& args) {
   Args rest;
   const bool dos = SplitDos(args, rest);
   if (rest.size() != 1) return Fail("usage: info FILE [--dos]");
+  if (IsBookArgument(rest[0])) return BookInfo(rest[0]);
   ph::CVsaValReader reader;
   if (!LoadReader(reader, rest[0], dos)) return 1;
   const ph::PublicationIdentity& id = reader.Identity();
@@ -97,6 +99,7 @@ int Toc(const Args& args) {
   Args rest;
   const bool dos = SplitDos(args, rest);
   if (rest.size() != 1) return Fail("usage: toc FILE [--dos]");
+  if (IsBookArgument(rest[0])) return BookToc(rest[0]);
   ph::CVsaValReader reader;
   if (!LoadReader(reader, rest[0], dos)) return 1;
   std::unordered_map<const ph::MenuEntry*, int> numbers;
@@ -114,6 +117,7 @@ int Cat(const Args& args) {
   Args rest;
   const bool dos = SplitDos(args, rest);
   if (rest.size() != 2) return Fail("usage: cat FILE N [--dos]");
+  if (IsBookArgument(rest[0])) return BookCat(rest[0], rest[1]);
   char* end = nullptr;
   const long n = std::strtol(rest[1].c_str(), &end, 10);
   if (*end != '\0') return Fail("article number is a number: " + rest[1]);
@@ -152,9 +156,9 @@ int Pack(const Args& args) {
   return 0;
 }
 
-const Registrar kInfo({"info", "info FILE [--dos]     identity, header class and counts of a publication", Info});
-const Registrar kToc({"toc", "toc FILE [--dos]      table of contents with article numbers", Toc});
-const Registrar kCat({"cat", "cat FILE N [--dos]    text of article N (UTF-8)", Cat});
+const Registrar kInfo({"info", "info FILE [--dos]     identity, header class and counts of a publication; of a book (.epub, DAISY folder or ncc.html) its title, author and counts", Info});
+const Registrar kToc({"toc", "toc FILE [--dos]      table of contents (a book's navigation) with article numbers", Toc});
+const Registrar kCat({"cat", "cat FILE N [--dos]    text of article N of a publication or a book (UTF-8)", Cat});
 const Registrar kPack({"pack", "pack SOURCE OUT.rvf [--encoding=utf-8|8-bit|two-section]  make a publication", Pack});
 
 }  // namespace

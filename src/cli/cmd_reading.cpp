@@ -3,19 +3,23 @@
 // in-memory text control.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "cli/cli_book.h"
 #include "cli/cli_command.h"
 #include "cli/cli_speech_log.h"
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
+#include "core/book/book.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/memory_text_control.h"
@@ -169,17 +173,59 @@ void WaitForSilence(int maxMs) {
   }
 }
 
+// What read goes through: a publication's articles in order, or a book's articles in reading
+// order (an article outside it, asked for by number, is read and followed by the next one in it).
+struct ReadSource {
+  int count = 0;
+  std::function<void(int n, std::string& title, std::string& text)> article;
+  std::function<int(int n)> next;  // the article read after n; 0 at the end
+};
+
+bool PublicationSource(ph::CVsaValReader& reader, const std::string& path, ReadSource& source) {
+  if (!reader.Load(path)) {
+    Fail("read: " + reader.LastError());
+    return false;
+  }
+  source.count = reader.ArticleCount();
+  source.article = [&reader](int n, std::string& title, std::string& text) {
+    const ph::MenuEntry* entry = reader.ArticleAt(n - 1);
+    if (!reader.ReadArticle(*entry, text)) text = reader.LastError();
+    title = entry->title;
+  };
+  source.next = [&reader](int n) { return n < reader.ArticleCount() ? n + 1 : 0; };
+  return true;
+}
+
+bool BookSource(CBook& book, const std::string& path, ReadSource& source) {
+  if (!book.Open(path)) {
+    Fail("read: " + book.LastError());
+    return false;
+  }
+  source.count = book.ArticleCount();
+  source.article = [&book](int n, std::string& title, std::string& text) {
+    if (!book.ReadArticle(n, text)) text = book.LastError();
+    title = book.ArticleAt(n - 1)->title;
+  };
+  source.next = [&book](int n) { return book.NextLinearArticle(n); };
+  return true;
+}
+
 int RunRead(const Args& args) {
-  if (args.empty() || args.size() > 2) return Fail("read: usage: read FILE.rvf [ARTICLE]");
+  if (args.empty() || args.size() > 2) return Fail("read: usage: read FILE.rvf|BOOK [ARTICLE]");
   int number = 1;
   if (args.size() == 2 && !ParseArticleNumber(args[1], number)) {
     return Fail("read: the article number must be 1 or more");
   }
   ph::CVsaValReader reader;
-  if (!reader.Load(args[0])) return Fail("read: " + reader.LastError());
-  if (number > reader.ArticleCount()) {
-    return Fail("read: the publication has " + std::to_string(reader.ArticleCount()) + " articles");
+  CBook book;
+  ReadSource source;
+  const bool isBook = IsBookArgument(args[0]);
+  if (!(isBook ? BookSource(book, args[0], source) : PublicationSource(reader, args[0], source))) return 1;
+  if (number > source.count) {
+    return Fail("read: the " + std::string(isBook ? "book" : "publication") + " has " +
+                std::to_string(source.count) + " articles");
   }
+  if (isBook && args.size() == 1) number = std::max(1, book.NextLinearArticle(0));
   LoadExceptions();
   LoadLanguage();
 
@@ -201,10 +247,10 @@ int RunRead(const Args& args) {
   SetContinuousMode(true);
   int status = 0;
   for (;;) {
-    const ph::MenuEntry* entry = reader.ArticleAt(number - 1);
+    std::string title;
     std::string text;
-    if (!reader.ReadArticle(*entry, text)) text = reader.LastError();
-    std::printf("# %d: %s\n", number, entry->title.c_str());
+    source.article(number, title, text);
+    std::printf("# %d: %s\n", number, title.c_str());
     std::fflush(stdout);
     control.SetTextUtf8(text);
     host.finished = -1;
@@ -217,7 +263,8 @@ int RunRead(const Args& args) {
       controller.OnReadingTick();
     }
     if (g_interrupted || host.finished != 0) break;
-    if (++number > reader.ArticleCount()) {
+    number = source.next(number);
+    if (number == 0) {
       // The end of the publication: reading stops and says so.
       SetContinuousMode(false);
       controller.StopReading();
@@ -243,7 +290,7 @@ const Registrar kSentences({"sentences",
                             "finds them: start, end, text",
                             RunSentences});
 const Registrar kRead({"read",
-                       "read FILE.rvf [N]            read a publication aloud from article N on",
+                       "read FILE.rvf|BOOK [N]       read a publication or a book aloud from article N on",
                        RunRead});
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/paths.h"
 #include "core/book/book_locate.h"
 #include "core/book/book_readers.h"
 #include "core/book/book_texts.h"
@@ -27,6 +28,7 @@ void CBook::Clear() {
   metadata_ = BookMetadata();
   sourcePath_.clear();
   files_.reset();
+  inFolder_ = false;
   articles_.clear();
   nav_.clear();
   pages_.clear();
@@ -49,6 +51,7 @@ bool CBook::Open(const std::string& path) {
     return false;
   }
   sourcePath_ = where.sourcePath;
+  inFolder_ = where.inFolder;
   kind_ = parts.kind;
   metadata_ = std::move(parts.metadata);
   files_ = std::move(parts.files);
@@ -56,6 +59,15 @@ bool CBook::Open(const std::string& path) {
   nav_ = std::move(parts.nav);
   pages_ = std::move(parts.pages);
   return true;
+}
+
+std::unique_ptr<IBookFiles> CBook::OpenFilesAgain() const {
+  if (!IsOpen()) return nullptr;
+  if (inFolder_) return OpenFolderBookFiles(FolderOf(sourcePath_));
+  std::string error;
+  auto files = OpenZipBookFiles(sourcePath_, FileNameOf(sourcePath_), error);
+  if (files == nullptr) LogLine("CBK:OpenFilesAgain, %s: %s", sourcePath_.c_str(), error.c_str());
+  return files;
 }
 
 const BookArticle* CBook::ArticleAt(int index) const {

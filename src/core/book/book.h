@@ -54,8 +54,11 @@ class CBook {
   // page. A book without a page list is searched for its page breaks once, on the first call.
   bool FindPage(const std::string& label, int& article, int& offset);
 
-  const std::string& LastError() const { return error_; }
+  // A second, independent handle on the book's files (the narration's audio among them), for
+  // a reader on another thread; nullptr when the book is no longer there.
+  std::unique_ptr<IBookFiles> OpenFilesAgain() const;
 
+  const std::string& LastError() const { return error_; }
 
  private:
   void Clear();
@@ -65,6 +68,7 @@ class CBook {
   BookMetadata metadata_;
   std::string sourcePath_;
   std::unique_ptr<IBookFiles> files_;
+  bool inFolder_ = false;
   std::vector<BookArticle> articles_;
   std::vector<BookNavNode> nav_;
   std::vector<BookPage> pages_;

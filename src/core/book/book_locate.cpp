@@ -81,6 +81,7 @@ bool LocateBook(const std::string& path, BookLocation& out, std::string& error) 
       return false;
     }
     out.kind = BookKind::Daisy;
+    out.inFolder = true;
     out.sourcePath = Canonical(WithTrailingSlash(folder) + out.nccPath);
     return true;
   }

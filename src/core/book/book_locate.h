@@ -16,6 +16,7 @@ struct BookLocation {
   std::string nccPath;     // a DAISY book's ncc.html inside its files
   std::string name;        // the file or folder name, for messages
   std::string sourcePath;  // the book file, or the canonical path of a folder book's ncc.html
+  bool inFolder = false;   // a folder book; otherwise a zip
 };
 
 // False with a Finnish `error` when the path names no book that can be opened; the caller logs.

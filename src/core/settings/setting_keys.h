@@ -208,6 +208,13 @@ inline const SettingKey kAudioBookJobs{"AudioBook", "Jobs", Int, 0};
 // "wav" or "opus" (Ogg Opus); anything else is taken as "wav".
 inline const SettingKey kAudioBookFormat{"AudioBook", "Format", Text, 0, "wav"};
 
+// ---- [Kirjat] (books)
+// The tempo of a book's recorded narration, in percent of the recording's own: 50 to 300 in
+// steps of 10, apart from the speech engine's speed.
+inline const SettingKey kNarrationTempo{"Kirjat", "Tempo", Int, 100};
+// 1: a book's recorded narration is played where the book has one; 0: always speech.
+inline const SettingKey kNarration{"Kirjat", "Narration", Flag, 1};
+
 // ---- [Nettilataus]
 inline const SettingKey kServer{"Nettilataus", "Server", Text, 0, kDefaultServerHost};
 inline const SettingKey kUserName{"Nettilataus", "UserName", Text};

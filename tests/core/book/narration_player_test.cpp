@@ -1,0 +1,196 @@
+// The narration player over the DAISY book with audio of scripts/make-book-fixtures, playing into
+// a file output: the fragments heard in order, the end told after the last one, a fragment that
+// cannot be played handed back for speech with one log line, the tempo, stop, next and previous.
+#include "core/book/narration_player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "book_test_support.h"
+#include "core/book/book.h"
+#include "core/book/narration_test_support.h"
+#include "core/speech/audio_output.h"
+#include "core/speech/wav_file.h"
+
+namespace rv {
+namespace {
+
+// What the player told, gathered from its threads.
+class Heard {
+ public:
+  NarrationEvents Events() {
+    return {[this](int i) {
+              std::lock_guard<std::mutex> g(lock_);
+              heard_.push_back(i);
+            },
+            [this](NarrationEnd why, int i) {
+              std::lock_guard<std::mutex> g(lock_);
+              ended_ = true;
+              why_ = why;
+              index_ = i;
+              changed_.notify_all();
+            }};
+  }
+  bool WaitEnd() {
+    std::unique_lock<std::mutex> g(lock_);
+    return changed_.wait_for(g, std::chrono::seconds(20), [&] { return ended_; });
+  }
+  std::vector<int> Fragments() {
+    std::lock_guard<std::mutex> g(lock_);
+    return heard_;
+  }
+  bool Ended() {
+    std::lock_guard<std::mutex> g(lock_);
+    return ended_;
+  }
+  NarrationEnd Why() {
+    std::lock_guard<std::mutex> g(lock_);
+    return why_;
+  }
+  int Index() {
+    std::lock_guard<std::mutex> g(lock_);
+    return index_;
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> g(lock_);
+    heard_.clear();
+    ended_ = false;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<int> heard_;
+  bool ended_ = false;
+  NarrationEnd why_ = NarrationEnd::Finished;
+  int index_ = -1;
+};
+
+class NarrationPlayerTest : public test::BookTest {
+ protected:
+  void SetUp() override {
+    BookTest::SetUp();
+    ASSERT_TRUE(book_.Open(test::BookFixture("daisy-aani"))) << book_.LastError();
+  }
+  const std::vector<AudioClip>& Clips(int article) { return book_.ArticleAt(article - 1)->clips; }
+  double SecondsWritten(const std::string& path) {
+    WavData wav;
+    std::string error;
+    if (!ReadWavFile(path, wav, error)) return -1;
+    return static_cast<double>(wav.samples.size()) / wav.sampleRate;
+  }
+
+  CBook book_;
+  Heard heard_;
+};
+
+TEST_F(NarrationPlayerTest, PlaysEachFragmentInTurnAndTellsTheEndAfterTheLast) {
+  struct Case {
+    int article;
+    int tempo;
+    double seconds;  // what the file output received
+  } cases[] = {{1, 100, 2.0}, {2, 100, 2.0}, {1, 200, 1.0}, {2, 50, 4.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("article " + std::to_string(c.article) + " at " + std::to_string(c.tempo) + " %");
+    const std::string out = dir_.File("ulos" + std::to_string(c.article) + "_" + std::to_string(c.tempo) + ".wav");
+    auto output = AudioOutput::Create("file-fast:" + out);
+    heard_.Reset();
+    {
+      CNarrationPlayer player(*output, book_.OpenFilesAgain());
+      player.SetEvents(heard_.Events());
+      player.SetTempo(c.tempo);
+      ASSERT_TRUE(player.Play(Clips(c.article), 0));
+      ASSERT_TRUE(heard_.WaitEnd());
+      EXPECT_EQ(heard_.Why(), NarrationEnd::Finished);
+      EXPECT_EQ(heard_.Index(), 1);
+      EXPECT_EQ(heard_.Fragments(), (std::vector<int>{0, 1}));
+      EXPECT_FALSE(player.IsPlaying());
+    }
+    output.reset();
+    EXPECT_NEAR(SecondsWritten(out), c.seconds, c.seconds * 0.04 + 0.02);
+  }
+}
+
+TEST_F(NarrationPlayerTest, AFragmentInAnotherFormatIsHandedBackForSpeechWithOneLogLine) {
+  auto output = AudioOutput::Create("file-fast:" + dir_.File("ulos.wav"));
+  CNarrationPlayer player(*output, book_.OpenFilesAgain());
+  player.SetEvents(heard_.Events());
+  // The third section's two clips are Ogg: the first is handed back, and again the second.
+  ASSERT_TRUE(player.Play(Clips(3), 0));
+  ASSERT_TRUE(heard_.WaitEnd());
+  EXPECT_EQ(heard_.Why(), NarrationEnd::Unplayable);
+  EXPECT_EQ(heard_.Index(), 0);
+  EXPECT_TRUE(heard_.Fragments().empty());
+  heard_.Reset();
+  ASSERT_TRUE(player.Play(Clips(3), 1));
+  ASSERT_TRUE(heard_.WaitEnd());
+  EXPECT_EQ(heard_.Why(), NarrationEnd::Unplayable);
+  EXPECT_EQ(heard_.Index(), 1);
+
+  // A WAV clip, then the Ogg one: the WAV is heard before the Ogg is handed back.
+  std::vector<AudioClip> mixed = {Clips(1)[0], Clips(3)[0], Clips(2)[0]};
+  heard_.Reset();
+  ASSERT_TRUE(player.Play(mixed, 0));
+  ASSERT_TRUE(heard_.WaitEnd());
+  EXPECT_EQ(heard_.Fragments(), std::vector<int>{0});
+  EXPECT_EQ(heard_.Why(), NarrationEnd::Unplayable);
+  EXPECT_EQ(heard_.Index(), 1);
+  heard_.Reset();
+  ASSERT_TRUE(player.Play(mixed, 2));
+  ASSERT_TRUE(heard_.WaitEnd());
+  EXPECT_EQ(heard_.Fragments(), std::vector<int>{2});
+  EXPECT_EQ(heard_.Why(), NarrationEnd::Finished);
+
+  const std::string log = Log();
+  const size_t first = log.find("aani3.ogg cannot be played");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot be played", first + 20), std::string::npos) << "logged more than once:\n" << log;
+}
+
+TEST_F(NarrationPlayerTest, StopSilencesAtOnceAndNextAndPreviousMoveByFragment) {
+  // A paced output: the clips take their real time.
+  auto output = AudioOutput::Create("null");
+  CNarrationPlayer player(*output, book_.OpenFilesAgain());
+  player.SetEvents(heard_.Events());
+  std::vector<AudioClip> clips = Clips(1);
+  clips.insert(clips.end(), Clips(2).begin(), Clips(2).end());
+  ASSERT_TRUE(player.Play(clips, 0));
+  EXPECT_TRUE(player.IsPlaying());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(player.Current(), 0);
+  ASSERT_TRUE(player.Next());
+  EXPECT_EQ(player.Current(), 1);
+  ASSERT_TRUE(player.Next());
+  ASSERT_TRUE(player.Previous());
+  EXPECT_EQ(player.Current(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  player.Stop();
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_TRUE(output->IsIdle());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(heard_.Ended()) << "an end was told after Stop";
+  // The fragments skipped at once may not have begun; the first and the last were heard.
+  const std::vector<int> fragments = heard_.Fragments();
+  ASSERT_GE(fragments.size(), 2u);
+  EXPECT_EQ(fragments.front(), 0);
+  EXPECT_EQ(fragments.back(), 1);
+
+  ASSERT_TRUE(player.Play(clips, 3));
+  EXPECT_FALSE(player.Next()) << "past the last fragment";
+  EXPECT_EQ(player.Current(), 3);
+  ASSERT_TRUE(player.Play(clips, 0));
+  EXPECT_FALSE(player.Previous()) << "before the first fragment";
+  player.Stop();
+  EXPECT_FALSE(player.Play(clips, 4));
+  EXPECT_FALSE(player.Play(clips, -1));
+  EXPECT_FALSE(player.IsPlaying());
+}
+
+}  // namespace
+}  // namespace rv
