@@ -15,11 +15,14 @@
 
 #include "cli/cli_book.h"
 #include "cli/cli_command.h"
+#include "cli/cli_settings.h"
 #include "cli/cli_speech_log.h"
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/book/book.h"
+#include "core/book/narration_clip.h"
+#include "core/book/narration_settings.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/memory_text_control.h"
@@ -166,11 +169,20 @@ void LoadLanguage() {
   if (module->Load(ProgramFolder() + kDefaultLangFileName)) SetLangModule(module);
 }
 
-void WaitForSilence(int maxMs) {
+void WaitForSilence(int maxMs, const std::function<bool()>& stop = nullptr) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-  while (IsSynthSpeaking() && std::chrono::steady_clock::now() < until) {
+  while (IsSynthSpeaking() && std::chrono::steady_clock::now() < until && !(stop && stop())) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+// The end of the publication or book: reading stops and says so.
+void EndOfPublication(CReadingController& controller) {
+  SetContinuousMode(false);
+  controller.StopReading();
+  const std::string end = LangString(kStrPublicationEnd);
+  std::printf("# %s\n", end.empty() ? "(end)" : end.c_str());
+  SpeakResourceString(kStrPublicationEnd);
 }
 
 // What read goes through: a publication's articles in order, or a book's articles in reading
@@ -210,8 +222,23 @@ bool BookSource(CBook& book, const std::string& path, ReadSource& source) {
   return true;
 }
 
-int RunRead(const Args& args) {
-  if (args.empty() || args.size() > 2) return Fail("read: usage: read FILE.rvf|BOOK [ARTICLE]");
+// Whether a book's recorded narration plays: on unless --synth or [Kirjat] Narration=0; the
+// user's settings also give its tempo.
+bool NarrationOn(bool synth, int& tempo) {
+  std::string error;
+  if (!UseUserSettings(error)) std::fprintf(stderr, "ravika-cli: %s\n", error.c_str());
+  tempo = ReadNarrationTempo();
+  return !synth && NarrationWanted();
+}
+
+int RunRead(const Args& all) {
+  Args args;
+  bool synth = false;
+  for (const std::string& a : all) {
+    if (a == "--synth") synth = true;
+    else args.push_back(a);
+  }
+  if (args.empty() || args.size() > 2) return Fail("read: usage: read FILE.rvf|BOOK [ARTICLE] [--synth]");
   int number = 1;
   if (args.size() == 2 && !ParseArticleNumber(args[1], number)) {
     return Fail("read: the article number must be 1 or more");
@@ -226,6 +253,8 @@ int RunRead(const Args& args) {
                 std::to_string(source.count) + " articles");
   }
   if (isBook && args.size() == 1) number = std::max(1, book.NextLinearArticle(0));
+  int tempo = kNarrationTempoNormal;
+  const bool narrate = isBook && NarrationOn(synth, tempo);
   LoadExceptions();
   LoadLanguage();
 
@@ -252,6 +281,21 @@ int RunRead(const Args& args) {
     source.article(number, title, text);
     std::printf("# %d: %s\n", number, title.c_str());
     std::fflush(stdout);
+    if (narrate && !book.ArticleAt(number - 1)->clips.empty()) {
+      const auto speak = [&](int start, int end, const std::u16string& fragment) {
+        host.start = start;
+        host.end = end;
+        speech.SpeakString(fragment, false);
+        WaitForSilence(60000, [] { return g_interrupted != 0; });
+      };
+      if (!PlayNarration(book, number, tempo, speak, [] { return g_interrupted != 0; })) break;
+      number = source.next(number);
+      if (number == 0) {
+        EndOfPublication(controller);
+        break;
+      }
+      continue;
+    }
     control.SetTextUtf8(text);
     host.finished = -1;
     if (!controller.StartReading()) {
@@ -265,12 +309,7 @@ int RunRead(const Args& args) {
     if (g_interrupted || host.finished != 0) break;
     number = source.next(number);
     if (number == 0) {
-      // The end of the publication: reading stops and says so.
-      SetContinuousMode(false);
-      controller.StopReading();
-      const std::string end = LangString(kStrPublicationEnd);
-      std::printf("# %s\n", end.empty() ? "(end)" : end.c_str());
-      SpeakResourceString(kStrPublicationEnd);
+      EndOfPublication(controller);
       break;
     }
   }
@@ -290,7 +329,7 @@ const Registrar kSentences({"sentences",
                             "finds them: start, end, text",
                             RunSentences});
 const Registrar kRead({"read",
-                       "read FILE.rvf|BOOK [N]       read a publication or a book aloud from article N on",
+                       "read FILE.rvf|BOOK [N] [--synth]  read a publication or a book aloud from article N on; a book's recorded narration plays unless --synth or [Kirjat] Narration=0",
                        RunRead});
 
 }  // namespace

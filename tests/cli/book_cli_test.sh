@@ -89,6 +89,39 @@ $got"
 got=$("$cli" read "$books/daisy-teksti" 3) || fail "read of DAISY exited with $?"
 case $got in "# 3: Kolmas osa"*"Kolmannen osan teksti."*) ;; *) fail "read of DAISY: $got" ;; esac
 
+# A book with narration plays its clips, each printed with the text it speaks; the clips in a
+# format the program does not play are spoken instead. --synth, or [Kirjat] Narration=0, speaks
+# every article.
+got=$("$cli" read "$books/daisy-aani") || fail "read of the narrated book exited with $?"
+want="# 1: Ensimmäinen osa
+0	16	clip aani1.wav 0.000-1.000
+16	40	clip aani1.wav 1.000-2.000
+# 2: Toinen osa
+0	11	clip aani2.mp3 0.000-1.000
+11	30	clip aani2.mp3 1.000-2.000
+# 3: Kolmas osa
+0	11	Kolmas osa
+11	33	Kolmannen osan teksti.
+# Julkaisun loppu. Tämä on viimeinen artikkeli."
+[ "$got" = "$want" ] || fail "read with narration: got
+$got"
+got=$("$cli" read "$books/daisy-aani" 2 --synth) || fail "read --synth exited with $?"
+want="# 2: Toinen osa
+0	11	Toinen osa\\r
+11	30	Toisen osan teksti.
+# 3: Kolmas osa
+0	11	Kolmas osa\\r
+11	33	Kolmannen osan teksti.
+# Julkaisun loppu. Tämä on viimeinen artikkeli."
+[ "$got" = "$want" ] || fail "read --synth: got
+$got"
+ini="$XDG_DATA_HOME/VSA/RavikaUni/ravika.ini"
+grep -q '^Narration=1' "$ini" || fail "no [Kirjat] Narration in $ini"
+sed -i 's/^Narration=1/Narration=0/' "$ini"
+got=$("$cli" read "$books/daisy-aani" 2) || fail "read with Narration=0 exited with $?"
+case $got in *clip*) fail "Narration=0 played clips: $got" ;; esac
+case $got in *"Toisen osan teksti."*) ;; *) fail "Narration=0 did not speak: $got" ;; esac
+
 # Failures name the book or the number.
 "$cli" toc "$work/puuttuu.epub" 2>"$work/err" >/dev/null && fail "a missing book succeeded"
 grep -q "puuttuu.epub" "$work/err" || fail "the message does not name the book: $(cat "$work/err")"

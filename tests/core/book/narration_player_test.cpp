@@ -15,6 +15,7 @@
 #include "book_test_support.h"
 #include "core/book/book.h"
 #include "core/book/narration_test_support.h"
+#include "core/book/narration_text.h"
 #include "core/speech/audio_output.h"
 #include "core/speech/wav_file.h"
 
@@ -190,6 +191,31 @@ TEST_F(NarrationPlayerTest, StopSilencesAtOnceAndNextAndPreviousMoveByFragment) 
   EXPECT_FALSE(player.Play(clips, 4));
   EXPECT_FALSE(player.Play(clips, -1));
   EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST_F(NarrationPlayerTest, EachFragmentHasTheRangeOfTextItSpeaks) {
+  struct Case {
+    int article;
+    std::vector<std::pair<int, int>> ranges;
+  } cases[] = {{1, {{0, 16}, {16, 40}}}, {2, {{0, 11}, {11, 30}}}, {3, {{0, 11}, {11, 33}}}};
+  for (const Case& c : cases) {
+    std::vector<NarrationRange> ranges;
+    std::string text;
+    ASSERT_TRUE(NarrationRanges(book_, c.article, ranges, text));
+    ASSERT_EQ(ranges.size(), c.ranges.size()) << c.article;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(std::make_pair(ranges[i].start, ranges[i].end), c.ranges[i]) << c.article << " " << i;
+    }
+  }
+  // A book of audio only: its fragments show no text.
+  CBook audioOnly;
+  ASSERT_TRUE(audioOnly.Open(test::WriteFolder(dir_, "kuunneltava", test::DaisyAudioFiles())));
+  std::vector<NarrationRange> ranges;
+  std::string text;
+  ASSERT_TRUE(NarrationRanges(audioOnly, 1, ranges, text));
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_EQ(ranges[0].start, -1);
+  EXPECT_EQ(ranges[1].end, -1);
 }
 
 }  // namespace

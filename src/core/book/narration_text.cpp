@@ -1,0 +1,32 @@
+#include "core/book/narration_text.h"
+
+#include "core/base/text_convert.h"
+#include "core/book/book.h"
+
+namespace rv {
+
+bool NarrationRanges(CBook& book, int n, std::vector<NarrationRange>& ranges, std::string& text) {
+  ExtractedText extracted;
+  if (!book.ReadArticleText(n, extracted)) return false;
+  const std::vector<AudioClip>& clips = book.ArticleAt(n - 1)->clips;
+  const int length = static_cast<int>(Utf8ToUtf16(extracted.text).size());
+  ranges.assign(clips.size(), NarrationRange());
+  for (size_t i = 0; i < clips.size(); ++i) {
+    const TextMark* mark = clips[i].textId.empty() ? nullptr : extracted.Anchor(clips[i].textId);
+    if (mark != nullptr) ranges[i].start = mark->offset;
+  }
+  for (size_t i = 0; i < clips.size(); ++i) {
+    if (ranges[i].start < 0) continue;
+    ranges[i].end = length;
+    for (size_t j = i + 1; j < clips.size(); ++j) {
+      if (ranges[j].start > ranges[i].start) {
+        ranges[i].end = ranges[j].start;
+        break;
+      }
+    }
+  }
+  text = std::move(extracted.text);
+  return true;
+}
+
+}  // namespace rv

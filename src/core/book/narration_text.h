@@ -1,0 +1,25 @@
+// Where each fragment of an article's narration lies in the article's text: the part the reading
+// view highlights while the fragment is heard, and the text said with speech for a fragment
+// whose audio cannot be played.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rv {
+
+class CBook;
+
+// UTF-16 code units in the article's text (as the reading view counts positions); both -1 when
+// the fragment's text is not in the article (a book of audio only).
+struct NarrationRange {
+  int start = -1;
+  int end = -1;
+};
+
+// One range per clip of article n (1-based): from the clip's text id to the next clip's text
+// that begins later, the last to the end of the text. `text` gets the article's text (UTF-8).
+// False when the article cannot be read.
+bool NarrationRanges(CBook& book, int n, std::vector<NarrationRange>& ranges, std::string& text);
+
+}  // namespace rv
