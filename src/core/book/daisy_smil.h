@@ -1,5 +1,6 @@
-// A DAISY 2.02 SMIL file: its par elements in playing order, each with the text fragment it
-// shows and the audio clips it plays. Audio outside any par counts as a par of its own.
+// A SMIL file (DAISY 2.02, or an EPUB 3 media overlay): its par elements in playing order, each
+// with the text fragment it shows and the audio clips it plays. Audio outside any par counts as
+// a par of its own.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "core/book/book_readers.h"
 #include "core/book/book_texts.h"
+#include "core/book/daisy_smil.h"
 #include "core/book/epub_nav.h"
 #include "core/book/epub_package.h"
 #include "core/log/log.h"
@@ -28,6 +29,27 @@ bool ReadNavigation(IBookFiles& files, const PackageDocument& package, Navigatio
     LogLine("CBK:Epub, NCX %s cannot be read", item->path.c_str());
   }
   return false;
+}
+
+// The narration of a spine item from its media overlay: the clips of every par that shows text
+// of this document, in playing order. A SMIL that cannot be read leaves the item without one.
+std::vector<AudioClip> OverlayClips(IBookFiles& files, const PackageDocument& package, const ManifestItem& item) {
+  std::vector<AudioClip> clips;
+  if (item.mediaOverlay.empty()) return clips;
+  const ManifestItem* overlay = package.ItemById(item.mediaOverlay);
+  std::string bytes;
+  std::string error;
+  SmilDocument smil;
+  if (overlay == nullptr || !files.Read(overlay->path, bytes, error) || !ParseSmil(bytes, overlay->path, smil)) {
+    LogLine("CBK:Epub, media overlay %s of %s cannot be read; the text is read with speech", item.mediaOverlay.c_str(),
+            item.path.c_str());
+    return clips;
+  }
+  for (const SmilPar& par : smil.pars) {
+    if (!par.textPath.empty() && par.textPath != item.path) continue;
+    clips.insert(clips.end(), par.clips.begin(), par.clips.end());
+  }
+  return clips;
 }
 
 }  // namespace
@@ -92,6 +114,7 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
     BookArticle article;
     article.href = item->path;
     article.linear = ref.linear;
+    article.clips = OverlayClips(*files, package, *item);
     out.articles.push_back(std::move(article));
     articleOfPath[item->path] = static_cast<int>(out.articles.size());
   }

@@ -93,6 +93,7 @@ bool ParsePackage(std::string_view bytes, const std::string& packagePath, Packag
     m.id = Attr(item, "id");
     m.mediaType = Attr(item, "media-type");
     m.properties = Attr(item, "properties");
+    m.mediaOverlay = Attr(item, "media-overlay");
     std::string fragment;
     if (!ResolveHref(packagePath, Attr(item, "href"), m.path, fragment)) {
       LogLine("CBK:Package, manifest item %s leads out of the book; left out", m.id.c_str());

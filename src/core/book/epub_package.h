@@ -17,6 +17,7 @@ struct ManifestItem {
   std::string path;  // inside the book
   std::string mediaType;
   std::string properties;
+  std::string mediaOverlay;  // id of the SMIL item that narrates this one (EPUB 3 media overlays)
 };
 
 struct SpineItem {
