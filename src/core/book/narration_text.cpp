@@ -29,4 +29,17 @@ bool NarrationRanges(CBook& book, int n, std::vector<NarrationRange>& ranges, st
   return true;
 }
 
+int NarrationFragmentAt(const std::vector<NarrationRange>& ranges, int offset) {
+  int found = 0;
+  int foundStart = -1;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    // Clips that share a text begin with the first of them.
+    if (ranges[i].start >= 0 && ranges[i].start <= offset && ranges[i].start > foundStart) {
+      found = static_cast<int>(i);
+      foundStart = ranges[i].start;
+    }
+  }
+  return found;
+}
+
 }  // namespace rv

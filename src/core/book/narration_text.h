@@ -22,4 +22,8 @@ struct NarrationRange {
 // False when the article cannot be read.
 bool NarrationRanges(CBook& book, int n, std::vector<NarrationRange>& ranges, std::string& text);
 
+// The fragment to play from when reading starts at `offset` of the text (the caret, a bookmark,
+// the last position): the last fragment whose text begins at or before it, else the first.
+int NarrationFragmentAt(const std::vector<NarrationRange>& ranges, int offset);
+
 }  // namespace rv

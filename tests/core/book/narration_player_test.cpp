@@ -207,6 +207,11 @@ TEST_F(NarrationPlayerTest, EachFragmentHasTheRangeOfTextItSpeaks) {
       EXPECT_EQ(std::make_pair(ranges[i].start, ranges[i].end), c.ranges[i]) << c.article << " " << i;
     }
   }
+  // Reading from a place in the text starts from the fragment that holds it.
+  const std::vector<NarrationRange> shared = {{0, 10}, {0, 10}, {10, 20}, {-1, -1}, {20, 30}};
+  const std::pair<int, int> starts[] = {{0, 0}, {5, 0}, {10, 2}, {19, 2}, {25, 4}, {99, 4}, {-3, 0}};
+  for (const auto& [offset, fragment] : starts) EXPECT_EQ(NarrationFragmentAt(shared, offset), fragment) << offset;
+
   // A book of audio only: its fragments show no text.
   CBook audioOnly;
   ASSERT_TRUE(audioOnly.Open(test::WriteFolder(dir_, "kuunneltava", test::DaisyAudioFiles())));
