@@ -29,7 +29,7 @@ class FolderBookFiles : public IBookFiles {
     return names;
   }
 
-  bool Read(const std::string& path, std::string& out, std::string& error) override {
+  bool ReadAtMost(const std::string& path, size_t limit, std::string& out, std::string& error) override {
     const fs::path file = Locate(path);
     if (file.empty()) {
       error = BookPartMissingText(path);
@@ -41,7 +41,7 @@ class FolderBookFiles : public IBookFiles {
       error = BookPartUnreadableText(path);
       return false;
     }
-    if (size > kBookFileLimit) {
+    if (size > limit) {
       LogLine("CBK:Folder, %s is %llu bytes, over the limit", path.c_str(),
               static_cast<unsigned long long>(size));
       error = BookPartTooLargeText(path);

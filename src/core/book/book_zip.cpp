@@ -34,7 +34,7 @@ class ZipBookFiles : public IBookFiles {
     return names;
   }
 
-  bool Read(const std::string& path, std::string& out, std::string& error) override {
+  bool ReadAtMost(const std::string& path, size_t limit, std::string& out, std::string& error) override {
     const auto it = index_.find(path);
     if (it == index_.end()) {
       error = BookPartMissingText(path);
@@ -43,7 +43,7 @@ class ZipBookFiles : public IBookFiles {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip_, it->second, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size > kBookFileLimit) {
+        st.size > limit) {
       LogLine("CBK:Zip, %s is %llu bytes expanded, over the limit", path.c_str(),
               static_cast<unsigned long long>(st.size));
       error = BookPartTooLargeText(path);
@@ -68,7 +68,7 @@ class ZipBookFiles : public IBookFiles {
         break;
       }
       if (got == 0) break;
-      if (data.size() + static_cast<size_t>(got) > kBookFileLimit) {
+      if (data.size() + static_cast<size_t>(got) > limit) {
         LogLine("CBK:Zip, %s expands over the limit", path.c_str());
         error = BookPartTooLargeText(path);
         ok = false;

@@ -99,7 +99,7 @@ bool CNarrationPlayer::Fetch(const std::string& src, std::shared_ptr<const std::
     cachedBytes_.reset();
     cachedSrc_.clear();
     std::string data;
-    if (files_ == nullptr || !files_->Read(src, data, error)) return false;
+    if (files_ == nullptr || !files_->ReadAtMost(src, kBookAudioFileLimit, data, error)) return false;
     cachedBytes_ = std::make_shared<const std::string>(std::move(data));
     cachedSrc_ = src;
   }

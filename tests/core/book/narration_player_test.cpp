@@ -154,6 +154,31 @@ TEST_F(NarrationPlayerTest, AFragmentInAnotherFormatIsHandedBackForSpeechWithOne
   EXPECT_EQ(log.find("cannot be played", first + 20), std::string::npos) << "logged more than once:\n" << log;
 }
 
+TEST_F(NarrationPlayerTest, AnAudioFileLongerThanAnyTextFileOfTheBookStillPlays) {
+  // The book's WAV with an hour's worth of bytes after its tones: over the limit of a text file.
+  std::string wav = test::FileBytes(test::BookFixture("daisy-aani/aani1.wav"));
+  const size_t size = kBookFileLimit + 1024 * 1024;
+  const std::uint32_t data = static_cast<std::uint32_t>(size - 44);
+  for (int i = 0; i < 4; ++i) wav[40 + i] = static_cast<char>((data >> (8 * i)) & 0xFF);
+  wav.resize(size, '\0');
+  for (const char* name : {"ncc.html", "sisalto.html", "osa1.smil", "osa2.smil", "osa3.smil"}) {
+    dir_.Write(std::string("pitka/") + name, test::FileBytes(test::BookFixture(std::string("daisy-aani/") + name)));
+  }
+  dir_.Write("pitka/aani1.wav", wav);
+  CBook book;
+  ASSERT_TRUE(book.Open(dir_.File("pitka"))) << book.LastError();
+  std::string bytes;
+  std::string error;
+  ASSERT_FALSE(book.OpenFilesAgain()->Read("aani1.wav", bytes, error));
+  auto output = AudioOutput::Create("file-fast:" + dir_.File("ulos.wav"));
+  CNarrationPlayer player(*output, book.OpenFilesAgain());
+  player.SetEvents(heard_.Events());
+  ASSERT_TRUE(player.Play(book.ArticleAt(0)->clips, 0));
+  ASSERT_TRUE(heard_.WaitEnd());
+  EXPECT_EQ(heard_.Why(), NarrationEnd::Finished);
+  EXPECT_EQ(heard_.Fragments(), (std::vector<int>{0, 1}));
+}
+
 TEST_F(NarrationPlayerTest, StopSilencesAtOnceAndNextAndPreviousMoveByFragment) {
   // A paced output: the clips take their real time.
   auto output = AudioOutput::Create("null");
