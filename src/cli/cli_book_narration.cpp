@@ -47,13 +47,6 @@ class EventQueue {
   std::deque<Event> events_;
 };
 
-std::u16string FragmentText(const std::u16string& text, const NarrationRange& r) {
-  if (r.start < 0 || r.end <= r.start || static_cast<size_t>(r.end) > text.size()) return {};
-  std::u16string part = text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
-  while (!part.empty() && (part.back() == u'\n' || part.back() == u'\r' || part.back() == u' ')) part.pop_back();
-  return part;
-}
-
 }  // namespace
 
 bool PlayNarration(CBook& book, int n, int tempo, const SpeakFragment& speak,
@@ -85,13 +78,8 @@ bool PlayNarration(CBook& book, int n, int tempo, const SpeakFragment& speak,
         continue;
       }
       if (e.why == NarrationEnd::Finished) return true;
-      // A fragment left to speech: its text, once for clips that share it; a book of audio
-      // only has the heading to say for its first fragment.
-      const bool sameAsBefore = e.index > 0 && ranges[static_cast<size_t>(e.index - 1)].start == range.start &&
-                                range.start >= 0;
-      std::u16string said = FragmentText(text16, range);
-      if (said.empty() && e.index == 0) said = Utf8ToUtf16(article.title);
-      if (!sameAsBefore && !said.empty()) speak(range.start, range.end, said);
+      const std::u16string said = NarrationSpokenText(text16, ranges, e.index, article.title);
+      if (!said.empty()) speak(range.start, range.end, said);
       if (stopRequested()) return false;
       if (e.index + 1 >= static_cast<int>(clips.size())) return true;
       player.Play(clips, e.index + 1);

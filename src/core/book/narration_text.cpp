@@ -42,4 +42,17 @@ int NarrationFragmentAt(const std::vector<NarrationRange>& ranges, int offset) {
   return found;
 }
 
+std::u16string NarrationSpokenText(const std::u16string& text, const std::vector<NarrationRange>& ranges, int i,
+                                   const std::string& title) {
+  if (i < 0 || i >= static_cast<int>(ranges.size())) return {};
+  const NarrationRange& r = ranges[static_cast<size_t>(i)];
+  if (i > 0 && r.start >= 0 && ranges[static_cast<size_t>(i - 1)].start == r.start) return {};
+  if (r.start < 0 || r.end <= r.start || static_cast<size_t>(r.end) > text.size()) {
+    return i == 0 ? Utf8ToUtf16(title) : std::u16string();
+  }
+  std::u16string part = text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
+  while (!part.empty() && (part.back() == u'\n' || part.back() == u'\r' || part.back() == u' ')) part.pop_back();
+  return part;
+}
+
 }  // namespace rv

@@ -26,4 +26,11 @@ bool NarrationRanges(CBook& book, int n, std::vector<NarrationRange>& ranges, st
 // the last position): the last fragment whose text begins at or before it, else the first.
 int NarrationFragmentAt(const std::vector<NarrationRange>& ranges, int offset);
 
+// What is said with speech for fragment `i` when its audio cannot be played: its text without
+// the line end (`text` is the article's text in UTF-16); the article's title for the first
+// fragment of a book of audio only; nothing when fragment i - 1 has the same text (it was heard
+// or said already).
+std::u16string NarrationSpokenText(const std::u16string& text, const std::vector<NarrationRange>& ranges, int i,
+                                   const std::string& title);
+
 }  // namespace rv

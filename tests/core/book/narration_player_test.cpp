@@ -237,6 +237,15 @@ TEST_F(NarrationPlayerTest, EachFragmentHasTheRangeOfTextItSpeaks) {
   const std::pair<int, int> starts[] = {{0, 0}, {5, 0}, {10, 2}, {19, 2}, {25, 4}, {99, 4}, {-3, 0}};
   for (const auto& [offset, fragment] : starts) EXPECT_EQ(NarrationFragmentAt(shared, offset), fragment) << offset;
 
+  // A fragment that cannot be played is said by its own text, once for clips that share it.
+  const std::u16string article = u"Otsikko\nEnsimmäinen lause. Toinen.\n";
+  const std::vector<NarrationRange> said = {{0, 8}, {8, 27}, {8, 27}, {27, 35}, {-1, -1}};
+  const std::pair<int, std::u16string> spoken[] = {
+      {0, u"Otsikko"}, {1, u"Ensimmäinen lause."}, {2, u""}, {3, u"Toinen."}, {4, u""}, {5, u""}};
+  for (const auto& [i, want] : spoken) EXPECT_EQ(NarrationSpokenText(article, said, i, "Luku"), want) << i;
+  EXPECT_EQ(NarrationSpokenText(article, {{-1, -1}, {-1, -1}}, 0, "Luku"), u"Luku");
+  EXPECT_EQ(NarrationSpokenText(article, {{-1, -1}, {-1, -1}}, 1, "Luku"), u"");
+
   // A book of audio only: its fragments show no text.
   CBook audioOnly;
   ASSERT_TRUE(audioOnly.Open(test::WriteFolder(dir_, "kuunneltava", test::DaisyAudioFiles())));
