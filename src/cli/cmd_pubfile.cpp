@@ -156,7 +156,10 @@ int Pack(const Args& args) {
   return 0;
 }
 
-const Registrar kInfo({"info", "info FILE [--dos]     identity, header class and counts of a publication, or the title, author and counts of a book (.epub, DAISY folder or ncc.html)", Info});
+const Registrar kInfo({"info",
+                        "info FILE [--dos]     identity, header class and counts of a publication, or the "
+                        "title, author and counts of a book (.epub, DAISY folder or ncc.html)",
+                        Info});
 const Registrar kToc({"toc", "toc FILE [--dos]      table of contents (a book's navigation) with article numbers", Toc});
 const Registrar kCat({"cat", "cat FILE N [--dos]    text of article N of a publication or a book (UTF-8)", Cat});
 const Registrar kPack({"pack", "pack SOURCE OUT.rvf [--encoding=utf-8|8-bit|two-section]  make a publication", Pack});

@@ -329,7 +329,8 @@ const Registrar kSentences({"sentences",
                             "finds them: start, end, text",
                             RunSentences});
 const Registrar kRead({"read",
-                       "read FILE.rvf|BOOK [N] [--synth]  read a publication or a book aloud from article N on (a book's recorded narration plays unless --synth or [Kirjat] Narration=0)",
+                       "read FILE.rvf|BOOK [N] [--synth]  read a publication or a book aloud from article N "
+                       "on (a book's recorded narration plays unless --synth or [Kirjat] Narration=0)",
                        RunRead});
 
 }  // namespace

@@ -261,7 +261,9 @@ ClipStatus DecodeClip(const std::string& bytes, const std::string& name, double 
   if (status != ClipStatus::Ok) return status;
   out.clear();
   std::int16_t buffer[4096];
-  while (const size_t n = decoder.Read(buffer, sizeof buffer / sizeof buffer[0])) out.insert(out.end(), buffer, buffer + n);
+  while (const size_t n = decoder.Read(buffer, sizeof buffer / sizeof buffer[0])) {
+    out.insert(out.end(), buffer, buffer + n);
+  }
   return ClipStatus::Ok;
 }
 
