@@ -47,6 +47,8 @@ bool CNarrationPlayer::IsPlaying() const {
 }
 
 bool CNarrationPlayer::Play(const std::vector<AudioClip>& clips, int from) {
+  // From inside the worker's own event a new worker cannot be started.
+  if (worker_.joinable() && worker_.get_id() == std::this_thread::get_id()) return false;
   Stop();
   if (from < 0 || from >= static_cast<int>(clips.size())) return false;
   clips_ = clips;
