@@ -191,7 +191,10 @@ ClipStatus CClipDecoder::Open(std::shared_ptr<const std::string> bytes, const st
   if (sonic_ != nullptr) sonicDestroyStream(sonic_);
   sonic_ = nullptr;
   flushed_ = false;
-  if (bytes == nullptr || begin < 0 || (end >= 0 && end < begin)) {
+  // No recording is longer than this; times beyond it would overflow a count of samples.
+  constexpr double kLongestSeconds = 1e7;
+  if (end > kLongestSeconds) end = -1;
+  if (bytes == nullptr || !(begin >= 0 && begin <= kLongestSeconds) || (end >= 0 && end < begin)) {
     error = name + ": no such clip";
     return ClipStatus::Unreadable;
   }

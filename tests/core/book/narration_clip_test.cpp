@@ -56,6 +56,14 @@ TEST(NarrationClipTest, DecodesTheRangeOfAWavAndAnMp3AtTheOutputRate) {
   }
 }
 
+TEST(NarrationClipTest, AnEndPastAnyRecordingPlaysToTheEndOfTheFile) {
+  const std::string bytes = test::FileBytes(test::BookFixture("daisy-aani/aani2.mp3"));
+  std::vector<std::int16_t> samples;
+  std::string error;
+  ASSERT_EQ(DecodeClip(bytes, "aani2.mp3", 1.5, 1e30, 100, kRate, samples, error), ClipStatus::Ok) << error;
+  EXPECT_NEAR(static_cast<double>(samples.size()) / kRate, 0.5, 0.03);
+}
+
 TEST(NarrationClipTest, TempoChangesTheLengthButNotThePitch) {
   for (const char* file : {"aani1.wav", "aani2.mp3"}) {
     const std::string bytes = test::FileBytes(test::BookFixture(std::string("daisy-aani/") + file));
@@ -114,6 +122,7 @@ TEST(NarrationClipTest, OtherFormatsAndDamagedClipsAreLeftToSpeech) {
       {"aani1.wav", wav.substr(0, 40), 0, 1, ClipStatus::Unreadable},  // cut before its data
       {"aani1.wav", wav, 5, 6, ClipStatus::Unreadable},                 // after the file's end
       {"aani1.wav", wav, 1, 0.5, ClipStatus::Unreadable},               // ends before it begins
+      {"aani1.wav", wav, 1e30, -1, ClipStatus::Unreadable},              // begins past any recording
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
