@@ -1,5 +1,5 @@
-// Test doubles of the shell: prompts that answer without a person, and a speech engine that
-// records what it was asked to say.
+// Test doubles of the shell: prompts that answer without a person, and (from fake_engine.h) a
+// speech engine that records what it was asked to say.
 #pragma once
 
 #include <QApplication>
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/speech/synte.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
+#include "support/fake_engine.h"
 #include "ui/framework/prompts.h"
 
 namespace rv::test {
@@ -88,66 +88,6 @@ class FakePrompts : public IPrompts {
   QString chosenFolder;
   std::function<int(QDialog&)> onExec;
 };
-
-// Records every utterance; reports start and end at once, as a fast engine would.
-class FakeEngine : public CSynteEngine {
- public:
-  struct Log {
-    std::mutex lock;
-    std::vector<std::u16string> spoken;
-    std::vector<int> speeds;
-    bool failInit = false;
-  };
-  FakeEngine(ISynteEvent* events, std::shared_ptr<Log> log)
-      : CSynteEngine({10, 20, 30}, {10, 20, 30}), events_(events), log_(std::move(log)) {}
-  HRESULT Init() override { return Init2(std::string()); }
-  HRESULT Init2(const std::string& name) override {
-    std::lock_guard<std::mutex> g(log_->lock);
-    name_ = name.empty() ? "Testiääni" : name;
-    return log_->failInit ? E_FAIL : S_OK;
-  }
-  HRESULT GetName(std::string& name) override { name = name_; return S_OK; }
-  void Stop(int) override {}
-  HRESULT IsSpeaking(int& speaking) override { speaking = 0; return S_OK; }
-  HRESULT SpeedSet(int speed) override {
-    if (speed != m_speedScale.Clamp(speed)) return E_INVALIDARG;
-    m_nSpeed = speed;
-    std::lock_guard<std::mutex> g(log_->lock);
-    log_->speeds.push_back(speed);
-    return S_OK;
-  }
-  HRESULT SpeedGet(int& speed) override { speed = m_nSpeed; return S_OK; }
-  HRESULT PitchSet(int pitch) override {
-    if (pitch != m_pitchScale.Clamp(pitch)) return E_INVALIDARG;
-    m_nPitch = pitch;
-    return S_OK;
-  }
-  HRESULT Release() override { return S_OK; }
-  void Inc() override { if (m_nSpeed < m_speedScale.max) ++m_nSpeed; }
-  void Dec() override { if (m_nSpeed > m_speedScale.min) --m_nSpeed; }
-  void GetPauseTag(std::u16string& tag, int) override { tag.clear(); }
-  void GetSpeedTag(std::u16string& tag, int) override { tag.clear(); }
-  HRESULT SpeakText(const std::u16string& text, bool) override {
-    {
-      std::lock_guard<std::mutex> g(log_->lock);
-      log_->spoken.push_back(text);
-    }
-    events_->OnSpeechEvent(false);
-    events_->OnSpeechEvent(true);
-    return S_OK;
-  }
-
- private:
-  ISynteEvent* events_;
-  std::shared_ptr<Log> log_;
-  std::string name_;
-};
-
-inline void InstallFakeEngines(CSynteHandler& handler, const std::shared_ptr<FakeEngine::Log>& log) {
-  for (int kind = 0; kind <= 2; ++kind) {
-    handler.SetEngineFactory(kind, [log](ISynteEvent* events) { return std::make_unique<FakeEngine>(events, log); });
-  }
-}
 
 // Waits (handling events) until `done` or 5 seconds.
 inline bool WaitFor(const std::function<bool()>& done) {
