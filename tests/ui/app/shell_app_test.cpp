@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <atomic>
 #include <thread>
 
@@ -38,6 +37,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/speech/select_synth.h"
 #include "core/settings/setting_access.h"
+#include "support/fresh_user.h"
 #include "support/speech_service_standin.h"
 #include "support/ui_test_support.h"
 #include "core/shell/command_ids.h"
@@ -63,15 +63,13 @@ class ShellApp : public ::testing::Test {
  protected:
   void SetUp() override {
     test::TestApp();
-    char pattern[] = "/tmp/ravika-shell-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("RAVIKA_INSTANCE", ("test-" + std::to_string(getpid())).c_str(), 1);
-    userFolder_ = root_ + "/data/VSA/RavikaUni/";
+    user_ = std::make_unique<test::FreshUser>("shell");
+    root_ = user_->root();
+    userFolder_ = user_->userFolder();
   }
   void TearDown() override {
     app_.reset();
-    std::filesystem::remove_all(root_);
+    user_.reset();
   }
   // Starts the application; templates come from `templates`.
   bool Start(std::vector<std::string> args = {}, TemplateFactories templates = {}) {
@@ -98,6 +96,7 @@ class ShellApp : public ::testing::Test {
     return out;
   }
 
+  std::unique_ptr<test::FreshUser> user_;
   std::string root_;
   std::string userFolder_;
   FakePrompts prompts_;
