@@ -17,6 +17,7 @@
 #include "core/lang/lang_resource.h"
 #include "core/base/paths.h"
 #include "core/shell/command_ids.h"
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_ids.h"
 
 namespace rv {
@@ -235,19 +236,19 @@ TEST_F(FinnishModule, ToolBarButtonsHaveAPromptAndATip) {
 
 TEST_F(FinnishModule, DialogsLabelTheControlsTheProgramUses) {
   const std::map<int, std::vector<int>> kDialogs = {
-      {101, {229, 210, 230, 231, 232, 1}},  // about
-      {103, {203, 2}},                      // progress
-      {104, {201, 1}},                      // information
-      {105, {211, 227, 1, 2}},              // program settings
-      {106, {204, 1, 2}},                   // voice chooser
-      {107, {207, 205, 1, 2}},              // folder chooser
-      {108, {208, 209, 1, 2}},              // speech settings
-      {109, {217, 1, 2}},                   // add bookmark
-      {110, {219, 1, 2}},                   // delete bookmarks
-      {111, {202, 216, 218, 1, 2}},         // find
-      {112, {222, 221, 207, 225, 205, 1, 2}},  // archive an article
-      {113, {239, 224, 226, 1, 2}},         // search folders
-      {144, {1004, 1, 2}},                  // update offer
+      {kDlgAbout, {229, 210, 230, 231, 232, 1}},
+      {kDlgProgress, {203, 2}},
+      {kDlgInformation, {201, 1}},
+      {kDlgProgramSettings, {211, 227, 1, 2}},
+      {kDlgVoiceChooser, {204, 1, 2}},
+      {kDlgFolderChooser, {207, 205, 1, 2}},
+      {kDlgSpeechSettings, {208, 209, 1, 2}},
+      {kDlgAddBookmark, {217, 1, 2}},
+      {kDlgDeleteBookmarks, {219, 1, 2}},
+      {kDlgFind, {202, 216, 218, 1, 2}},
+      {kDlgArchive, {222, 221, 207, 225, 205, 1, 2}},
+      {kDlgSearchFolders, {239, 224, 226, 1, 2}},
+      {kDlgUpdateOffer, {1004, 1, 2}},
   };
   for (const auto& [dialogId, controls] : kDialogs) {
     const LangDialog* d = module.Dialog(dialogId);

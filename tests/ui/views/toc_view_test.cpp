@@ -22,6 +22,7 @@
 #include "core/reading/reading_fakes.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
+#include "core/shell/help_topics.h"
 #include "support/shipped_texts.h"
 #include "support/temp_settings.h"
 #include "ui/framework/prompts.h"
@@ -431,7 +432,7 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   ASSERT_NE(v, nullptr);
   // F1: the help topic of the table of contents.
   EXPECT_TRUE(v->OnCmdMsg(kCmdContextHelp, nullptr));
-  EXPECT_EQ(env.helpTopics, std::vector<int>{2});
+  EXPECT_EQ(env.helpTopics, std::vector<int>{kHelpTableOfContents});
 
   // The font dialog stores its choice and the tree takes it.
   prompts.font = QFont(QStringLiteral("DejaVu Sans"), 24);
