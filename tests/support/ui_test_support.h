@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QThread>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,17 +49,21 @@ struct ShownBox {
   BoxKind kind;
 };
 
+// Prompts that answer without a person. Every box, chooser and dialog asked for is noted; the
+// answers come from what the test put in the fields below, a dialog's from `onExec`.
 class FakePrompts : public IPrompts {
  public:
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
     boxes.push_back({text, kind});
     // A person answers once the box has been read out.
     WaitUntilSilent();
+    if (onBox) return onBox(text, kind);
     if (!answers.empty()) {
       const BoxAnswer a = answers.front();
       answers.pop_front();
       return a;
     }
+    if (otherwise) return *otherwise;
     return kind == BoxKind::Ok || kind == BoxKind::OkCancel ? BoxAnswer::Ok : BoxAnswer::Cancel;
   }
   QString OpenFileName(QWidget*, const QString&, const QString& startFolder, const QStringList& f, int& index) override {
@@ -67,25 +73,60 @@ class FakePrompts : public IPrompts {
     index = chosenFilter;
     return chosenFile;
   }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return chosenFolder; }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  QString ExistingFolder(QWidget*, const QString& title, const QString& start) override {
+    folderTitles.push_back(title.toStdString());
+    folderStarts.push_back(start.toStdString());
+    if (folders.empty()) return chosenFolder;
+    const std::string f = folders.front();
+    folders.pop_front();
+    return QString::fromStdString(f);
+  }
+  bool ChooseFont(QWidget*, QFont& chosen) override {
+    if (!font) return false;
+    chosen = *font;
+    return true;
+  }
   int Exec(QDialog& dialog) override {
-    dialog.show();
+    execs.push_back(dialog.metaObject()->className());
+    if (showDialogs) dialog.show();
     const int rc = onExec ? onExec(dialog) : QDialog::Rejected;
-    dialog.hide();
+    if (showDialogs) dialog.hide();
     return rc;
   }
 
+  // The texts of the boxes shown, in order.
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const ShownBox& b : boxes) texts.push_back(b.text.toStdString());
+    return texts;
+  }
+
+  // Message boxes: each one shown; the answers, in order; once they are used up `otherwise`, or
+  // without it OK where the box has it and Cancel where not. `onBox`, when set, answers instead.
   std::vector<ShownBox> boxes;
   std::deque<BoxAnswer> answers;
+  std::optional<BoxAnswer> otherwise;
+  std::function<BoxAnswer(const QString& text, BoxKind kind)> onBox;
+  // The file chooser: what the last one was asked to show first (its filters, its folder and its
+  // filter's number) and what the person picks.
   QStringList filters;
-  // What the last file dialog was asked to show first: its folder and its filter's number.
   QString askedFolder;
   int askedFilter = -1;
   QString chosenFile;
   // The number (from 1) of the filter in use when the person closes the dialog.
   int chosenFilter = 0;
+  // The folder chooser: the title and start folder of each one; the answers in order, then
+  // `chosenFolder`.
+  std::vector<std::string> folderTitles;
+  std::vector<std::string> folderStarts;
+  std::deque<std::string> folders;
   QString chosenFolder;
+  // The font chooser's answer; none: cancelled.
+  std::optional<QFont> font;
+  // Dialogs: the class name of each one run; each is shown while it runs (unless a test that
+  // watches its own window's focus says not) and `onExec` closes it; without it, Cancel.
+  std::vector<std::string> execs;
+  bool showDialogs = true;
   std::function<int(QDialog&)> onExec;
 };
 
