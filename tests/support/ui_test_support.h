@@ -55,9 +55,9 @@ class FakePrompts : public IPrompts {
  public:
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
     boxes.push_back({text, kind});
+    if (onBox) return onBox(text, kind);
     // A person answers once the box has been read out.
     WaitUntilSilent();
-    if (onBox) return onBox(text, kind);
     if (!answers.empty()) {
       const BoxAnswer a = answers.front();
       answers.pop_front();
@@ -102,7 +102,8 @@ class FakePrompts : public IPrompts {
   }
 
   // Message boxes: each one shown; the answers, in order; once they are used up `otherwise`, or
-  // without it OK where the box has it and Cancel where not. `onBox`, when set, answers instead.
+  // without it OK where the box has it and Cancel where not, each once the box has been read out.
+  // `onBox`, when set, answers instead, at once.
   std::vector<ShownBox> boxes;
   std::deque<BoxAnswer> answers;
   std::optional<BoxAnswer> otherwise;
