@@ -55,7 +55,8 @@ void WorkbookFolder(DialogCommandHost& host) {
   if (ChooseFolder(host, LangQ(kStrChooseWorkbookFolder), path)) reg.SetDizavDestinationFolder(path);
 }
 
-// The library's order and layout are settings of this dialog: a library in front shows a change at once.
+// The library's order and layout are settings of this dialog: a library in front shows a change
+// at once.
 void ProgramSettings(DialogCommandHost& host) {
   CRavikaReg reg;
   const bool ascend = reg.GetSortAscend();

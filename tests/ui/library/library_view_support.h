@@ -2,7 +2,6 @@
 // speech recorded.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
