@@ -41,7 +41,8 @@ class FakeEngine : public CSynteEngine {
     bool pauseTags = false;
   };
 
-  // Over a shared record: every utterance ends at once, pauses are not marked.
+  // Over a shared record, as its script says (a new Log: every utterance ends at once, pauses
+  // are not marked).
   FakeEngine(ISynteEvent* events, std::shared_ptr<Log> log, SynteScale scale = {10, 20, 30})
       : CSynteEngine(scale, scale), m_events(events), m_log(std::move(log)) {}
   // An engine of its own: the test starts and ends each utterance; pauses are marked.
@@ -49,7 +50,6 @@ class FakeEngine : public CSynteEngine {
       : FakeEngine(events, HandDriven(), {min, def, max}) {}
 
   // --- test side ---
-  const std::shared_ptr<Log>& Record() const { return m_log; }
   std::vector<Said> Spoken() {
     std::lock_guard<std::mutex> g(m_log->lock);
     return m_log->said;
@@ -155,6 +155,7 @@ class FakeEngine : public CSynteEngine {
   }
   HRESULT PitchSet(int pitch) override {
     if (pitch != m_pitchScale.Clamp(pitch)) return E_INVALIDARG;
+    std::lock_guard<std::mutex> g(m_log->lock);
     m_nPitch = pitch;
     return S_OK;
   }
