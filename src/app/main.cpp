@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/dialog_commands.h"
 #include "app/services.h"
 #include "app/templates.h"
 #include "core/log/crash_report.h"
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
   rv::RegisterServices(services);
   rv::TemplateFactories templates;
   rv::RegisterTemplates(templates);
-  rv::CRavikaApp app(qapp, std::move(services), std::move(templates));
+  rv::DialogCommands dialogs;
+  rv::RegisterDialogCommands(dialogs);
+  rv::CRavikaApp app(qapp, std::move(services), std::move(templates), std::move(dialogs));
 
   // Signals arrive through a socket pair and are handled on the event loop.
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {

@@ -1,22 +1,24 @@
-// Test doubles of the shell: prompts that answer without a person, and a speech engine that
-// records what it was asked to say.
+// Test doubles of the shell: prompts that answer without a person, and (from fake_engine.h) a
+// speech engine that records what it was asked to say.
 #pragma once
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QThread>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/speech/synte.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
+#include "support/fake_engine.h"
 #include "ui/framework/prompts.h"
 
 namespace rv::test {
@@ -47,10 +49,13 @@ struct ShownBox {
   BoxKind kind;
 };
 
+// Prompts that answer without a person. Every box, chooser and dialog asked for is noted; the
+// answers come from what the test put in the fields below, a dialog's from `onExec`.
 class FakePrompts : public IPrompts {
  public:
   BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
     boxes.push_back({text, kind});
+    if (onBox) return onBox(text, kind);
     // A person answers once the box has been read out.
     WaitUntilSilent();
     if (!answers.empty()) {
@@ -58,6 +63,7 @@ class FakePrompts : public IPrompts {
       answers.pop_front();
       return a;
     }
+    if (otherwise) return *otherwise;
     return kind == BoxKind::Ok || kind == BoxKind::OkCancel ? BoxAnswer::Ok : BoxAnswer::Cancel;
   }
   QString OpenFileName(QWidget*, const QString&, const QString& startFolder, const QStringList& f, int& index) override {
@@ -67,87 +73,63 @@ class FakePrompts : public IPrompts {
     index = chosenFilter;
     return chosenFile;
   }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return chosenFolder; }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
+  QString ExistingFolder(QWidget*, const QString& title, const QString& start) override {
+    folderTitles.push_back(title.toStdString());
+    folderStarts.push_back(start.toStdString());
+    if (folders.empty()) return chosenFolder;
+    const std::string f = folders.front();
+    folders.pop_front();
+    return QString::fromStdString(f);
+  }
+  bool ChooseFont(QWidget*, QFont& chosen) override {
+    if (!font) return false;
+    chosen = *font;
+    return true;
+  }
   int Exec(QDialog& dialog) override {
-    dialog.show();
+    execs.push_back(dialog.metaObject()->className());
+    if (showDialogs) dialog.show();
     const int rc = onExec ? onExec(dialog) : QDialog::Rejected;
-    dialog.hide();
+    if (showDialogs) dialog.hide();
     return rc;
   }
 
+  // The texts of the boxes shown, in order.
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const ShownBox& b : boxes) texts.push_back(b.text.toStdString());
+    return texts;
+  }
+
+  // Message boxes: each one shown; the answers, in order; once they are used up `otherwise`, or
+  // without it OK where the box has it and Cancel where not, each once the box has been read out.
+  // `onBox`, when set, answers instead, at once.
   std::vector<ShownBox> boxes;
   std::deque<BoxAnswer> answers;
+  std::optional<BoxAnswer> otherwise;
+  std::function<BoxAnswer(const QString& text, BoxKind kind)> onBox;
+  // The file chooser: what the last one was asked to show first (its filters, its folder and its
+  // filter's number) and what the person picks.
   QStringList filters;
-  // What the last file dialog was asked to show first: its folder and its filter's number.
   QString askedFolder;
   int askedFilter = -1;
   QString chosenFile;
   // The number (from 1) of the filter in use when the person closes the dialog.
   int chosenFilter = 0;
+  // The folder chooser: the title and start folder of each one; the answers in order, then
+  // `chosenFolder`.
+  std::vector<std::string> folderTitles;
+  std::vector<std::string> folderStarts;
+  std::deque<std::string> folders;
   QString chosenFolder;
+  // The font chooser's answer; none: cancelled.
+  std::optional<QFont> font;
+  // Dialogs: the class name of each one run; each is shown while it runs (unless a test that
+  // watches its own window's focus says not) and `onExec` closes it; without it, Cancel.
+  std::vector<std::string> execs;
+  bool showDialogs = true;
   std::function<int(QDialog&)> onExec;
 };
-
-// Records every utterance; reports start and end at once, as a fast engine would.
-class FakeEngine : public CSynteEngine {
- public:
-  struct Log {
-    std::mutex lock;
-    std::vector<std::u16string> spoken;
-    std::vector<int> speeds;
-    bool failInit = false;
-  };
-  FakeEngine(ISynteEvent* events, std::shared_ptr<Log> log)
-      : CSynteEngine({10, 20, 30}, {10, 20, 30}), events_(events), log_(std::move(log)) {}
-  HRESULT Init() override { return Init2(std::string()); }
-  HRESULT Init2(const std::string& name) override {
-    std::lock_guard<std::mutex> g(log_->lock);
-    name_ = name.empty() ? "Testiääni" : name;
-    return log_->failInit ? E_FAIL : S_OK;
-  }
-  HRESULT GetName(std::string& name) override { name = name_; return S_OK; }
-  void Stop(int) override {}
-  HRESULT IsSpeaking(int& speaking) override { speaking = 0; return S_OK; }
-  HRESULT SpeedSet(int speed) override {
-    if (speed != m_speedScale.Clamp(speed)) return E_INVALIDARG;
-    m_nSpeed = speed;
-    std::lock_guard<std::mutex> g(log_->lock);
-    log_->speeds.push_back(speed);
-    return S_OK;
-  }
-  HRESULT SpeedGet(int& speed) override { speed = m_nSpeed; return S_OK; }
-  HRESULT PitchSet(int pitch) override {
-    if (pitch != m_pitchScale.Clamp(pitch)) return E_INVALIDARG;
-    m_nPitch = pitch;
-    return S_OK;
-  }
-  HRESULT Release() override { return S_OK; }
-  void Inc() override { if (m_nSpeed < m_speedScale.max) ++m_nSpeed; }
-  void Dec() override { if (m_nSpeed > m_speedScale.min) --m_nSpeed; }
-  void GetPauseTag(std::u16string& tag, int) override { tag.clear(); }
-  void GetSpeedTag(std::u16string& tag, int) override { tag.clear(); }
-  HRESULT SpeakText(const std::u16string& text, bool) override {
-    {
-      std::lock_guard<std::mutex> g(log_->lock);
-      log_->spoken.push_back(text);
-    }
-    events_->OnSpeechEvent(false);
-    events_->OnSpeechEvent(true);
-    return S_OK;
-  }
-
- private:
-  ISynteEvent* events_;
-  std::shared_ptr<Log> log_;
-  std::string name_;
-};
-
-inline void InstallFakeEngines(CSynteHandler& handler, const std::shared_ptr<FakeEngine::Log>& log) {
-  for (int kind = 0; kind <= 2; ++kind) {
-    handler.SetEngineFactory(kind, [log](ISynteEvent* events) { return std::make_unique<FakeEngine>(events, log); });
-  }
-}
 
 // Waits (handling events) until `done` or 5 seconds.
 inline bool WaitFor(const std::function<bool()>& done) {

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "core/base/format.h"
 #include "core/base/text_convert.h"
 #include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
+#include "core/lang/voice_names.h"
 #include "core/log/log.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
@@ -13,6 +15,18 @@
 #include "core/speech/speech_priority.h"
 
 namespace rv {
+
+std::optional<std::string> SpeakWithVoiceMenuText() {
+  CRavikaReg reg;
+  const int type = reg.GetSynthType(SettingReader::General);
+  if (type != kSynteSapi4 && type != kSynteSapi5) return std::nullopt;
+  std::string voice = reg.GetSapiSynthName();
+  const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!voice.empty() && isSpace(voice.back())) voice.pop_back();
+  size_t first = 0;
+  while (first < voice.size() && isSpace(voice[first])) ++first;
+  return FormatLangText(LangString(kStrSpeakWithVoice), {FinnishVoiceName(voice.substr(first))});
+}
 namespace {
 
 // A stored value exactly as it is, or nothing when the key is absent.

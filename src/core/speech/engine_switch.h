@@ -12,6 +12,11 @@
 
 namespace rv {
 
+// The text of the speech menu's "speak with voice" item while the speech service or espeak-ng is
+// the chosen engine: the item's text with the voice in use put in, its name in Finnish. Nothing
+// for the other engines, whose item keeps the menu's own text.
+std::optional<std::string> SpeakWithVoiceMenuText();
+
 // What an engine change needs of the program around it.
 class IEngineSwitchHost {
  public:

@@ -25,12 +25,6 @@
 #include "ui/framework/prompts.h"
 #include "ui/app/ravika_app.h"
 #include "ui/framework/temp_dlg.h"
-#include "ui/bookmarks/bookmarks_delete.h"
-#include "ui/settings/about_dlg.h"
-#include "ui/settings/app_settings.h"
-#include "ui/settings/hakupolut_dlg.h"
-#include "ui/settings/select_path.h"
-#include "ui/settings/synth_settings.h"
 #include "core/speech/speech_priority.h"
 
 namespace rv {
@@ -39,15 +33,8 @@ const CommandEntry<CRavikaApp> CRavikaApp::kCommands[] = {
     {kCmdFileNew, kCmdFileNew, &CRavikaApp::OnFileNew, nullptr},
     {kCmdFileOpen, kCmdFileOpen, &CRavikaApp::OnFileOpen, nullptr},
     {kFirstRecentFileId, kLastRecentFileId, &CRavikaApp::OnOpenRecentFile, &CRavikaApp::OnUpdateRecentFile},
-    {kCmdAppAbout, kCmdAppAbout, &CRavikaApp::OnAppAbout, nullptr},
     {kCmdAppExit, kCmdAppExit, &CRavikaApp::OnAppExit, nullptr},
     {kCmdLibrary, kCmdLibrary, &CRavikaApp::OnOpenLibrary, nullptr},
-    {kCmdSearchFolders, kCmdSearchFolders, &CRavikaApp::OnSearchFolders, nullptr},
-    {kCmdArchiveFolder, kCmdArchiveFolder, &CRavikaApp::OnArchiveFolder, nullptr},
-    {kCmdDocumentsFolder, kCmdDocumentsFolder, &CRavikaApp::OnDocumentsFolder, nullptr},
-    {kCmdWorkbookFolder, kCmdWorkbookFolder, &CRavikaApp::OnWorkbookFolder, nullptr},
-    {kCmdProgramSettings, kCmdProgramSettings, &CRavikaApp::OnProgramSettings, nullptr},
-    {kCmdSpeechSettings, kCmdSpeechSettings, &CRavikaApp::OnSpeechSettings, nullptr},
     {kCmdRestoreDefaults, kCmdRestoreDefaults, &CRavikaApp::OnRestoreDefaults, nullptr},
     {kCmdSpeakMikropuhe, kCmdSpeakMikropuhe, &CRavikaApp::OnSpeakMikropuheNT, nullptr},
     {kCmdSpeakSapi, kCmdSpeakSapi, &CRavikaApp::OnSpeakSapi, &CRavikaApp::OnUpdateSpeakSapi},
@@ -57,7 +44,6 @@ const CommandEntry<CRavikaApp> CRavikaApp::kCommands[] = {
     {kCmdSpeechFaster, kCmdSpeechFaster, &CRavikaApp::OnSpeedCommand, nullptr},
     {kCmdSpeechSlower, kCmdSpeechSlower, &CRavikaApp::OnSpeedCommand, nullptr},
     {kCmdSpeakTime, kCmdSpeakTime, &CRavikaApp::OnSpeakTime, nullptr},
-    {kCmdDeleteBookmarks, kCmdDeleteBookmarks, &CRavikaApp::OnDeleteBookmarks, nullptr},
     {kFirstFavouriteId, kLastFavouriteId, &CRavikaApp::OnFavourite, nullptr},
     {kCmdUserGuide, kCmdUserGuide, &CRavikaApp::OnUserGuide, nullptr},
     {kCmdOpenUserFolder, kCmdOpenUserFolder, &CRavikaApp::OnOpenUserFolder, nullptr},
@@ -67,20 +53,22 @@ const CommandEntry<CRavikaApp> CRavikaApp::kCommands[] = {
     {kCmdFavouritesHeading, kCmdFavouritesHeading, &CRavikaApp::OnNoAction, nullptr},
 };
 
-bool CRavikaApp::OnCmdMsg(int id, CmdUI* ui) { return DispatchCommand(this, kCommands, id, ui); }
-
-namespace {
-
-bool ChooseFolder(IPrompts& prompts, QWidget* parent, const QString& caption, std::string& path) {
-  CSelectPath dlg(prompts, parent);
-  dlg.SetCaption(caption);
-  dlg.SetPath(QString::fromStdString(path));
-  if (prompts.Exec(dlg) != QDialog::Accepted) return false;
-  path = dlg.Path().toStdString();
-  return true;
+bool CRavikaApp::OnCmdMsg(int id, CmdUI* ui) {
+  if (DispatchCommand(this, kCommands, id, ui)) return true;
+  if (!dialogs_.Has(id)) return false;
+  if (ui) {
+    ui->handled = true;
+    return true;
+  }
+  DialogCommandHost host{prompts_, mainFrame_.get(), AccessHelper(), bookmarks_.get(), [this] { RebuildLibraryInFront(); }};
+  return dialogs_.Run(id, host);
 }
 
-}  // namespace
+void CRavikaApp::RebuildLibraryInFront() {
+  CChildFrame* active = mainFrame_ ? mainFrame_->ActiveChild() : nullptr;
+  if (!active || !active->View()) return;
+  if (auto* library = dynamic_cast<ILibraryRefresh*>(active->View())) library->RebuildLibraryTree();
+}
 
 void CRavikaApp::OnFileNew(int) {
   if (firstNew_ && !documentOpened_) {
@@ -114,11 +102,6 @@ void CRavikaApp::OnOpenRecentFile(int id) {
 
 void CRavikaApp::OnUpdateRecentFile(CmdUI& ui) { ui.Enable(recent_.Count() > 0 && CRavikaReg().GetRecentFileCount() > 0); }
 
-void CRavikaApp::OnAppAbout(int) {
-  CAboutDlg dlg(mainFrame_.get());
-  prompts_.Exec(dlg);
-}
-
 void CRavikaApp::OnAppExit(int) {
   if (mainFrame_) mainFrame_->close();
 }
@@ -128,47 +111,6 @@ void CRavikaApp::OnOpenLibrary(int) {
     LogLine("Publication list failed!");
     ShowErrorText(prompts_, QStringLiteral("Julkaisuluettelon lataaminen ei onnistunut!"));
   }
-}
-
-void CRavikaApp::OnSearchFolders(int) {
-  CHakupolutDlg dlg(prompts_, mainFrame_.get());
-  prompts_.Exec(dlg);
-}
-
-void CRavikaApp::OnArchiveFolder(int) {
-  CRavikaReg reg;
-  std::string path = reg.GetArchiveFolder();
-  if (ChooseFolder(prompts_, mainFrame_.get(), QString(), path)) reg.SetArchiveFolder(path);
-}
-
-void CRavikaApp::OnDocumentsFolder(int) {
-  CRavikaReg reg;
-  std::string path = reg.GetDocumentsFolder();
-  if (ChooseFolder(prompts_, mainFrame_.get(), LangQ(kStrChooseDocumentsFolder), path)) reg.SetDocumentsFolder(path);
-}
-
-void CRavikaApp::OnWorkbookFolder(int) {
-  CRavikaReg reg;
-  std::string path = reg.GetDizavDestinationFolder();
-  if (path.empty()) path = reg.GetArchiveFolder();
-  if (ChooseFolder(prompts_, mainFrame_.get(), LangQ(kStrChooseWorkbookFolder), path)) reg.SetDizavDestinationFolder(path);
-}
-
-void CRavikaApp::OnProgramSettings(int) {
-  CRavikaReg reg;
-  const bool ascend = reg.GetSortAscend();
-  const bool advanced = reg.GetAdvancedTOC(SettingReader::General);
-  CAppSettings dlg(prompts_, mainFrame_.get());
-  prompts_.Exec(dlg);
-  if (ascend == reg.GetSortAscend() && advanced == reg.GetAdvancedTOC(SettingReader::General)) return;
-  CChildFrame* active = mainFrame_ ? mainFrame_->ActiveChild() : nullptr;
-  if (!active || !active->View()) return;
-  if (auto* library = dynamic_cast<ILibraryRefresh*>(active->View())) library->RebuildLibraryTree();
-}
-
-void CRavikaApp::OnSpeechSettings(int) {
-  CSynthSettings dlg(mainFrame_.get(), AccessHelper());
-  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::OnRestoreDefaults(int) { CRavikaReg().RestoreDefaults(); }
@@ -182,12 +124,6 @@ void CRavikaApp::OnSpeakTime(int) {
   tm.tm_mon = now.date().month() - 1;
   tm.tm_year = now.date().year() - 1900;
   Speak(QString::fromStdString(clock_.Next(tm, QDateTime::currentMSecsSinceEpoch())), kPriorityNormal);
-}
-
-void CRavikaApp::OnDeleteBookmarks(int) {
-  if (!bookmarks_) return;
-  CBookmarksDelete dlg(prompts_, *bookmarks_, mainFrame_.get());
-  prompts_.Exec(dlg);
 }
 
 void CRavikaApp::OnFavourite(int id) { RunFavourite(id - kFirstFavouriteId); }

@@ -12,6 +12,7 @@
 #include "core/pubfile/val_reader.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/ravika_reg.h"
+#include "core/shell/help_topics.h"
 #include "core/shell/shell_texts.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
@@ -254,7 +255,7 @@ void CRavikaApp::ShowContextHelp(int topic) {
     LogLine("CRVA: Help file path missing!");
     return;
   }
-  if (topic < 1 || topic > 8) return;
+  if (topic < kHelpLibrary || topic > kHelpSettings) return;
   const std::string key = Format("%03d", topic);
   const std::string value = IniReadString(Format("%sindex.dat", folder.c_str()), "Window", key).value_or("");
   if (value.empty()) {

@@ -2,9 +2,6 @@
 // its speech commands.
 #include <QApplication>
 
-#include "core/base/format.h"
-#include "core/lang/voice_names.h"
-#include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "core/settings/ravika_reg.h"
 #include "core/shell/command_ids.h"
@@ -46,12 +43,7 @@ void CRavikaApp::OnSpeakMikropuheNT(int) { engines_.SpeakWithMikropuhe(); }
 void CRavikaApp::OnSpeakSapi(int) { engines_.SpeakWithSapi(); }
 
 void CRavikaApp::OnUpdateSpeakSapi(CmdUI& ui) {
-  CRavikaReg reg;
-  const int type = reg.GetSynthType(SettingReader::General);
-  if (type == 1 || type == 2) {
-    const QString voice = QString::fromStdString(reg.GetSapiSynthName()).trimmed();
-    ui.SetText(QString::fromStdString(FormatLangText(LangString(kStrSpeakWithVoice), {FinnishVoiceName(voice.toStdString())})));
-  }
+  if (const std::optional<std::string> text = SpeakWithVoiceMenuText()) ui.SetText(QString::fromStdString(*text));
 }
 
 void CRavikaApp::OnSpeakSapi5(int) { engines_.SpeakWithSapi5(); }

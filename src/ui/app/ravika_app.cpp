@@ -71,11 +71,12 @@ std::string AbsoluteArgs(const std::vector<std::string>& args, const CommandLine
 
 }  // namespace
 
-CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates)
+CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates, DialogCommands dialogs)
     : qapp_(qapp),
       services_(std::move(services)),
       prompts_(services_.prompts ? *services_.prompts : QtPrompts()),
       factories_(std::move(templates)),
+      dialogs_(std::move(dialogs)),
       charNameErrors_(prompts_),
       bookmarkMessages_(std::make_unique<BookmarkMessages>(prompts_)) {
   environment_ = std::make_unique<CAppViewEnvironment>(*this, services_.findDialog);

@@ -1,6 +1,6 @@
 // The application object: start-up and shut-down, the single instance, the document templates,
-// the wiring of the engine changes (CEngineSwitch), activation, and the application's own
-// commands and open operations. Views reach it through the view environment it hands their templates.
+// the wiring of the engine changes (CEngineSwitch) and of the dialog modules' commands,
+// activation, and the application's own commands and open operations. Views reach it through the view environment it hands their templates.
 #pragma once
 
 #include <QObject>
@@ -20,6 +20,7 @@
 #include "core/speech/synte_handler.h"
 #include "ui/app/app_services.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/dialog_commands.h"
 #include "ui/framework/doc_view.h"
 #include "ui/framework/view_environment.h"
 #include "ui/speech/char_name_errors.h"
@@ -54,7 +55,8 @@ struct TemplateFactories {
 class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHost {
   Q_OBJECT
  public:
-  CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates);
+  // `dialogs`: the commands the dialog modules registered (none: those commands are not there).
+  CRavikaApp(QApplication& qapp, AppServices services, TemplateFactories templates, DialogCommands dialogs = {});
   ~CRavikaApp() override;
 
   // Start-up. True: run the event loop. False: the process ends with ExitCode().
@@ -146,6 +148,8 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   void RebuildRecentMenu(QMenu* menu);
   void FillBMMenu(QMenu* menu, int position);
   void DeleteArticleTempFiles();
+  // The library window, when it is the one in front, rebuilds its tree.
+  void RebuildLibraryInFront();
   // IEngineSwitchHost: the accessibility helper starts once an engine speaks (it speaks
   // through it); failures are spoken boxes.
   void Beep() override;
@@ -160,14 +164,7 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   void OnFileOpen(int id);
   void OnOpenRecentFile(int id);
   void OnUpdateRecentFile(CmdUI& ui);
-  void OnAppAbout(int id);
   void OnOpenLibrary(int id);
-  void OnSearchFolders(int id);
-  void OnArchiveFolder(int id);
-  void OnDocumentsFolder(int id);
-  void OnWorkbookFolder(int id);
-  void OnProgramSettings(int id);
-  void OnSpeechSettings(int id);
   void OnRestoreDefaults(int id);
   void OnSpeakMikropuheNT(int id);
   void OnSpeakSapi(int id);
@@ -177,7 +174,6 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   void OnChooseVoice(int id);
   void OnSpeedCommand(int id);
   void OnSpeakTime(int id);
-  void OnDeleteBookmarks(int id);
   void OnFavourite(int id);
   void OnUserGuide(int id);
   void OnOpenUserFolder(int id);
@@ -193,6 +189,7 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   AppServices services_;
   IPrompts& prompts_;
   TemplateFactories factories_;
+  DialogCommands dialogs_;
   std::unique_ptr<IViewEnvironment> environment_;
   std::unique_ptr<CDocTemplate> templates_[4];
   CommandLine commandLine_;

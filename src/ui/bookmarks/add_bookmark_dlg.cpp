@@ -3,13 +3,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "ui/framework/message_box.h"
 #include "ui/settings/speaking_edit.h"
 
 namespace rv {
 
 CAddBookmarkDlg::CAddBookmarkDlg(IPrompts& prompts, const QString& proposedName, QWidget* parent)
-    : CRavikaDialog(109, parent), prompts_(prompts) {
+    : CRavikaDialog(kDlgAddBookmark, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Kirjanmerkin nimi:"), this);
   edit_ = new CSpeakingEdit(this);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/bookmarks/bookmark_startup.h"
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/settings/ravika_reg.h"
@@ -16,7 +17,7 @@
 namespace rv {
 
 CBookmarksDelete::CBookmarksDelete(IPrompts& prompts, RVBookmark::CBookmarks& store, QWidget* parent)
-    : CRavikaDialog(110, parent), store_(store), prompts_(prompts) {
+    : CRavikaDialog(kDlgDeleteBookmarks, parent), store_(store), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "ui/framework/access_helper.h"
 #include "ui/framework/lang_qt.h"
@@ -19,7 +20,7 @@ CTempDlg::CTempDlg() : QDialog(nullptr) {
   line_->setObjectName(QStringLiteral("ctrl203"));
   line_->setFocusPolicy(Qt::StrongFocus);
   line_->setWordWrap(true);
-  cancel_ = new QPushButton(LangDialogText(103, 2, QStringLiteral("Peruuta")), this);
+  cancel_ = new QPushButton(LangDialogText(kDlgProgress, 2, QStringLiteral("Peruuta")), this);
   cancel_->setObjectName(QStringLiteral("ctrl2"));
   layout->addWidget(line_, 1);
   layout->addWidget(cancel_, 0, Qt::AlignHCenter);

@@ -16,6 +16,7 @@
 #include "core/pubfile/val_reader.h"
 #include "core/lang/lang_text.h"
 #include "core/settings/ravika_reg.h"
+#include "core/shell/help_topics.h"
 #include "core/shell/shell_texts.h"
 #include "ui/framework/child_frame.h"
 #include "ui/framework/lang_qt.h"
@@ -238,7 +239,7 @@ void CRavikaView::OnMaximize(int) {
 }
 
 void CRavikaView::OnContextHelp(int) {
-  Env().ContextHelp(1);
+  Env().ContextHelp(kHelpLibrary);
 }
 
 void CRavikaView::OnSortChildren(int) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/format.h"
+#include "core/lang/dialog_ids.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_priority.h"
 #include "ui/app/app_services.h"
@@ -17,7 +18,6 @@ namespace rv {
 
 namespace {
 
-constexpr int kOfferDialog = 144;
 constexpr int kUnsuppressDelayMs = 100;
 // Keyboard echo and window events stay quiet while the dialog speaks for itself.
 constexpr unsigned kSuppressOwnSpeech = kSuppressKeyboardEcho | kSuppressWinEvents;
@@ -25,8 +25,8 @@ constexpr unsigned kSuppressOwnSpeech = kSuppressKeyboardEcho | kSuppressWinEven
 }  // namespace
 
 CVersionDlg::CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent, IAccessibilityHelper* helper)
-    : CRavikaDialog(kOfferDialog, parent), mandatory_(mandatory), helper_(helper) {
-  const QString format = LangDialogText(kOfferDialog, 1004, QStringLiteral("%sKäytössä oleva versio: %s\nUusin versio: %s\n\n%s"));
+    : CRavikaDialog(kDlgUpdateOffer, parent), mandatory_(mandatory), helper_(helper) {
+  const QString format = LangDialogText(kDlgUpdateOffer, 1004, QStringLiteral("%sKäytössä oleva versio: %s\nUusin versio: %s\n\n%s"));
   text_ = QString::fromStdString(FormatLangText(format.toStdString(),
                                                 {OfferHeading(mandatory), kProgramVersion,
                                                  record.latest.value_or(std::string()), OfferDescription(record)}));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/base/format.h"
 #include "core/shell/shell_texts.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kTextIds[] = {229, 210, 230, 231, 232};
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(101, parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(kDlgAbout, parent) {
   auto* layout = new QVBoxLayout(this);
   for (int id : kTextIds) {
     auto* label = new QLabel(this);

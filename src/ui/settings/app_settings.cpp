@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_list.h"
 #include "core/lang/lang_module.h"
 #include "core/settings/setting_handler.h"
@@ -17,7 +18,7 @@
 
 namespace rv {
 
-CAppSettings::CAppSettings(IPrompts& prompts, QWidget* parent) : CRavikaDialog(105, parent), prompts_(prompts) {
+CAppSettings::CAppSettings(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDlgProgramSettings, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);

@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/settings/ravika_reg.h"
 #include "ui/framework/lang_qt.h"
@@ -16,7 +17,7 @@
 
 namespace rv {
 
-CHakupolutDlg::CHakupolutDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(113, parent), prompts_(prompts) {
+CHakupolutDlg::CHakupolutDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDlgSearchFolders, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Hakukansiot:"), this);
   list_ = new QListWidget(this);

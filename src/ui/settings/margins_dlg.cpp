@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/lang/dialog_ids.h"
 #include "core/settings/setting_access.h"
 #include "core/settings/setting_keys.h"
 #include "ui/framework/lang_qt.h"
 
 namespace rv {
 namespace {
-
-constexpr int kMarginsDialogId = 114;
 
 QSpinBox* MarginBox(QFormLayout* form, QWidget* parent, const QString& label, int value, int max) {
   auto* box = new QSpinBox(parent);
@@ -30,22 +29,22 @@ QSpinBox* MarginBox(QFormLayout* form, QWidget* parent, const QString& label, in
 }  // namespace
 
 CMarginaalitDlg::CMarginaalitDlg(std::string kind, QWidget* parent)
-    : CRavikaDialog(kMarginsDialogId, parent), kind_(std::move(kind)) {
+    : CRavikaDialog(kDlgMargins, parent), kind_(std::move(kind)) {
   if (windowTitle().isEmpty()) setWindowTitle(QStringLiteral("Marginaalit"));
   ISettingHandler* settings = Settings();
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   left_ = MarginBox(form, this,
-                    LangDialogText(kMarginsDialogId, 201, QStringLiteral("&Vasen marginaali (twippiä, enintään %1)")),
+                    LangDialogText(kDlgMargins, 201, QStringLiteral("&Vasen marginaali (twippiä, enintään %1)")),
                     GetSetting(settings, setting::kMarginLeft.Named(kind_)),
                     std::max(GetSetting(settings, setting::kMarginLeftMax), 0));
   right_ = MarginBox(form, this,
-                     LangDialogText(kMarginsDialogId, 202, QStringLiteral("&Oikea marginaali (twippiä, enintään %1)")),
+                     LangDialogText(kDlgMargins, 202, QStringLiteral("&Oikea marginaali (twippiä, enintään %1)")),
                      GetSetting(settings, setting::kMarginRight.Named(kind_)),
                      std::max(GetSetting(settings, setting::kMarginRightMax), 0));
   SetControlId(left_, 201);
   SetControlId(right_, 202);
-  both_ = new QCheckBox(LangDialogText(kMarginsDialogId, 203, QStringLiteral("&Sama artikkeleille ja asiakirjoille")), this);
+  both_ = new QCheckBox(LangDialogText(kDlgMargins, 203, QStringLiteral("&Sama artikkeleille ja asiakirjoille")), this);
   SetControlId(both_, 203);
   layout->addLayout(form);
   layout->addWidget(both_);

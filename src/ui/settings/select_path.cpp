@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "ui/framework/message_box.h"
@@ -16,7 +17,7 @@
 
 namespace rv {
 
-CSelectPath::CSelectPath(IPrompts& prompts, QWidget* parent) : CRavikaDialog(107, parent), prompts_(prompts) {
+CSelectPath::CSelectPath(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDlgFolderChooser, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("&Kansio:"), this);

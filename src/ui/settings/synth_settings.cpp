@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/settings/ravika_reg.h"
 #include "core/speech/speech_functions.h"
@@ -30,7 +31,7 @@ QScrollBar* MakeBar(QWidget* parent, int32_t range, int value) {
 
 }  // namespace
 
-CSynthSettings::CSynthSettings(QWidget* parent, IAccessibilityHelper* helper) : CRavikaDialog(108, parent) {
+CSynthSettings::CSynthSettings(QWidget* parent, IAccessibilityHelper* helper) : CRavikaDialog(kDlgSpeechSettings, parent) {
   clock_.start();
   CSynteHandler* d = SpeechDispatcher();
   int32_t speedRange = (256 << 16) | 16, pitchRange = (256 << 16) | 16;

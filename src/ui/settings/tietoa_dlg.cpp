@@ -1,4 +1,5 @@
 #include "ui/framework/dialog_opening.h"
+#include "core/lang/dialog_ids.h"
 #include "ui/settings/tietoa_dlg.h"
 
 #include <QDialogButtonBox>
@@ -11,7 +12,7 @@
 
 namespace rv {
 
-CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(104, parent) {
+CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(kDlgInformation, parent) {
   auto* layout = new QVBoxLayout(this);
   box_ = new QTextEdit(this);
   box_->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/voice_names.h"
 #include "core/speech/voice_lists.h"
 #include "ui/framework/dialog_opening.h"
@@ -24,7 +25,7 @@ constexpr int kVoiceNameRole = Qt::UserRole + 1;
 }  // namespace
 
 CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent, const VoiceListers& listers)
-    : CRavikaDialog(106, parent), prompts_(prompts) {
+    : CRavikaDialog(kDlgVoiceChooser, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/base/paths.h"
 #include "core/settings/ravika_reg.h"
@@ -43,19 +44,19 @@ QLineEdit* LabelledEdit(QFormLayout* form, QWidget* parent, const QString& label
 
 }  // namespace
 
-CArkistoiDlg::CArkistoiDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(112, parent), prompts_(prompts) {
+CArkistoiDlg::CArkistoiDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDlgArchive, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  name_ = LabelledEdit(form, this, LangDialogText(112, 222, QStringLiteral("&Julkaisun nimi")), 60);
+  name_ = LabelledEdit(form, this, LangDialogText(kDlgArchive, 222, QStringLiteral("&Julkaisun nimi")), 60);
   SetControlId(name_, 222);
-  title_ = LabelledEdit(form, this, LangDialogText(112, 221, QStringLiteral("&Numeron otsikko")), 60);
+  title_ = LabelledEdit(form, this, LangDialogText(kDlgArchive, 221, QStringLiteral("&Numeron otsikko")), 60);
   SetControlId(title_, 221);
-  target_ = LabelledEdit(form, this, LangDialogText(112, 207, QStringLiteral("&Tallennuspaikka")), 0);
+  target_ = LabelledEdit(form, this, LangDialogText(kDlgArchive, 207, QStringLiteral("&Tallennuspaikka")), 0);
   SetControlId(target_, 207);
   category_ = new QComboBox(this);
   category_->addItem(LangQ(kStrNewspaperArchive));
   category_->addItem(LangQ(kStrMagazineArchive));
-  auto* categoryLabel = new QLabel(LangDialogText(112, 225, QStringLiteral("&Arkisto")), this);
+  auto* categoryLabel = new QLabel(LangDialogText(kDlgArchive, 225, QStringLiteral("&Arkisto")), this);
   categoryLabel->setBuddy(category_);
   form->addRow(categoryLabel, category_);
   SetControlId(category_, 225);
@@ -107,7 +108,7 @@ void CArkistoiDlg::ChooseFile() {
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.description), patterns);
   }
-  QFileDialog dialog(this, LangDialogText(112, 205, QStringLiteral("Valitse tiedosto")), archiveFolder_);
+  QFileDialog dialog(this, LangDialogText(kDlgArchive, 205, QStringLiteral("Valitse tiedosto")), archiveFolder_);
   UseOwnFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(filters);

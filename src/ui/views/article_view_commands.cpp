@@ -17,6 +17,7 @@
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/setting_handler.h"
+#include "core/shell/help_topics.h"
 #include "core/views/article_last_position.h"
 #include "core/views/article_save.h"
 #include "core/views/article_walk.h"
@@ -82,7 +83,7 @@ void CArticleView::OnContinuousReading(int) {
 void CArticleView::OnStopReading(int) { StopAll(); }
 
 void CArticleView::OnHelp(int) {
-  env_.ContextHelp(3);
+  env_.ContextHelp(kHelpArticle);
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/lang/dialog_ids.h"
 #include "core/settings/ravika_reg.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/prompts.h"
@@ -32,9 +33,9 @@ CFindDlg& CProgramFindDialog::Dialog() const {
   return *dialog_;
 }
 
-CFindDlg::CFindDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(111, parent), prompts_(prompts) {
+CFindDlg::CFindDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDlgFind, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(LangDialogText(111, 202, QStringLiteral("&Etsittävä teksti")), this);
+  auto* label = new QLabel(LangDialogText(kDlgFind, 202, QStringLiteral("&Etsittävä teksti")), this);
   edit_ = new QLineEdit(this);
   edit_->setMaxLength(128);
   SetControlId(edit_, 202);

@@ -18,6 +18,7 @@
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_speech.h"
 #include "core/reading/reading_state.h"
+#include "core/shell/help_topics.h"
 #include "core/views/publication_index.h"
 #include "core/views/rtf_doc.h"
 #include "core/views/toc_find.h"
@@ -683,7 +684,7 @@ void CPublicationView::OnInformation(int) {
 
 void CPublicationView::OnLibrary(int) { Env().Activate(Env().LibraryView()); }
 
-void CPublicationView::OnContextHelp(int) { Env().ContextHelp(2); }
+void CPublicationView::OnContextHelp(int) { Env().ContextHelp(kHelpTableOfContents); }
 
 void CPublicationView::OnChooseFont(int) {
   if (!ChooseViewFont(Env().Prompts(), this)) return;

@@ -2,8 +2,12 @@
 // callers format into it, and its menus, keys and dialogs fit the windows that use them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,30 +17,33 @@
 #include "core/lang/lang_resource.h"
 #include "core/base/paths.h"
 #include "core/shell/command_ids.h"
+#include "core/lang/dialog_ids.h"
 #include "core/lang/lang_ids.h"
 
 namespace rv {
 namespace {
 
-// Every string the program shows or speaks by number.
-const int kUsedStringIds[] = {
-    60001, 60006, 60012, 60014, 60017, 60020, 60021, 60025, 60029, 60031, 60037, 60038, 60041,
-    60042, 60043, 60044, 60045, 60046, 60047, 60048, 60049, 60050, 60051, 60052, 60053, 60054,
-    60055, 60056, 60057, 60058, 60060, 60070, 60075, 60078, 60079, 60081, 60082, 60083, 60086,
-    60088, 60089, 60096, 60098, 60100, 60102, 60103, 60114, 60115, 60116, 60120, 60121, 60122,
-    60125, 60126, 60127, 60130, 60131, 60132, 60133, 60138, 60141, 60147, 60148, 60149, 60151,
-    60152, 60153, 60154, 60155, 60156, 60159, 60162, 60163, 60164, 60167, 60169, 60170, 60173,
-    60174, 60175, 60176, 60177, 60179, 60185, 60186, 60187, 60188, 60189, 60190, 60191, 60192,
-    60193, 60195, 60196, 60197, 60202, 60205, 60207, 60208, 60209, 60210, 60211, 60214, 60215,
-    60216, 60217, 60218, 60219, 60220, 60221, 60222, 60223, 60225, 60226, 60227, 60228, 60229,
-    60230, 60231, 60233, 60234, 60237, 60241, 60242, 60243, 60244, 60245, 60246, 60247, 60248,
-    60251, 60252, 60256, 60259, 60260, 60261, 60262, 60263, 60264, 60265, 60266, 60268, 60269,
-    60271, 60272, 60274, 60275, 60276, 60277, 60279, 60281, 60284, 60285, 60288, 60289, 60290,
-    60305, 60308, 60310, 60311, 60312, 60313, 60314, 60316, 60318, 60320, 60322, 60323, 60324,
-    60325, 60326, 60330, 60332, 60344, 60345, 60346, 60347, 60348, 60350, 61216, 61217, 61218,
-    61220, 57642, 3025, 3026, 3028,
-    60315, 60317, 60319, 60321, 60327, 60328, 60329, 60331,
-};
+// Every string the program shows or speaks by number: the ids named in lang_ids.h, read from
+// the header itself so that a new name is checked the day it is added.
+std::vector<int> UsedStringIds() {
+  std::ifstream header(RAVIKA_LANG_IDS_HEADER);
+  const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+  static const std::regex kName(R"(inline constexpr int k\w+ = (\d+);)");
+  std::vector<int> ids;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kName); it != std::sregex_iterator(); ++it) {
+    ids.push_back(std::stoi((*it)[1].str()));
+  }
+  return ids;
+}
+
+// How many names the header declares, however their lines are laid out.
+size_t DeclaredNames() {
+  std::ifstream header(RAVIKA_LANG_IDS_HEADER);
+  const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+  size_t count = 0;
+  for (size_t at = text.find("constexpr"); at != std::string::npos; at = text.find("constexpr", at + 1)) ++count;
+  return count;
+}
 
 // The printf conversions each caller formats into its string, in order. Every other string is
 // shown as it is and must hold no conversion, so that formatting can never read a missing value.
@@ -108,7 +115,12 @@ TEST_F(FinnishModule, IsTheProgramsOwnModule) {
 }
 
 TEST_F(FinnishModule, HasATextForEveryUsedString) {
-  for (int id : kUsedStringIds) {
+  const std::vector<int> used = UsedStringIds();
+  // Every name of the header was read.
+  ASSERT_FALSE(used.empty());
+  ASSERT_EQ(used.size(), DeclaredNames());
+  EXPECT_NE(std::find(used.begin(), used.end(), kStrSelectAll), used.end());
+  for (int id : used) {
     EXPECT_TRUE(module.HasString(id)) << id;
     EXPECT_FALSE(module.String(id).empty()) << id;
   }
@@ -224,19 +236,19 @@ TEST_F(FinnishModule, ToolBarButtonsHaveAPromptAndATip) {
 
 TEST_F(FinnishModule, DialogsLabelTheControlsTheProgramUses) {
   const std::map<int, std::vector<int>> kDialogs = {
-      {101, {229, 210, 230, 231, 232, 1}},  // about
-      {103, {203, 2}},                      // progress
-      {104, {201, 1}},                      // information
-      {105, {211, 227, 1, 2}},              // program settings
-      {106, {204, 1, 2}},                   // voice chooser
-      {107, {207, 205, 1, 2}},              // folder chooser
-      {108, {208, 209, 1, 2}},              // speech settings
-      {109, {217, 1, 2}},                   // add bookmark
-      {110, {219, 1, 2}},                   // delete bookmarks
-      {111, {202, 216, 218, 1, 2}},         // find
-      {112, {222, 221, 207, 225, 205, 1, 2}},  // archive an article
-      {113, {239, 224, 226, 1, 2}},         // search folders
-      {144, {1004, 1, 2}},                  // update offer
+      {kDlgAbout, {229, 210, 230, 231, 232, 1}},
+      {kDlgProgress, {203, 2}},
+      {kDlgInformation, {201, 1}},
+      {kDlgProgramSettings, {211, 227, 1, 2}},
+      {kDlgVoiceChooser, {204, 1, 2}},
+      {kDlgFolderChooser, {207, 205, 1, 2}},
+      {kDlgSpeechSettings, {208, 209, 1, 2}},
+      {kDlgAddBookmark, {217, 1, 2}},
+      {kDlgDeleteBookmarks, {219, 1, 2}},
+      {kDlgFind, {202, 216, 218, 1, 2}},
+      {kDlgArchive, {222, 221, 207, 225, 205, 1, 2}},
+      {kDlgSearchFolders, {239, 224, 226, 1, 2}},
+      {kDlgUpdateOffer, {1004, 1, 2}},
   };
   for (const auto& [dialogId, controls] : kDialogs) {
     const LangDialog* d = module.Dialog(dialogId);

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_fakes.h"
+#include "support/temp_folder.h"
 
 namespace rv {
 namespace {
@@ -159,8 +159,8 @@ TEST_F(SampleNewspaper, TerminalSentencesMatchTheArticle) {
 // The terminal reader speaks through the real dispatcher and espeak-ng into a file; a small
 // publication of three short articles keeps the rendering quick.
 TEST(TerminalReader, ReadsFromTheGivenArticleToTheEndOfThePublication) {
-  char pattern[] = "/tmp/ravika-read-XXXXXX";
-  const std::string folder = ::mkdtemp(pattern);
+  test::TempFolder scratch;
+  const std::string& folder = scratch.root();
   ph::PackSource source;
   source.identity.name = "Testilehti";
   source.menus.push_back({"Testilehti", {}});
@@ -181,7 +181,6 @@ TEST(TerminalReader, ReadsFromTheGivenArticleToTheEndOfThePublication) {
   const int status = RunCommand("RAVIKA_AUDIO=file-fast:" + folder + "/puhe.wav " +
                                     ProgramFolder() + "ravika-cli read " + folder + "/lehti.rvf 2",
                                 out);
-  std::filesystem::remove_all(folder);
   ASSERT_EQ(status, 0) << out;
   std::vector<std::string> lines;
   for (size_t pos = 0; pos < out.size();) {

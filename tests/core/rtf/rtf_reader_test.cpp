@@ -5,6 +5,7 @@
 #include "core/base/paths.h"
 #include "core/log/log.h"
 #include "core/rtf/rtf_test_util.h"
+#include "support/temp_folder.h"
 
 namespace rv::rtf {
 namespace {
@@ -194,16 +195,13 @@ TEST(RtfReader, HugeNumbersAreClampedToSaneFormats) {
 }
 
 TEST(RtfReader, ReadRtfWritesItsWarningsIntoTheLog) {
-  char pattern[] = "/tmp/ravika-rtf-log-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string log = std::string(pattern) + "/ravika.log";
+  rv::test::TempFolder scratch;
+  const std::string log = scratch.File("ravika.log");
   SetLogFilePath(log);
   const ReadResult read = ReadRtf(R"({\rtf1 a\'4)", "kirje.rtf");
   SetLogFilePath(std::string());
   std::string text;
   ASSERT_TRUE(ReadWholeFile(log, text));
-  std::remove(log.c_str());
-  rmdir(pattern);
   EXPECT_EQ(test::Plain(read.document), "a");
   EXPECT_NE(text.find("RTF: kirje.rtf: truncated \\' escape"), std::string::npos) << text;
 }

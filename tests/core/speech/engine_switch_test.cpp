@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,33 @@ TEST_F(EngineSwitchTest, EngineGivenUpInUseIsReplacedByEspeak) {
   // An engine still held was not given up: nothing happens.
   engines_.EngineGivenUp();
   EXPECT_EQ(failures_.size(), 1u);
+}
+
+// The speech menu's voice item names the stored voice, in Finnish and without the spaces around
+// it, for the speech service and espeak-ng; the other engines keep the menu's own text.
+TEST(SpeakWithVoiceMenuText, NamesTheStoredVoiceForTheServiceAndEspeakOnly) {
+  auto module = std::make_shared<LangModule>();
+  ASSERT_TRUE(module->Parse("FileVersion \"1.0.0.1\"\n[strings]\n60271 \"&Puhu äänellä %s\"\n", "menu-text-test"));
+  const std::shared_ptr<const LangModule> previous = SetLangModule(module);
+  test::MemorySettings settings;
+  test::ScopedSettings scoped(&settings);
+  struct Case {
+    const char* type;
+    const char* voice;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"SAPI5", " Finnish\t", "&Puhu äänellä suomi"},
+      {"SAPI4", "Testiääni", "&Puhu äänellä Testiääni"},
+      {"MPNT", "Finnish", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    PutSettingText(&settings, setting::kSynthType, c.type);
+    PutSettingText(&settings, setting::kSapiSynthName, c.voice);
+    EXPECT_EQ(SpeakWithVoiceMenuText(), c.text);
+  }
+  SetLangModule(previous);
 }
 
 }  // namespace

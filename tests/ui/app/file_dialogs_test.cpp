@@ -3,7 +3,6 @@
 // texts, sizes and dates are Finnish on a desktop whose language is not.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,7 +21,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
-#include <filesystem>
 #include <functional>
 
 #include "core/base/atomic_file.h"
@@ -30,6 +28,7 @@
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_keys.h"
 #include "core/shell/command_ids.h"
+#include "support/fresh_user.h"
 #include "support/ui_test_support.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
@@ -68,16 +67,13 @@ const auto* const kToolkit = ::testing::AddGlobalTestEnvironment(new ProgramTool
 class FileDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ravika-dialogs-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("HOME", root_.c_str(), 1);
-    setenv("RAVIKA_INSTANCE", ("dialogs-" + std::to_string(getpid())).c_str(), 1);
+    user_ = std::make_unique<test::FreshUser>("dialogs");
+    root_ = user_->root();
   }
   void TearDown() override {
     if (app_) app_->ExitInstance();
     app_.reset();
-    std::filesystem::remove_all(root_);
+    user_.reset();
   }
   bool Start() {
     TemplateFactories templates;
@@ -113,6 +109,7 @@ class FileDialogs : public ::testing::Test {
     poll->start(10);
   }
 
+  std::unique_ptr<test::FreshUser> user_;
   std::string root_;
   test::FakePrompts prompts_;
   std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <atomic>
 #include <thread>
 
@@ -25,6 +24,7 @@
 #include "core/bookmarks/bookmarks.h"
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_state.h"
+#include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/char_names.h"
@@ -36,8 +36,12 @@
 #include "ui/framework/message_box.h"
 #include "ui/app/ravika_app.h"
 #include "ui/app/single_instance.h"
+#include "ui/bookmarks/bookmark_commands.h"
+#include "ui/settings/select_path.h"
+#include "ui/settings/settings_commands.h"
 #include "ui/speech/select_synth.h"
 #include "core/settings/setting_access.h"
+#include "support/fresh_user.h"
 #include "support/speech_service_standin.h"
 #include "support/ui_test_support.h"
 #include "core/shell/command_ids.h"
@@ -63,21 +67,19 @@ class ShellApp : public ::testing::Test {
  protected:
   void SetUp() override {
     test::TestApp();
-    char pattern[] = "/tmp/ravika-shell-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("RAVIKA_INSTANCE", ("test-" + std::to_string(getpid())).c_str(), 1);
-    userFolder_ = root_ + "/data/VSA/RavikaUni/";
+    user_ = std::make_unique<test::FreshUser>("shell");
+    root_ = user_->root();
+    userFolder_ = user_->userFolder();
   }
   void TearDown() override {
     app_.reset();
-    std::filesystem::remove_all(root_);
+    user_.reset();
   }
   // Starts the application; templates come from `templates`.
   bool Start(std::vector<std::string> args = {}, TemplateFactories templates = {}) {
     AppServices services = ServicesWith(prompts_);
     services.voiceListers = voiceListers_;
-    app_ = std::make_unique<CRavikaApp>(test::TestApp(), std::move(services), std::move(templates));
+    app_ = std::make_unique<CRavikaApp>(test::TestApp(), std::move(services), std::move(templates), dialogs_);
     test::InstallFakeEngines(app_->Synth(), log_);
     if (engines_) engines_(app_->Synth());
     return app_->InitInstance(args);
@@ -98,11 +100,14 @@ class ShellApp : public ::testing::Test {
     return out;
   }
 
+  std::unique_ptr<test::FreshUser> user_;
   std::string root_;
   std::string userFolder_;
   FakePrompts prompts_;
   VoiceListers voiceListers_;
   std::shared_ptr<test::FakeEngine::Log> log_ = std::make_shared<test::FakeEngine::Log>();
+  // The dialog commands the application starts with.
+  DialogCommands dialogs_;
   // Engines of a test's own, put in after the fake ones before the start.
   std::function<void(CSynteHandler&)> engines_;
   std::unique_ptr<CRavikaApp> app_;
@@ -714,6 +719,39 @@ TEST_F(ShellApp, PlainDocumentsOpenInTheDocumentWindow) {
   ASSERT_EQ(t->Documents().size(), 3u);
   EXPECT_FALSE(t->Documents()[2]->FirstView() == nullptr);
   EXPECT_FALSE(dynamic_cast<CRtfView*>(t->Documents()[2]->FirstView())->GetDocument()->Doc().hasFile);
+}
+
+// The commands of the settings and bookmark dialogs come from the modules of those dialogs: the
+// application started with what they register opens each dialog from the main window, and an
+// accepted folder choice is kept.
+TEST_F(ShellApp, DialogCommandsOpenTheDialogsOfTheModulesThatRegisterThem) {
+  RegisterSettingsCommands(dialogs_);
+  RegisterBookmarkCommands(dialogs_);
+  ASSERT_TRUE(Start());
+  const std::pair<int, const char*> cases[] = {
+      {kCmdAppAbout, "rv::CAboutDlg"},           {kCmdSearchFolders, "rv::CHakupolutDlg"},
+      {kCmdArchiveFolder, "rv::CSelectPath"},    {kCmdDocumentsFolder, "rv::CSelectPath"},
+      {kCmdWorkbookFolder, "rv::CSelectPath"},   {kCmdProgramSettings, "rv::CAppSettings"},
+      {kCmdSpeechSettings, "rv::CSynthSettings"}, {kCmdDeleteBookmarks, "rv::CBookmarksDelete"},
+  };
+  for (const auto& [id, dialog] : cases) {
+    SCOPED_TRACE(dialog);
+    CmdUI ui(id);
+    EXPECT_TRUE(app_->MainFrame()->OnCmdMsg(id, &ui));
+    EXPECT_TRUE(ui.handled && ui.enabled);
+    prompts_.execs.clear();
+    EXPECT_TRUE(app_->MainFrame()->RouteCommand(id));
+    EXPECT_EQ(prompts_.execs, std::vector<std::string>{dialog});
+  }
+
+  const std::string chosen = root_ + "/Asiakirjat";
+  ASSERT_TRUE(CreateFolders(chosen));
+  prompts_.onExec = [&](QDialog& dialog) {
+    static_cast<CSelectPath&>(dialog).SetPath(QString::fromStdString(chosen));
+    return QDialog::Accepted;
+  };
+  app_->MainFrame()->RouteCommand(kCmdDocumentsFolder);
+  EXPECT_EQ(CRavikaReg().GetDocumentsFolder().rfind(chosen, 0), 0u) << CRavikaReg().GetDocumentsFolder();
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // The program started without a file: the library of the shipped samples is the first window
 // and is spoken; Enter on an issue opens its table of contents.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <QTest>
-#include <filesystem>
 
 #include "core/base/atomic_file.h"
 #include "core/base/paths.h"
@@ -14,6 +11,7 @@
 #include "ui/framework/child_frame.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
+#include "support/fresh_user.h"
 #include "support/ui_test_support.h"
 #include "ui/library/library_template.h"
 #include "ui/library/ravika_view.h"
@@ -34,12 +32,8 @@ AppServices ServicesWith(IPrompts& prompts) {
 
 TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue) {
   test::TestApp();
-  char pattern[] = "/tmp/ravika-libstart-XXXXXX";
-  const std::string root = ::mkdtemp(pattern);
-  // A fresh user: no per-user folder, no ~/Ravika/Lehdet, so the shipped samples stand in.
-  ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-  ::setenv("HOME", root.c_str(), 1);
-  ::setenv("RAVIKA_INSTANCE", ("libstart-" + std::to_string(::getpid())).c_str(), 1);
+  // No per-user folder, no ~/Ravika/Lehdet, so the shipped samples stand in.
+  test::FreshUser user("libstart");
   test::FakePrompts prompts;
   auto log = std::make_shared<test::FakeEngine::Log>();
   {
@@ -78,18 +72,13 @@ TEST(LibraryStart, FirstWindowIsTheSpokenLibraryOfTheSamplesAndEnterOpensAnIssue
     EXPECT_NE(active->View(), static_cast<CView*>(library));
     app.ExitInstance();
   }
-  std::filesystem::remove_all(root);
 }
 
 // Escape in an article closes it and returns to the window that was active before it, its table
 // of contents; the windows left keep the state they had.
 TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
   test::TestApp();
-  char pattern[] = "/tmp/ravika-escape-XXXXXX";
-  const std::string root = ::mkdtemp(pattern);
-  ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-  ::setenv("HOME", root.c_str(), 1);
-  ::setenv("RAVIKA_INSTANCE", ("escape-" + std::to_string(::getpid())).c_str(), 1);
+  test::FreshUser user("escape");
   test::FakePrompts prompts;
   auto log = std::make_shared<test::FakeEngine::Log>();
   {
@@ -141,7 +130,6 @@ TEST(LibraryStart, EscapeInAnArticleReturnsToItsTableOfContents) {
     }));
     app.ExitInstance();
   }
-  std::filesystem::remove_all(root);
 }
 
 // The main frame fills the screen at its first showing whatever MaximizeMotherWnd says; the
@@ -166,13 +154,9 @@ TEST(LibraryStart, FramesShowMaximizedByTheirOwnDefaults) {
     SCOPED_TRACE(c.name);
     ++run;
     test::TestApp();
-    char pattern[] = "/tmp/ravika-frames-XXXXXX";
-    const std::string root = ::mkdtemp(pattern);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("RAVIKA_INSTANCE", ("frames-" + std::to_string(::getpid()) + "-" + std::to_string(run)).c_str(), 1);
+    test::FreshUser fresh("frames-" + std::to_string(run));
     // The shipped settings, told not to maximize the main window.
-    const std::string user = root + "/data/VSA/RavikaUni/";
+    const std::string user = fresh.userFolder();
     ASSERT_TRUE(CreateFolders(user));
     std::string shipped;
     ASSERT_TRUE(ReadWholeFile(ProgramFolder() + "RavikaOletus.ini", shipped));
@@ -209,7 +193,6 @@ TEST(LibraryStart, FramesShowMaximizedByTheirOwnDefaults) {
       }
       app.ExitInstance();
     }
-    std::filesystem::remove_all(root);
   }
 }
 

@@ -2,9 +2,6 @@
 // speech recorded.
 #pragma once
 
-#include <QDialog>
-#include <deque>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +12,7 @@
 #include "support/publication_builder.h"
 #include "core/reading/reading_fakes.h"
 #include "core/settings/setting_handler.h"
-#include "ui/framework/prompts.h"
+#include "support/ui_test_support.h"
 
 namespace rv::test {
 
@@ -50,38 +47,14 @@ class MapSettings : public ISettingHandler {
   std::map<std::string, std::string> values_;
 };
 
-// Answers every prompt from queues; a box or chooser nobody scripted is a test failure the
-// test sees as an empty record.
-class ScriptedPrompts : public IPrompts {
- public:
-  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
-    boxes.push_back(text.toStdString());
-    if (answers.empty()) return BoxAnswer::Ok;
-    const BoxAnswer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
-  QString ExistingFolder(QWidget*, const QString&, const QString& start) override {
-    folderStarts.push_back(start.toStdString());
-    if (folders.empty()) return {};
-    const std::string f = folders.front();
-    folders.pop_front();
-    return QString::fromStdString(f);
-  }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
-  int Exec(QDialog& dialog) override {
-    execs.push_back(dialog.metaObject()->className());
-    return exec ? exec(dialog) : QDialog::Rejected;
-  }
-
-  std::deque<BoxAnswer> answers;
-  std::deque<std::string> folders;
-  std::function<int(QDialog&)> exec;
-  std::vector<std::string> boxes;
-  std::vector<std::string> folderStarts;
-  std::vector<std::string> execs;
-};
+// The prompts of the library tests: a box nobody scripted an answer for gets OK, and dialogs run
+// without being shown (the tests watch the library window's own focus and speech).
+inline FakePrompts LibraryPrompts() {
+  FakePrompts prompts;
+  prompts.otherwise = BoxAnswer::Ok;
+  prompts.showDialogs = false;
+  return prompts;
+}
 
 // The shipped Finnish module, installed for the life of the object.
 class ShippedLanguage {

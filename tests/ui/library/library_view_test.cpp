@@ -104,7 +104,7 @@ class LibraryViewTest : public ::testing::Test {
   ISettingHandler* previousSettings_ = nullptr;
   test::TempFolder folder_;
   test::FakeSpeech speech_;
-  test::ScriptedPrompts prompts_;
+  test::FakePrompts prompts_ = test::LibraryPrompts();
   test::TestViewEnvironment env_{prompts_};
   RVBookmark::CBookmarks& bookmarks_ = env_.store;
   std::string search_;
@@ -163,7 +163,7 @@ TEST_F(LibraryViewTest, NoSearchFoldersAsksForThemAndLeavesAnEmptyLibrary) {
   view_ = std::make_unique<CRavikaView>(doc_.get(), env_);
   EXPECT_FALSE(view_->BuildTree());
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_NE(prompts_.boxes[0].find("Hakukansioita ei ole"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts()[0].find("Hakukansioita ei ole"), std::string::npos);
   ASSERT_EQ(prompts_.execs.size(), 1u);
   EXPECT_EQ(prompts_.execs[0], "rv::CHakupolutDlg");
   EXPECT_EQ(view_->TopLevelCount(), 0);
@@ -199,7 +199,7 @@ TEST_F(LibraryViewTest, OpeningAFileThatIsGoneShowsTheMessage) {
   view_->OnCmdMsg(kCmdOpenFromStart, nullptr);
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_NE(prompts_.boxes[0].find("Tiedostoa ei löydy"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts()[0].find("Tiedostoa ei löydy"), std::string::npos);
 }
 
 TEST_F(LibraryViewTest, BackspaceGoesToTheTopLevelAndSpaceSpeaksTheItem) {
@@ -276,7 +276,7 @@ TEST_F(LibraryViewTest, DeleteMovesTheControlAndDataFilesToTheTrash) {
   prompts_.answers = {BoxAnswer::Yes};
   Key(Qt::Key_Delete);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_NE(prompts_.boxes[0].find("roskakoriin"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts()[0].find("roskakoriin"), std::string::npos);
   for (const char* name : {"roska.rvf", "roska.001", "roska.002"}) {
     EXPECT_FALSE(FileExists(search_ + "/" + name)) << name;
     EXPECT_TRUE(FileExists(TrashFolder() + name)) << name;
@@ -291,7 +291,7 @@ TEST_F(LibraryViewTest, ShiftDeleteRemovesForGoodAndNoKeepsEverything) {
   view_->SelectQuietly(Find("Perjantai"));
   prompts_.answers = {BoxAnswer::No};
   Key(Qt::Key_Delete, Qt::ShiftModifier);
-  EXPECT_NE(prompts_.boxes.at(0).find("pysyvästi"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts().at(0).find("pysyvästi"), std::string::npos);
   EXPECT_TRUE(FileExists(search_ + "/pysyva.rvf"));
   EXPECT_TRUE(Find("Perjantai").isValid());
 
@@ -326,7 +326,7 @@ TEST_F(LibraryViewTest, MarkedIssuesAreDeletedTogetherWithoutRebuilding) {
   EXPECT_EQ(view_->Marks().size(), 2u);
   prompts_.answers = {BoxAnswer::Yes};
   Key(Qt::Key_Delete, Qt::ControlModifier);
-  EXPECT_NE(prompts_.boxes.at(0).find("2"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts().at(0).find("2"), std::string::npos);
   EXPECT_FALSE(FileExists(search_ + "/a1.rvf"));
   EXPECT_FALSE(FileExists(search_ + "/b1.rvf"));
   EXPECT_TRUE(FileExists(search_ + "/a2.rvf"));
@@ -342,7 +342,7 @@ TEST_F(LibraryViewTest, CopyIntoTheArchiveAsksAgainForAFolderOutsideIt) {
   prompts_.folders = {search_, inside};
   Key(Qt::Key_R, Qt::ControlModifier);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_NE(prompts_.boxes[0].find("ei ole arkistokansion sisällä"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts()[0].find("ei ole arkistokansion sisällä"), std::string::npos);
   EXPECT_EQ(prompts_.folderStarts.at(0), archive_ + "/");
   EXPECT_TRUE(FileExists(inside + "/a2.rvf"));
   EXPECT_TRUE(FileExists(search_ + "/a2.rvf"));
@@ -389,7 +389,7 @@ TEST_F(LibraryViewTest, FindFromTheLastItemWithoutHitKeepsTheSelection) {
   EXPECT_FALSE(view_->SearchLibraryItem(u"Joulu"));
   EXPECT_EQ(Selected(), "Keskiviikko");
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_NE(prompts_.boxes[0].find("ei löytynyt"), std::string::npos);
+  EXPECT_NE(prompts_.BoxTexts()[0].find("ei löytynyt"), std::string::npos);
 }
 
 TEST_F(LibraryViewTest, FavouriteStoresALibraryItemWithTheItemText) {
@@ -399,7 +399,7 @@ TEST_F(LibraryViewTest, FavouriteStoresALibraryItemWithTheItemText) {
   ASSERT_TRUE(bookmarks_.Load(file, 255));
   Open();
   view_->SelectQuietly(Find("Tiistai"));
-  prompts_.exec = [](QDialog&) { return QDialog::Accepted; };
+  prompts_.onExec = [](QDialog&) { return QDialog::Accepted; };
   view_->OnCmdMsg(kCmdAddBookmark, nullptr);
   ASSERT_EQ(bookmarks_.Count(), 1);
   const RVBookmark::CBookmark b = bookmarks_.GetAt(0);

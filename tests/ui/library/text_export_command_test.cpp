@@ -44,7 +44,7 @@ class TextExportCommand : public ::testing::Test {
                                          Article("Sää", {"Pakkasta."}, 1), Article("Urheilu", {"Hiihtoa."})}),
                    search_ + "/lehti.rvf");
     // The save dialog: remember what it offered, then choose `answer_` (empty: cancel).
-    prompts_.exec = [this](QDialog& dialog) {
+    prompts_.onExec = [this](QDialog& dialog) {
       auto* files = qobject_cast<QFileDialog*>(&dialog);
       if (!files) return int(QDialog::Accepted);
       filters_ = files->nameFilters();
@@ -82,7 +82,7 @@ class TextExportCommand : public ::testing::Test {
   ISettingHandler* previousSettings_ = nullptr;
   test::TempFolder folder_;
   test::FakeSpeech speech_;
-  test::ScriptedPrompts prompts_;
+  test::FakePrompts prompts_ = test::LibraryPrompts();
   ProgressEnvironment env_{prompts_};
   std::string search_;
   std::string answer_;
@@ -105,7 +105,7 @@ TEST_F(TextExportCommand, TextFileIsWrittenAndConfirmed) {
   EXPECT_EQ(filters_, (QStringList{"RTF-asiakirja (*.rtf)", "Tekstitiedosto (*.txt)"}));
   EXPECT_EQ(suffix_, "rtf");
   EXPECT_EQ(ph::test::ReadAll(answer_), kText);
-  EXPECT_EQ(prompts_.boxes, (std::vector<std::string>{"Tiedosto tallennettu."}));
+  EXPECT_EQ(prompts_.BoxTexts(), (std::vector<std::string>{"Tiedosto tallennettu."}));
   EXPECT_FALSE(env_.progress.IsOpen());
 }
 
@@ -115,7 +115,7 @@ TEST_F(TextExportCommand, RtfFileReadsBackAsTheText) {
   const rtf::ReadResult read = rtf::ParseRtf(ph::test::ReadAll(answer_));
   ASSERT_TRUE(read.isRtf);
   EXPECT_EQ(Utf16ToUtf8(rtf::PlainText(read.document)), kText);
-  EXPECT_EQ(prompts_.boxes, (std::vector<std::string>{"Tiedosto tallennettu."}));
+  EXPECT_EQ(prompts_.BoxTexts(), (std::vector<std::string>{"Tiedosto tallennettu."}));
 }
 
 TEST_F(TextExportCommand, NameWithoutExtensionTakesTheChosenFileType) {
@@ -141,8 +141,8 @@ TEST_F(TextExportCommand, UnreadableArticleIsShownInTheInformationDialog) {
   std::remove((search_ + "/lehti.001").c_str());
   answer_ = folder_.File("vienti.txt");
   QString shown;
-  auto save = prompts_.exec;
-  prompts_.exec = [&](QDialog& dialog) {
+  auto save = prompts_.onExec;
+  prompts_.onExec = [&](QDialog& dialog) {
     if (auto* info = qobject_cast<CTietoaDlg*>(&dialog)) {
       info->show();
       shown = info->TextBox()->toPlainText();

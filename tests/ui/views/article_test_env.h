@@ -10,7 +10,6 @@
 #include <QSpinBox>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "core/pubfile/val_reader.h"
 #include "core/reading/reading_fakes.h"
 #include "ui/framework/app_events.h"
+#include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/settings/margins_dlg.h"
@@ -139,21 +139,10 @@ class Environment : public TestViewEnvironment {
   int publicationsOpened = 0;
 };
 
-class Prompts : public IPrompts {
- public:
-  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind kind, BoxIcon) override {
-    boxes.push_back(text.toStdString());
-    return kind == BoxKind::YesNoCancel || kind == BoxKind::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  bool ChooseFont(QWidget*, QFont& chosen) override {
-    if (!font) return false;
-    chosen = *font;
-    return true;
-  }
-  int Exec(QDialog& dialog) override {
-    ++execs;
+// The article tests' answers in the program's dialogs: the margins, the bookmark name and the
+// file name to save under. The names proposed for bookmarks are noted.
+struct DialogAnswers {
+  int Answer(QDialog& dialog) {
     if (auto* margins = dynamic_cast<CMarginaalitDlg*>(&dialog)) {
       margins->LeftBox()->setValue(marginLeft);
       margins->RightBox()->setValue(marginRight);
@@ -169,16 +158,22 @@ class Prompts : public IPrompts {
     }
     return QDialog::Accepted;
   }
-  std::vector<std::string> boxes;
   std::vector<std::string> proposed;
-  int execs = 0;
-  std::optional<QFont> font;
   int marginLeft = 0;
   int marginRight = 0;
   bool marginsForBoth = false;
   std::string bookmarkName;
   std::string fileName;
 };
+
+// `prompts` answer questions Yes, other boxes OK, and dialogs (unseen) from `answers`.
+inline void AnswerWith(FakePrompts& prompts, DialogAnswers& answers) {
+  prompts.showDialogs = false;
+  prompts.onBox = [](const QString&, BoxKind kind) {
+    return kind == BoxKind::YesNoCancel || kind == BoxKind::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+  };
+  prompts.onExec = [&answers](QDialog& dialog) { return answers.Answer(dialog); };
+}
 
 // The find dialog of `env` for the life of the object.
 class FindDialog : public IFindDialog {

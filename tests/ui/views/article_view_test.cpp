@@ -33,6 +33,7 @@ std::string Lang(int id) { return LangText(id); }
 class ArticleWindow : public ::testing::Test {
  protected:
   ArticleWindow() : env(prompts, settings.userFolder()), speech(env) {
+    test::AnswerWith(prompts, dialogs);
     auto module = std::make_shared<LangModule>();
     EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
     previousLang = SetLangModule(module);
@@ -80,7 +81,8 @@ class ArticleWindow : public ::testing::Test {
   }
 
   test::TempSettings settings;
-  test::Prompts prompts;
+  test::FakePrompts prompts;
+  test::DialogAnswers dialogs;
   test::Environment env;
   test::HighlightSpeech speech;
   ph::test::TempFolder dir;
@@ -197,7 +199,7 @@ TEST_F(ArticleWindow, FindNextAcrossArticlesMovesOnAndNeverWraps) {
   ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
   EXPECT_EQ(view->ArticleNumber(), 3);
   ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrNotFoundLater));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrNotFoundLater));
   // Without searching the articles: kStrNotFound is spoken.
   find.inArticles = false;
   ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
@@ -227,7 +229,7 @@ TEST_F(ArticleWindow, LastPositionIsSavedFoundInAnotherArticleAndRemovedOnce) {
   EXPECT_EQ(speech.said.back().text, "Koira haukkui.");
 
   ASSERT_TRUE(first->OnCmdMsg(kCmdRemoveLastPosition, nullptr));
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrLastPositionRemoved));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrLastPositionRemoved));
   ASSERT_TRUE(first->OnCmdMsg(kCmdRemoveLastPosition, nullptr));
   EXPECT_EQ(speech.said.back().text, Lang(kStrNoLastPosition));
   ASSERT_TRUE(first->OnCmdMsg(kCmdGoToLastPosition, nullptr));
@@ -282,10 +284,10 @@ TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
   ASSERT_NE(view, nullptr);
   QTest::keyClick(view, Qt::Key_Right);
   QTest::keyClick(view, Qt::Key_Right);
-  prompts.bookmarkName = "Koirakohta";
+  dialogs.bookmarkName = "Koirakohta";
   ASSERT_TRUE(view->OnCmdMsg(kCmdAddBookmark, nullptr));
-  ASSERT_EQ(prompts.proposed.size(), 1u);
-  EXPECT_EQ(prompts.proposed[0], "Koira haukkui.");
+  ASSERT_EQ(dialogs.proposed.size(), 1u);
+  EXPECT_EQ(dialogs.proposed[0], "Koira haukkui.");
   RVBookmark::CBookmark toc;
   toc.SetType(RVBookmark::BookmarkType::TocItem);
   toc.SetName(u"Toka");
@@ -318,7 +320,7 @@ TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
 
   RVBookmark::CBookmark invalid;
   EXPECT_FALSE(ExecuteBookmark(env, invalid));
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrInvalidBookmark));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrInvalidBookmark));
 }
 
 TEST_F(ArticleWindow, CopySelectAllInformationAndSaveAs) {
@@ -329,11 +331,11 @@ TEST_F(ArticleWindow, CopySelectAllInformationAndSaveAs) {
   EXPECT_EQ(speech.said.back().text, Lang(kCmdEditSelectAll));
   EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kissa istui. Koira haukkui."));
   ASSERT_TRUE(view->OnCmdMsg(kCmdInformation, nullptr));
-  EXPECT_EQ(prompts.boxes.back().rfind("Eka\nArtikkeli 1 / 3\n", 0), 0u);
-  prompts.fileName = dir.File("tallennettu.RTF");
+  EXPECT_EQ(prompts.BoxTexts().back().rfind("Eka\nArtikkeli 1 / 3\n", 0), 0u);
+  dialogs.fileName = dir.File("tallennettu.RTF");
   ASSERT_TRUE(view->OnCmdMsg(kCmdFileSave, nullptr));
   EXPECT_EQ(speech.said.back().text, Lang(kStrFileSaved));
-  EXPECT_EQ(ph::test::ReadAll(prompts.fileName).rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(ph::test::ReadAll(dialogs.fileName).rfind("{\\rtf1", 0), 0u);
   // Letters do nothing in the read-only text.
   QTest::keyClick(view, Qt::Key_X);
   EXPECT_EQ(view->toPlainText(), QStringLiteral("Kissa istui. Koira haukkui."));
@@ -357,9 +359,9 @@ TEST_F(ArticleWindow, ArchivingTakesOnlyAnArticleOfTheControlFileThatIsNoArchive
     ASSERT_TRUE(view->OnCmdMsg(kCmdArchive, &ui));
     EXPECT_EQ(ui.enabled, c.archivable) << c.article;
     if (!c.archivable) {
-      const int execs = prompts.execs;
+      const size_t execs = prompts.execs.size();
       view->OnCmdMsg(kCmdArchive, nullptr);
-      EXPECT_EQ(prompts.execs, execs) << "no archive dialog for article " << c.article;
+      EXPECT_EQ(prompts.execs.size(), execs) << "no archive dialog for article " << c.article;
     }
   }
 }
@@ -389,9 +391,9 @@ TEST_F(ArticleWindow, FontAndMarginsDialogsStoreTheChoiceAndApplyIt) {
     int documentLeft;
   } cases[] = {{1440, 720, false, 0}, {2880, 0, true, 2880}};
   for (const Case& c : cases) {
-    prompts.marginLeft = c.left;
-    prompts.marginRight = c.right;
-    prompts.marginsForBoth = c.both;
+    dialogs.marginLeft = c.left;
+    dialogs.marginRight = c.right;
+    dialogs.marginsForBoth = c.both;
     view->OnCmdMsg(kCmdMargins, nullptr);
     EXPECT_EQ(GetSetting(s, setting::kMarginLeft.Named(setting::kArticleMargins)), c.left);
     EXPECT_EQ(GetSetting(s, setting::kMarginRight.Named(setting::kArticleMargins)), c.right);

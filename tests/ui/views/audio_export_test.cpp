@@ -39,50 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SoundFilePrompts : public IPrompts {
- public:
-  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
-    boxes.push_back(text.toStdString());
-    if (!modalBoxes) return answer;
-    // As a person sees it: a modal box that stays until something closes it; a box still open
-    // after 30 s closes itself and says so.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Ravika"), text, QMessageBox::Yes | QMessageBox::No);
-    QTimer::singleShot(30000, &box, [this, &box] {
-      boxLeftOpen = true;
-      box.reject();
-    });
-    return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
-  QString ExistingFolder(QWidget*, const QString& title, const QString&) override {
-    folderTitle = title.toStdString();
-    return folder;
-  }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
-  int Exec(QDialog& dialog) override {
-    dialog.show();
-    if (auto* info = dynamic_cast<CTietoaDlg*>(&dialog)) {
-      reports.push_back(info->TextBox()->toPlainText().trimmed().toStdString());
-      captions.push_back(info->windowTitle().toStdString());
-    } else if (auto* files = dynamic_cast<QFileDialog*>(&dialog)) {
-      filters = files->nameFilters();
-      if (file.isEmpty()) return QDialog::Rejected;
-      files->selectFile(file);
-      dialog.hide();
-      return QDialog::Accepted;
-    }
-    dialog.hide();
-    return QDialog::Accepted;
-  }
-  BoxAnswer answer = BoxAnswer::Ok;
-  bool modalBoxes = false;
-  bool boxLeftOpen = false;
-  QString folder, file;
-  QStringList filters;
-  std::string folderTitle;
-  std::vector<std::string> boxes, reports, captions;
-};
-
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -110,6 +66,8 @@ class AudioExportCommands : public ::testing::Test {
                                          ph::test::Article("Sää & Liikenne", {"Huomenna on pakkasta."}),
                                          ph::test::Article("Urheilu", {"Kotijoukkue voitti."})}),
                    path);
+    prompts.otherwise = BoxAnswer::Ok;
+    prompts.onExec = [this](QDialog& dialog) { return Answer(dialog); };
     publications = MakePublicationTemplate(env);
     test::InstallFakeEngines(synth, log);
     SetSpeechDispatcher(&synth);
@@ -137,6 +95,30 @@ class AudioExportCommands : public ::testing::Test {
     QCoreApplication::processEvents();
     return doc ? dynamic_cast<CPublicationView*>(doc->FirstView()) : nullptr;
   }
+  // The reports are read and closed; the file chooser gets `file`.
+  int Answer(QDialog& dialog) {
+    if (auto* info = dynamic_cast<CTietoaDlg*>(&dialog)) {
+      reports.push_back(info->TextBox()->toPlainText().trimmed().toStdString());
+      captions.push_back(info->windowTitle().toStdString());
+    } else if (auto* files = dynamic_cast<QFileDialog*>(&dialog)) {
+      prompts.filters = files->nameFilters();
+      if (file.isEmpty()) return QDialog::Rejected;
+      files->selectFile(file);
+    }
+    return QDialog::Accepted;
+  }
+  // As a person sees it: a modal box that stays until something closes it; a box still open
+  // after 30 s closes itself and says so.
+  void AskModally() {
+    prompts.onBox = [this](const QString& text, BoxKind) {
+      QMessageBox box(QMessageBox::Question, QStringLiteral("Ravika"), text, QMessageBox::Yes | QMessageBox::No);
+      QTimer::singleShot(30000, &box, [this, &box] {
+        boxLeftOpen = true;
+        box.reject();
+      });
+      return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    };
+  }
   bool Enabled(CPublicationView* v, int id) {
     CmdUI ui(id);
     v->OnCmdMsg(id, &ui);
@@ -146,7 +128,10 @@ class AudioExportCommands : public ::testing::Test {
   test::TempSettings settings;
   ShippedTexts texts;
   test::FakeSpeech speech;
-  SoundFilePrompts prompts;
+  test::FakePrompts prompts;
+  QString file;
+  std::vector<std::string> reports, captions;
+  bool boxLeftOpen = false;
   test::TestViewEnvironment env{prompts};
   std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
   CSynteHandler synth;
@@ -162,18 +147,18 @@ TEST_F(AudioExportCommands, AudioBookIntoTheChosenFolder) {
   fs::create_directories(folder);
 
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);  // no folder chosen: nothing happens
-  EXPECT_EQ(prompts.folderTitle, "Minne tallennetaan");
-  EXPECT_TRUE(prompts.reports.empty());
+  EXPECT_EQ(prompts.folderTitles, std::vector<std::string>{"Minne tallennetaan"});
+  EXPECT_TRUE(reports.empty());
 
-  prompts.folder = QString::fromStdString(folder);
+  prompts.chosenFolder = QString::fromStdString(folder);
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
   ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"001. Uutiset.wav", "002. Sää  Liikenne.wav",
                                                         "003. Urheilu.wav"}));
   for (const std::string& name : FilesIn(folder)) EXPECT_TRUE(IsSpeech(folder + "/" + name)) << name;
-  ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_EQ(prompts.reports[0], LangString(kStrAudioBookDone));
-  EXPECT_EQ(prompts.captions[0], LangString(kStrSoundFileSaving));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], LangString(kStrAudioBookDone));
+  EXPECT_EQ(captions[0], LangString(kStrSoundFileSaving));
   EXPECT_TRUE(Spoken(LangString(kStrAudioBookDone))) << "the report is read out";
 }
 
@@ -183,17 +168,17 @@ TEST_F(AudioExportCommands, OneArticleIntoAFile) {
   v->setCurrentIndex(QModelIndex());
   v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
   ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_EQ(prompts.boxes.back(), LangString(kStrChooseArticle));
+  EXPECT_EQ(prompts.BoxTexts().back(), LangString(kStrChooseArticle));
 
   v->SelectArticle(2);
   const std::string target = settings.root() + "/Sää.wav";
-  prompts.file = QString::fromStdString(target);
+  file = QString::fromStdString(target);
   v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
   ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
   EXPECT_EQ(prompts.filters, QStringList{QStringLiteral("Äänitiedostot (*.wav)")});
   EXPECT_TRUE(IsSpeech(target));
-  ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_EQ(prompts.reports[0], "Osa 1 tallennettu.");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "Osa 1 tallennettu.");
 }
 
 // A file that cannot be made is reported with its cause, not as an empty report.
@@ -204,11 +189,11 @@ TEST_F(AudioExportCommands, AFailedArticleSaysWhy) {
   // A folder in the place of the file's temporary copy: the speech cannot be written.
   const std::string target = settings.root() + "/Uutiset.wav";
   fs::create_directories(target + ".tmp/sisalla");
-  prompts.file = QString::fromStdString(target);
+  file = QString::fromStdString(target);
   v->OnCmdMsg(kCmdSaveAudioFile, nullptr);
   ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
-  ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_EQ(prompts.reports[0], "Osan 1 tallennus ei onnistunut: Puhetta ei voitu tallentaa tiedostoon " + target + ".");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "Osan 1 tallennus ei onnistunut: Puhetta ei voitu tallentaa tiedostoon " + target + ".");
   EXPECT_FALSE(fs::exists(target));
   EXPECT_TRUE(Spoken("Puhetta ei voitu tallentaa")) << "the cause is read out";
 }
@@ -221,21 +206,21 @@ TEST_F(AudioExportCommands, AnExportRunsBesideTheUserAndTheCommandAgainStopsIt) 
   const std::string folder = settings.root() + "/kirja";
   fs::create_directories(folder);
   PutSetting(&settings.handler(), setting::kAudioBookJobs, 1);
-  prompts.folder = QString::fromStdString(folder);
+  prompts.chosenFolder = QString::fromStdString(folder);
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
   EXPECT_TRUE(env.BackgroundTask().IsRunning());
-  EXPECT_TRUE(prompts.reports.empty());
+  EXPECT_TRUE(reports.empty());
 
-  prompts.answer = BoxAnswer::Yes;
-  prompts.folderTitle.clear();
+  prompts.otherwise = BoxAnswer::Yes;
+  prompts.folderTitles.clear();
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
-  EXPECT_TRUE(prompts.folderTitle.empty()) << "no second export while one runs";
+  EXPECT_TRUE(prompts.folderTitles.empty()) << "no second export while one runs";
   ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_EQ(prompts.boxes.back(), "Äänitiedoston tallennus on käynnissä. Keskeytetäänkö se?");
+  EXPECT_EQ(prompts.BoxTexts().back(), "Äänitiedoston tallennus on käynnissä. Keskeytetäänkö se?");
   ASSERT_TRUE(env.BackgroundTask().WaitForEnd(60000));
   EXPECT_LT(FilesIn(folder).size(), 3u);
-  ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_NE(prompts.reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << prompts.reports[0];
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << reports[0];
 }
 
 // The question asked while an export runs goes away with the export: an export that ends
@@ -246,16 +231,16 @@ TEST_F(AudioExportCommands, TheQuestionClosesWhenTheExportEnds) {
   const std::string folder = settings.root() + "/kirja";
   fs::create_directories(folder);
   PutSetting(&settings.handler(), setting::kAudioBookJobs, 1);
-  prompts.folder = QString::fromStdString(folder);
+  prompts.chosenFolder = QString::fromStdString(folder);
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
   ASSERT_TRUE(env.BackgroundTask().IsRunning());
 
-  prompts.modalBoxes = true;
+  AskModally();
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
-  EXPECT_FALSE(prompts.boxLeftOpen) << "the question stayed open after the export ended";
+  EXPECT_FALSE(boxLeftOpen) << "the question stayed open after the export ended";
   EXPECT_FALSE(env.BackgroundTask().IsRunning());
-  ASSERT_EQ(prompts.reports.size(), 1u);
-  EXPECT_EQ(prompts.reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << prompts.reports[0];
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].find(LangString(kStrAudioBookCancelled)), std::string::npos) << reports[0];
   EXPECT_EQ(FilesIn(folder).size(), 3u);
 }
 
@@ -265,9 +250,9 @@ TEST_F(AudioExportCommands, OffWithoutAnEngineThatMakesFiles) {
   ASSERT_NE(v, nullptr);
   EXPECT_FALSE(Enabled(v, 3013));
   EXPECT_FALSE(Enabled(v, 3027));
-  prompts.folder = QString::fromStdString(settings.root());
+  prompts.chosenFolder = QString::fromStdString(settings.root());
   v->OnCmdMsg(kCmdSaveAudioBook, nullptr);
-  EXPECT_TRUE(prompts.folderTitle.empty());
+  EXPECT_TRUE(prompts.folderTitles.empty());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // Speech is a recording fake; dialogs are answered by the test's prompts.
 #include <gtest/gtest.h>
 
-#include <deque>
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -30,6 +29,7 @@
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "core/rtf/rtf_reader.h"
 #include "core/settings/setting_keys.h"
+#include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
 #include "ui/views/rtf_document.h"
 #include "ui/views/rtf_replace_dlg.h"
@@ -56,19 +56,8 @@ class DocumentEnvironment : public test::TestViewEnvironment {
 
 // Answers every dialog: the save dialog with `saveName` and `saveFilter`, the print dialog by
 // printing into `pdf`, the bookmark name dialog with OK.
-class DocumentPrompts : public IPrompts {
- public:
-  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
-    boxes.push_back(text.toStdString());
-    if (answers.empty()) return BoxAnswer::Yes;
-    const BoxAnswer answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  bool ChooseFont(QWidget*, QFont&) override { return false; }
-  int Exec(QDialog& dialog) override {
+struct DocumentDialogs {
+  int Answer(QDialog& dialog) {
     if (auto* save = dynamic_cast<QFileDialog*>(&dialog)) {
       ++saveDialogs;
       startFilter = static_cast<int>(save->nameFilters().indexOf(save->selectedNameFilter())) + 1;
@@ -86,8 +75,6 @@ class DocumentPrompts : public IPrompts {
     if (dynamic_cast<CAddBookmarkDlg*>(&dialog)) return QDialog::Accepted;
     return QDialog::Rejected;
   }
-  std::vector<std::string> boxes;
-  std::deque<BoxAnswer> answers;  // for the questions; Yes when none is left
   int saveDialogs = 0;
   int startFilter = 0;
   std::string startFolder;
@@ -145,6 +132,14 @@ class DocumentWindow : public ::testing::Test {
     ReadWholeFile(path, bytes);
     return bytes;
   }
+  // Questions are answered from `prompts.answers`, Yes once they are used up; dialogs run unseen.
+  test::FakePrompts Prompts() {
+    test::FakePrompts p;
+    p.otherwise = BoxAnswer::Yes;
+    p.showDialogs = false;
+    p.onExec = [this](QDialog& dialog) { return dialogs.Answer(dialog); };
+    return p;
+  }
   template <class Pred>
   bool WaitFor(Pred done, int ms = 20000) {
     QElapsedTimer clock;
@@ -155,7 +150,8 @@ class DocumentWindow : public ::testing::Test {
 
   test::TempSettings settings;
   test::TempFolder dir;
-  DocumentPrompts prompts;
+  test::FakePrompts prompts = Prompts();
+  DocumentDialogs dialogs;
   DocumentEnvironment env{prompts};
   TextNotingSpeech speech;
   std::shared_ptr<const LangModule> previousLang_;
@@ -187,7 +183,7 @@ TEST_F(DocumentWindow, ByteOrderMarkIsDroppedOnLoadAndWrittenOnceOnSave) {
   view->TextControl().SetSel(0, 0);
   view->insertPlainText(QStringLiteral("Uusi. "));
   ASSERT_TRUE(view->OnCmdMsg(kCmdFileSave, nullptr));
-  EXPECT_EQ(prompts.saveDialogs, 0);
+  EXPECT_EQ(dialogs.saveDialogs, 0);
   const std::string saved = Read(path);
   EXPECT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(saved.substr(3, 6), "Uusi. ");
@@ -213,22 +209,22 @@ TEST_F(DocumentWindow, SavingOverAnRtfWithAFootnoteAsksFirst) {
     view->TextControl().SetSel(0, 0);
     view->insertPlainText(QStringLiteral("Uusi. "));
     prompts.boxes.clear();
-    prompts.saveDialogs = 0;
+    dialogs.saveDialogs = 0;
     prompts.answers = {c.answer};
-    prompts.saveName = copy;
-    prompts.saveFilter = 1;
+    dialogs.saveName = copy;
+    dialogs.saveFilter = 1;
     view->OnCmdMsg(kCmdFileSave, nullptr);
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0], Lang(60430));
+    EXPECT_EQ(prompts.BoxTexts()[0], Lang(60430));
     switch (c.answer) {
       case BoxAnswer::Cancel:  // nothing is written
         EXPECT_EQ(Read(path), source);
-        EXPECT_EQ(prompts.saveDialogs, 0);
+        EXPECT_EQ(dialogs.saveDialogs, 0);
         EXPECT_FALSE(FileExists(copy));
         EXPECT_TRUE(view->TextControl().GetModify());
         break;
       case BoxAnswer::No: {  // saved anyway; the file now holds only what was written
-        EXPECT_EQ(prompts.saveDialogs, 0);
+        EXPECT_EQ(dialogs.saveDialogs, 0);
         EXPECT_EQ(rtf::ParseRtf(Read(path)).document, view->Content());
         EXPECT_EQ(Read(path).find("Alaviite"), std::string::npos);
         view->OnCmdMsg(kCmdFileSave, nullptr);
@@ -236,7 +232,7 @@ TEST_F(DocumentWindow, SavingOverAnRtfWithAFootnoteAsksFirst) {
         break;
       }
       default:  // Save As: the file with the footnote stays as it was
-        EXPECT_EQ(prompts.saveDialogs, 1);
+        EXPECT_EQ(dialogs.saveDialogs, 1);
         EXPECT_EQ(Read(path), source);
         EXPECT_EQ(Utf16ToUtf8(rtf::PlainText(rtf::ParseRtf(Read(copy)).document)), "Uusi. Kirje");
         EXPECT_EQ(view->GetDocument()->PathName(), copy);
@@ -250,10 +246,10 @@ TEST_F(DocumentWindow, SavingOverAnRtfWithAFootnoteAsksFirst) {
   ASSERT_NE(view, nullptr);
   prompts.boxes.clear();
   prompts.answers = {BoxAnswer::Cancel};
-  prompts.saveName = path;
+  dialogs.saveName = path;
   view->OnCmdMsg(kCmdFileSaveAs, nullptr);
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0], Lang(60430));
+  EXPECT_EQ(prompts.BoxTexts()[0], Lang(60430));
   EXPECT_EQ(Read(path), source);
 }
 
@@ -261,8 +257,8 @@ TEST_F(DocumentWindow, ADocumentThatCannotBeOpenedSaysSo) {
   const std::string missing = dir.File("puuttuu.rtf");
   EXPECT_EQ(Open(missing), nullptr);
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0], LangText(60431, {missing}));
-  EXPECT_NE(prompts.boxes[0].find("puuttuu.rtf"), std::string::npos);
+  EXPECT_EQ(prompts.BoxTexts()[0], LangText(60431, {missing}));
+  EXPECT_NE(prompts.BoxTexts()[0].find("puuttuu.rtf"), std::string::npos);
   EXPECT_TRUE(env.documents->Documents().empty());
 }
 
@@ -353,22 +349,22 @@ TEST_F(DocumentWindow, SaveOnANewDocumentAsksForANameInTheDocumentsFolder) {
   CRtfView* view = Open(std::string());
   ASSERT_NE(view, nullptr);
   view->insertPlainText(QStringLiteral("Muistilista"));
-  prompts.saveName = dir.File("asiakirjat/lista");
-  prompts.saveFilter = 2;
+  dialogs.saveName = dir.File("asiakirjat/lista");
+  dialogs.saveFilter = 2;
   ASSERT_TRUE(view->OnCmdMsg(kCmdFileSave, nullptr));
-  EXPECT_EQ(prompts.saveDialogs, 1);
-  EXPECT_EQ(prompts.startFilter, 1);
-  EXPECT_EQ(prompts.startFolder, dir.Folder("asiakirjat"));
+  EXPECT_EQ(dialogs.saveDialogs, 1);
+  EXPECT_EQ(dialogs.startFilter, 1);
+  EXPECT_EQ(dialogs.startFolder, dir.Folder("asiakirjat"));
   EXPECT_EQ(Read(dir.File("asiakirjat/lista.txt")), "Muistilista");
   EXPECT_EQ(view->GetDocument()->PathName(), dir.File("asiakirjat/lista.txt"));
   EXPECT_EQ(view->GetDocument()->Title().toStdString(), "lista.txt");
   // Once it has a file, Save asks nothing.
   ASSERT_TRUE(view->OnCmdMsg(kCmdFileSave, nullptr));
-  EXPECT_EQ(prompts.saveDialogs, 1);
+  EXPECT_EQ(dialogs.saveDialogs, 1);
 
   // Save As to an RTF name writes RTF that reads back as the same text.
-  prompts.saveName = dir.File("asiakirjat/lista.rtf");
-  prompts.saveFilter = 1;
+  dialogs.saveName = dir.File("asiakirjat/lista.rtf");
+  dialogs.saveFilter = 1;
   ASSERT_TRUE(view->OnCmdMsg(kCmdFileSaveAs, nullptr));
   EXPECT_EQ(Read(dir.File("asiakirjat/lista.rtf")).substr(0, 6), "{\\rtf1");
   CRtfDoc reread;
@@ -522,7 +518,7 @@ TEST_F(DocumentWindow, BookmarksNeedASavedFileAndAnInvalidOneIsRefused) {
 
   view->ApplyBookmarkPosition(RVBookmark::CBookmark());
   ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_EQ(prompts.boxes.back().substr(0, 28), "Kirjanmerkki on virheellinen");
+  EXPECT_EQ(prompts.BoxTexts().back().substr(0, 28), "Kirjanmerkki on virheellinen");
 }
 
 TEST_F(DocumentWindow, ShiftEscapeClosesAndChangedTextIsOfferedForSavingFirst) {
@@ -547,9 +543,9 @@ TEST_F(DocumentWindow, ShiftEscapeClosesAndChangedTextIsOfferedForSavingFirst) {
 TEST_F(DocumentWindow, PrintGoesThroughThePrintDialog) {
   CRtfView* view = Open(Write("tulosta.txt", "Tulostettava kirje.\n"));
   ASSERT_NE(view, nullptr);
-  prompts.pdf = dir.File("kirje.pdf");
+  dialogs.pdf = dir.File("kirje.pdf");
   view->OnCmdMsg(kCmdFilePrint, nullptr);
-  EXPECT_EQ(Read(prompts.pdf).substr(0, 4), "%PDF");
+  EXPECT_EQ(Read(dialogs.pdf).substr(0, 4), "%PDF");
 }
 
 TEST_F(DocumentWindow, WorkbookCopyTakesItsTitleAndASearchHitIsSelected) {

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 
 #include "core/lang/lang_module.h"
@@ -22,8 +21,10 @@
 #include "core/reading/reading_fakes.h"
 #include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
+#include "core/shell/help_topics.h"
 #include "support/shipped_texts.h"
 #include "support/temp_settings.h"
+#include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
@@ -74,55 +75,14 @@ class TocEnvironment : public test::TestViewEnvironment {
   std::vector<std::unique_ptr<OpenedArticle>> articles;
 };
 
-class AnsweringPrompts : public IPrompts {
- public:
-  BoxAnswer MessageBox(QWidget*, const QString& text, const QString&, BoxKind, BoxIcon) override {
-    boxes.push_back(text.toStdString());
-    return BoxAnswer::Ok;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int&) override { return {}; }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  bool ChooseFont(QWidget*, QFont& chosen) override {
-    if (!font) return false;
-    chosen = *font;
-    return true;
-  }
-  int Exec(QDialog& dialog) override {
-    if (auto* find = dynamic_cast<CFindDlg*>(&dialog)) {
-      find->Edit()->setText(findText);
-      find->ArticlesBox()->setChecked(findInArticles);
-      find->accept();
-      return QDialog::Accepted;
-    }
-    if (auto* archive = dynamic_cast<CArkistoiDlg*>(&dialog)) {
-      archiveTarget = archive->Target().toStdString();
-      archive->NameEdit()->setText(archiveName);
-      archive->TitleEdit()->setText(archiveTitle);
-      archive->CategoryList()->setCurrentIndex(1);
-      archive->accept();
-      return archive->result();
-    }
-    if (auto* add = dynamic_cast<CAddBookmarkDlg*>(&dialog)) {
-      proposedNames.push_back(add->Name().toStdString());
-      return QDialog::Accepted;
-    }
-    return QDialog::Rejected;
-  }
-  std::vector<std::string> boxes;
-  std::vector<std::string> proposedNames;
-  QString findText;
-  bool findInArticles = false;
-  QString archiveName;
-  QString archiveTitle;
-  std::string archiveTarget;
-  std::optional<QFont> font;
-};
-
 std::string Lang(int id) { return LangString(id); }
 
 class TocView : public ::testing::Test {
  protected:
   TocView() : env(prompts, settings.userFolder()) {
+    prompts.otherwise = BoxAnswer::Ok;
+    prompts.showDialogs = false;
+    prompts.onExec = [this](QDialog& dialog) { return Answer(dialog); };
     // A copy of the sample, since the last-position commands write into the control file.
     for (const char* ext : {".rvf", ".001", ".002"}) {
       fs::copy_file(ProgramFolder() + "samples/RavikanSanomat" + ext, settings.root() + "/RavikanSanomat" + ext);
@@ -145,11 +105,39 @@ class TocView : public ::testing::Test {
     QTest::keyClick(w, key, mods);
   }
   std::string Current(CPublicationView* v) { return CTreeViewEx::ItemText(v->currentIndex()).toStdString(); }
+  // The find, archive and bookmark dialogs filled in as the test says.
+  int Answer(QDialog& dialog) {
+    if (auto* find = dynamic_cast<CFindDlg*>(&dialog)) {
+      find->Edit()->setText(findText);
+      find->ArticlesBox()->setChecked(findInArticles);
+      find->accept();
+      return QDialog::Accepted;
+    }
+    if (auto* archive = dynamic_cast<CArkistoiDlg*>(&dialog)) {
+      archiveTarget = archive->Target().toStdString();
+      archive->NameEdit()->setText(archiveName);
+      archive->TitleEdit()->setText(archiveTitle);
+      archive->CategoryList()->setCurrentIndex(1);
+      archive->accept();
+      return archive->result();
+    }
+    if (auto* add = dynamic_cast<CAddBookmarkDlg*>(&dialog)) {
+      proposedNames.push_back(add->Name().toStdString());
+      return QDialog::Accepted;
+    }
+    return QDialog::Rejected;
+  }
 
   test::TempSettings settings;
   ShippedTexts texts;
   test::FakeSpeech speech;
-  AnsweringPrompts prompts;
+  test::FakePrompts prompts;
+  QString findText;
+  bool findInArticles = false;
+  QString archiveName;
+  QString archiveTitle;
+  std::string archiveTarget;
+  std::vector<std::string> proposedNames;
   TocEnvironment env;
   std::string path;
   std::unique_ptr<CDocTemplate> publications;
@@ -248,27 +236,27 @@ TEST_F(TocView, ContinuousReadingFromAMenuOpensItsFirstArticle) {
 TEST_F(TocView, FindNextByTitleAndInTexts) {
   CPublicationView* v = Open();
   ASSERT_NE(v, nullptr);
-  prompts.findText = QStringLiteral("lyhyesti");
-  prompts.findInArticles = false;
+  findText = QStringLiteral("lyhyesti");
+  findInArticles = false;
   v->OnCmdMsg(kCmdEditFind, nullptr);
   EXPECT_EQ(Current(v), "Lyhyesti kotimaasta");
   v->OnCmdMsg(kCmdFindNext, nullptr);
   EXPECT_EQ(Current(v), "Lyhyesti maailmalta");
   v->OnCmdMsg(kCmdFindNext, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrNotFoundLater));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrNotFoundLater));
   EXPECT_EQ(Current(v), "Lyhyesti maailmalta") << "a failed search keeps the place";
   EXPECT_TRUE(env.articles.empty());
 
   // A word only in an article's text opens that article to go on with the search.
-  prompts.findText = QStringLiteral("pipeline-ei-ole");
-  prompts.findInArticles = true;
+  findText = QStringLiteral("pipeline-ei-ole");
+  findInArticles = true;
   v->OnCmdMsg(kCmdEditFind, nullptr);
   EXPECT_TRUE(env.articles.empty());
   v->SelectArticle(1);
   std::string text;
   ASSERT_TRUE(v->Doc()->Reader()->ReadArticle(*v->Doc()->Reader()->ArticleAt(4), text));
   const std::string word = text.substr(text.rfind(' ') + 1);
-  prompts.findText = QString::fromStdString(word);
+  findText = QString::fromStdString(word);
   v->OnCmdMsg(kCmdEditFind, nullptr);
   ASSERT_FALSE(env.articles.empty());
   EXPECT_EQ(env.articles.back()->request.value1, 1);
@@ -283,7 +271,7 @@ TEST_F(TocView, BookmarksAndTheLastReadingPosition) {
   v->SelectArticle(12);
   const std::string title = Current(v);
   v->OnCmdMsg(kCmdAddBookmark, nullptr);
-  ASSERT_EQ(prompts.proposedNames, std::vector<std::string>{title});
+  ASSERT_EQ(proposedNames, std::vector<std::string>{title});
   ASSERT_EQ(env.store.Count(), 1);
   const RVBookmark::CBookmark added = env.store.GetAt(0);
   EXPECT_EQ(added.GetType(), RVBookmark::BookmarkType::TocItem);
@@ -304,7 +292,7 @@ TEST_F(TocView, BookmarksAndTheLastReadingPosition) {
       << "the open reader still reads the rewritten file";
 
   v->OnCmdMsg(kCmdRemoveLastPosition, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrLastPositionRemoved));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrLastPositionRemoved));
   speech.said.clear();
   v->OnCmdMsg(kCmdRemoveLastPosition, nullptr);
   EXPECT_EQ(speech.Last(), Lang(kStrNoLastPosition));
@@ -339,7 +327,7 @@ TEST_F(TocView, RunBookmarkFindsTocItemsAndOpensArticlePositions) {
   position.SetArticleNumber(41);
   EXPECT_FALSE(v->RunBookmark(position));
   EXPECT_FALSE(v->RunBookmark(RVBookmark::CBookmark()));
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrInvalidBookmark));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrInvalidBookmark));
 }
 
 TEST_F(TocView, ReopeningReturnsToTheRememberedItem) {
@@ -376,7 +364,7 @@ TEST_F(TocView, AMissingOrDamagedFileShowsItsMessageAndOpensNothing) {
   const std::string good = path;
   path = settings.root() + "/eiole.rvf";
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrFileNotFound));
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrFileNotFound));
   EXPECT_TRUE(publications->Documents().empty());
 
   // A control file cut short is not opened in silence: the user hears why.
@@ -387,7 +375,7 @@ TEST_F(TocView, AMissingOrDamagedFileShowsItsMessageAndOpensNothing) {
   prompts.boxes.clear();
   EXPECT_EQ(Open(), nullptr);
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_NE(prompts.boxes[0].find("rikki.rvf"), std::string::npos) << prompts.boxes[0];
+  EXPECT_NE(prompts.BoxTexts()[0].find("rikki.rvf"), std::string::npos) << prompts.BoxTexts()[0];
   EXPECT_TRUE(publications->Documents().empty());
 }
 
@@ -397,7 +385,7 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
   ASSERT_NE(v, nullptr);
   v->setCurrentIndex(QModelIndex());
   v->OnCmdMsg(kCmdArchive, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrChooseArticleToArchive)) << "no article selected";
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrChooseArticleToArchive)) << "no article selected";
 
   // Articles in the numbered data files are not archived.
   v->SelectArticle(2);
@@ -406,16 +394,16 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
   EXPECT_TRUE(prompts.boxes.empty());
 
   v->SelectArticle(1);
-  prompts.archiveName = QStringLiteral("Ravikan Sanomat");
+  archiveName = QStringLiteral("Ravikan Sanomat");
   v->OnCmdMsg(kCmdArchive, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrIssueTitleMissing)) << "the issue title is asked for";
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrIssueTitleMissing)) << "the issue title is asked for";
 
-  prompts.archiveTitle = QStringLiteral("Pääkirjoitukset");
+  archiveTitle = QStringLiteral("Pääkirjoitukset");
   v->OnCmdMsg(kCmdArchive, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), Lang(kStrArticleArchived));
-  EXPECT_EQ(prompts.archiveTarget.rfind(settings.root() + "/arkisto/", 0), 0u);
+  EXPECT_EQ(prompts.BoxTexts().back(), Lang(kStrArticleArchived));
+  EXPECT_EQ(archiveTarget.rfind(settings.root() + "/arkisto/", 0), 0u);
   ph::CVsaValReader copy;
-  ASSERT_TRUE(copy.Load(prompts.archiveTarget));
+  ASSERT_TRUE(copy.Load(archiveTarget));
   EXPECT_EQ(copy.Identity().subtitle, "Pääkirjoitukset");
   EXPECT_EQ(copy.Identity().category, 2);
   ASSERT_EQ(copy.ArticleCount(), 1);
@@ -423,7 +411,7 @@ TEST_F(TocView, ArchivingCopiesAnArticleIntoTheArchiveFolder) {
 
   // The same name and issue title again is refused.
   v->OnCmdMsg(kCmdArchive, nullptr);
-  EXPECT_EQ(prompts.boxes.back(), "Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä");
+  EXPECT_EQ(prompts.BoxTexts().back(), "Annetun tyyppinen ja niminen julkaisu on jo olemassa, vaihda nimeä");
 }
 
 TEST_F(TocView, HelpFontAndSpellingCommands) {
@@ -431,7 +419,7 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   ASSERT_NE(v, nullptr);
   // F1: the help topic of the table of contents.
   EXPECT_TRUE(v->OnCmdMsg(kCmdContextHelp, nullptr));
-  EXPECT_EQ(env.helpTopics, std::vector<int>{2});
+  EXPECT_EQ(env.helpTopics, std::vector<int>{kHelpTableOfContents});
 
   // The font dialog stores its choice and the tree takes it.
   prompts.font = QFont(QStringLiteral("DejaVu Sans"), 24);
@@ -450,12 +438,12 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   prompts.boxes.clear();
   v->OnCmdMsg(kCmdSpell, nullptr);
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0], Lang(kStrSpellFailed));
+  EXPECT_EQ(prompts.BoxTexts()[0], Lang(kStrSpellFailed));
 }
 
 TEST(FindDialog, FocusTextsNameTheControlAndItsState) {
   ShippedTexts texts;
-  AnsweringPrompts prompts;
+  test::FakePrompts prompts;
   CFindDlg dlg(prompts);
   dlg.Edit()->setText(QStringLiteral("juna"));
   EXPECT_EQ(CFindDlg::FocusText(dlg.Edit()).toStdString(), "juna " + Lang(kStrEditField));
