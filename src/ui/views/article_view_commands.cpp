@@ -32,6 +32,7 @@
 #include "ui/views/article_strings.h"
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
+#include "ui/views/go_to_page_command.h"
 #include "core/settings/setting_access.h"
 #include "core/speech/speech_priority.h"
 #include "core/shell/command_ids.h"
@@ -54,6 +55,7 @@ const CommandEntry<CArticleView> CArticleView::kCommands[] = {
     {kCmdSaveLastPosition, kCmdSaveLastPosition, &CArticleView::OnAddLastPosition, nullptr},
     {kCmdGoToLastPosition, kCmdGoToLastPosition, &CArticleView::OnMove2LastPosition, nullptr},
     {kCmdRemoveLastPosition, kCmdRemoveLastPosition, &CArticleView::OnRemoveLastPosition, nullptr},
+    {kCmdGoToPage, kCmdGoToPage, &CArticleView::OnGoToPage, &CArticleView::OnUpdateGoToPage},
     {kCmdInformation, kCmdInformation, &CArticleView::OnArticleInfo, nullptr},
     {kCmdArchive, kCmdArchive, &CArticleView::OnArchive, &CArticleView::OnUpdateArchive},
     {kCmdFileSave, kCmdFileSave, &CArticleView::OnSaveAs, nullptr},
@@ -327,6 +329,22 @@ void CArticleView::OnRemoveLastPosition(int) {
     case LastPositionStatus::NoTrailer: Reader().SpeakResourceString(kStrNoLastPosition); break;
     case LastPositionStatus::WriteFailed: ShowInfo(env_.Prompts(), kStrLastPositionNotRemoved); break;
   }
+}
+
+void CArticleView::OnGoToPage(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc) return;
+  CView* mother = MotherView();
+  if (!mother) {
+    ShowInfo(env_.Prompts(), kStrTocClosed);
+    return;
+  }
+  GoToPageCommand(this, env_, doc->Reader(), doc->ControlPath(), mother);
+}
+
+void CArticleView::OnUpdateGoToPage(CmdUI& ui) {
+  const CArticleDoc* doc = GetDocument();
+  ui.Enable(GoToPageAvailable(doc ? doc->Reader() : nullptr));
 }
 
 // ---- information, archiving and saving

@@ -33,6 +33,7 @@
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/audio_export_commands.h"
+#include "ui/views/go_to_page_command.h"
 #include "ui/views/publication_doc.h"
 #include "ui/framework/access_helper.h"
 #include "core/speech/speech_priority.h"
@@ -68,6 +69,7 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
     {kCmdChooseFont, kCmdChooseFont, &CPublicationView::OnChooseFont, nullptr},
     {kCmdSaveAudioBook, kCmdSaveAudioBook, &CPublicationView::OnSaveAudio, &CPublicationView::OnUpdateSaveAudio},
     {kCmdSaveAudioFile, kCmdSaveAudioFile, &CPublicationView::OnSaveAudio, &CPublicationView::OnUpdateSaveAudio},
+    {kCmdGoToPage, kCmdGoToPage, &CPublicationView::OnGoToPage, &CPublicationView::OnUpdateGoToPage},
 };
 
 CPublicationView::CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent)
@@ -699,6 +701,12 @@ void CPublicationView::OnSaveAudio(int id) {
 }
 
 void CPublicationView::OnUpdateSaveAudio(CmdUI& ui) { ui.Enable(AudioExportAvailable()); }
+
+void CPublicationView::OnGoToPage(int) {
+  GoToPageCommand(this, Env(), Doc() ? Doc()->Reader() : nullptr, ControlPath(), this);
+}
+
+void CPublicationView::OnUpdateGoToPage(CmdUI& ui) { ui.Enable(GoToPageAvailable(Doc() ? Doc()->Reader() : nullptr)); }
 
 bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {
   return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);
