@@ -126,4 +126,15 @@ bool CSectionedBook::FindPage(const std::string& label, int& section, int& offse
   return true;
 }
 
+std::string BookInfoText(const CSectionedBook& book) {
+  const BookMetadata& m = book.Book().Metadata();
+  std::string out = "Nimi: " + m.title + "\n";
+  if (!m.creator.empty()) out += "Tekijä: " + m.creator + "\n";
+  if (!m.language.empty()) out += "Kieli: " + m.language + "\n";
+  out += "Lukuja: " + std::to_string(book.SectionCount()) + "\n";
+  if (!book.Book().Pages().empty()) out += "Sivuja: " + std::to_string(book.Book().Pages().size()) + "\n";
+  out += "Tiedosto: " + book.Book().SourcePath() + "\n";
+  return out;
+}
+
 }  // namespace rv

@@ -63,4 +63,8 @@ class CSectionedBook {
   std::vector<int> starts_;  // each section's start once known, -1 before
 };
 
+// The book's information (Ctrl+I): title, author, language, sections, pages and its file, one
+// per line.
+std::string BookInfoText(const CSectionedBook& book);
+
 }  // namespace rv

@@ -134,6 +134,15 @@ TEST_F(SectionsTest, ThePublicationReaderServesABookAsMenusAndArticles) {
   EXPECT_FALSE(reader.DataFilePath(*reader.ArticleAt(0), where, offset));
 }
 
+TEST_F(SectionsTest, TheInformationNamesTheBookNotAPublicationDate) {
+  ASSERT_TRUE(book_.Open(Write(Epub3Files()))) << book_.LastError();
+  const std::string info = BookInfoText(book_);
+  EXPECT_NE(info.find("Nimi: Testikirja\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Tekijä: Kirjoittaja Yksi, Kirjoittaja Kaksi\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Lukuja: 4\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Sivuja: 3\n"), std::string::npos) << info;
+}
+
 TEST_F(SectionsTest, ABrokenBookLeavesTheReaderEmptyWithTheBooksReason) {
   test::BookFiles files = Epub3Files();
   test::RemoveFile(files, "OEBPS/content.opf");
