@@ -90,7 +90,8 @@ class BookWindows : public ::testing::Test {
   static QString TextFromCaret(CArticleView* view) {
     return view->toPlainText().mid(view->textCursor().selectionStart());
   }
-  // Ctrl+G answered with `page`.
+  // Ctrl+G answered with `page`: pressed in `window`, or with no window given, routed as the
+  // main window's menu item and key route it (the key's action acts in an active window only).
   void GoToPage(QWidget* window, const QString& page) {
     prompts_.onExec = [page](QDialog& dialog) {
       auto* ask = dynamic_cast<CGoToPageDlg*>(&dialog);
@@ -98,7 +99,11 @@ class BookWindows : public ::testing::Test {
       ask->Edit()->setText(page);
       return static_cast<int>(QDialog::Accepted);
     };
-    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    if (window) {
+      QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    } else {
+      app_->MainFrame()->RouteCommand(kCmdGoToPage);
+    }
     prompts_.onExec = nullptr;
   }
 
@@ -185,7 +190,7 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   QTest::keyClick(article, Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_NE(Toc(), nullptr);
-  GoToPage(Toc(), QStringLiteral("3"));
+  GoToPage(nullptr, QStringLiteral("3"));
   article = Article();
   ASSERT_NE(article, nullptr);
   EXPECT_TRUE(article->toPlainText().startsWith(QStringLiteral("Toinen luku")));
