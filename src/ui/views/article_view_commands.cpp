@@ -352,14 +352,14 @@ void CArticleView::OnUpdateGoToPage(CmdUI& ui) {
 void CArticleView::OnUpdateArchive(CmdUI& ui) {
   const CArticleDoc* doc = GetDocument();
   const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
-  ui.Enable(entry && ph::CanArchiveArticle(*entry));
+  ui.Enable(entry && !doc->Reader()->Book() && ph::CanArchiveArticle(*entry));
 }
 
 void CArticleView::OnArchive(int) {
   CArticleDoc* doc = GetDocument();
   const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
   // The table of contents' rule: no archived copy, and only an article of the control file.
-  if (!entry || !ph::CanArchiveArticle(*entry)) return;
+  if (!entry || doc->Reader()->Book() || !ph::CanArchiveArticle(*entry)) return;
   StopAll();
   CArkistoiDlg dialog(env_.Prompts(), this);
   if (env_.Prompts().Exec(dialog) != QDialog::Accepted) return;

@@ -660,7 +660,8 @@ void CPublicationView::OnArchive(int) {
     return;
   }
   const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
-  if (!ph::CanArchiveArticle(*entry)) return;
+  // A book's section has no text chunk of its own to archive.
+  if (reader->Book() || !ph::CanArchiveArticle(*entry)) return;
   CArkistoiDlg dlg(Env().Prompts(), this);
   if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
   std::string error;

@@ -82,6 +82,25 @@ TEST_F(SectionsTest, ALinearDocumentTheNavigationLeavesOutIsStillASection) {
   EXPECT_EQ(Section(3).rfind("Toinen luku\n", 0), 0u);
 }
 
+TEST_F(SectionsTest, ADaisyBooksHeadingsAreItsSectionsWithTheirWholeText) {
+  const std::string folder = test::WriteFolder(dir_, "daisy", test::DaisyTextFiles());
+  ASSERT_TRUE(book_.Open(folder)) << book_.LastError();
+  ASSERT_EQ(book_.SectionCount(), book_.Book().ArticleCount());
+  for (int i = 0; i < book_.SectionCount(); ++i) {
+    std::string whole;
+    ASSERT_TRUE(book_.Book().ReadArticle(i + 1, whole));
+    EXPECT_EQ(Section(i), whole) << i;
+  }
+  // h1, h2 under it, h1.
+  ASSERT_EQ(book_.TopLevel().size(), 2u);
+  EXPECT_EQ(book_.Toc()[static_cast<size_t>(book_.TopLevel()[0])].children.size(), 1u);
+  int section = -1;
+  int offset = -1;
+  ASSERT_TRUE(book_.FindPage("ii", section, offset));
+  EXPECT_EQ(section, 1);
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(Section(1)).substr(static_cast<size_t>(offset))).rfind("ii", 0), 0u);
+}
+
 TEST_F(SectionsTest, APageIsFoundInItsSectionAtItsPlace) {
   ASSERT_TRUE(book_.Open(Write(Epub3Files()))) << book_.LastError();
   struct Case {
