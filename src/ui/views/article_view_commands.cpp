@@ -339,6 +339,8 @@ void CArticleView::OnGoToPage(int) {
     ShowInfo(env_.Prompts(), kStrTocClosed);
     return;
   }
+  // The dialog is heard, not the reading behind it.
+  StopAll();
   GoToPageCommand(this, env_, doc->Reader(), doc->ControlPath(), mother);
 }
 

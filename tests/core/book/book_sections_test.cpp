@@ -98,7 +98,8 @@ TEST_F(SectionsTest, ADaisyBooksHeadingsAreItsSectionsWithTheirWholeText) {
   int offset = -1;
   ASSERT_TRUE(book_.FindPage("ii", section, offset));
   EXPECT_EQ(section, 1);
-  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(Section(1)).substr(static_cast<size_t>(offset))).rfind("ii", 0), 0u);
+  // The page number itself is no part of the text: the page begins with the words after it.
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(Section(1)).substr(static_cast<size_t>(offset))).rfind("teksti.", 0), 0u);
 }
 
 TEST_F(SectionsTest, APageIsFoundInItsSectionAtItsPlace) {
