@@ -341,7 +341,14 @@ void CArticleView::OnGoToPage(int) {
   }
   // The dialog is heard, not the reading behind it.
   StopAll();
-  GoToPageCommand(this, env_, doc->Reader(), doc->ControlPath(), mother);
+  RVBookmark::CBookmark place;
+  if (!AskBookPage(this, env_, doc->Reader(), doc->ControlPath(), place)) return;
+  // A page of this very section is reached without leaving the window.
+  if (place.GetArticleNumber() == doc->ArticleNumber()) {
+    ApplyBookmarkPosition(place);
+  } else {
+    RunPublicationBookmark(env_, mother, place);
+  }
 }
 
 void CArticleView::OnUpdateGoToPage(CmdUI& ui) {

@@ -9,26 +9,26 @@
 #include "core/views/publication_index.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/prompts.h"
-#include "ui/views/bookmark_execution.h"
 #include "ui/views/go_to_page_dlg.h"
 
 namespace rv {
 
 bool GoToPageAvailable(const ph::CVsaValReader* reader) { return reader != nullptr && reader->Book() != nullptr; }
 
-void GoToPageCommand(QWidget* parent, IViewEnvironment& env, ph::CVsaValReader* reader, const std::string& controlPath,
-                     CView* toc) {
-  if (!GoToPageAvailable(reader) || toc == nullptr) return;
+bool AskBookPage(QWidget* parent, IViewEnvironment& env, ph::CVsaValReader* reader, const std::string& controlPath,
+                 RVBookmark::CBookmark& place) {
+  if (!GoToPageAvailable(reader)) return false;
   CGoToPageDlg dlg(parent);
-  if (env.Prompts().Exec(dlg) != QDialog::Accepted || dlg.Page().isEmpty()) return;
+  if (env.Prompts().Exec(dlg) != QDialog::Accepted || dlg.Page().isEmpty()) return false;
   const std::string label = dlg.Page().toStdString();
   int article = 0;
   int offset = 0;
   if (!FindPageArticle(*reader, label, article, offset)) {
     ShowInfoText(env.Prompts(), QString::fromStdString(LangText(kStrPageNotFound, {label})));
-    return;
+    return false;
   }
-  RunPublicationBookmark(env, toc, ArticlePositionBookmark(u"", controlPath, article, offset, offset));
+  place = ArticlePositionBookmark(u"", controlPath, article, offset, offset);
+  return true;
 }
 
 }  // namespace rv

@@ -704,7 +704,8 @@ void CPublicationView::OnSaveAudio(int id) {
 void CPublicationView::OnUpdateSaveAudio(CmdUI& ui) { ui.Enable(AudioExportAvailable()); }
 
 void CPublicationView::OnGoToPage(int) {
-  GoToPageCommand(this, Env(), Doc() ? Doc()->Reader() : nullptr, ControlPath(), this);
+  RVBookmark::CBookmark place;
+  if (AskBookPage(this, Env(), Doc() ? Doc()->Reader() : nullptr, ControlPath(), place)) RunBookmark(place);
 }
 
 void CPublicationView::OnUpdateGoToPage(CmdUI& ui) { ui.Enable(GoToPageAvailable(Doc() ? Doc()->Reader() : nullptr)); }
