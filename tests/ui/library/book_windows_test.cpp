@@ -19,6 +19,7 @@
 #include "support/ui_test_support.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
+#include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/framework/child_frame.h"
 #include "ui/library/library_template.h"
 #include "ui/library/ravika_view.h"
@@ -196,6 +197,13 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   EXPECT_TRUE(article->toPlainText().startsWith(QStringLiteral("Toinen luku")));
   EXPECT_TRUE(TextFromCaret(article).startsWith(QStringLiteral("Loppu."))) << TextFromCaret(article).toStdString();
 
+  // A bookmark of the page's place (Ctrl+B, the proposed name accepted).
+  prompts_.onExec = [](QDialog& dialog) {
+    return static_cast<int>(dynamic_cast<CAddBookmarkDlg*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
+  };
+  QTest::keyClick(article, Qt::Key_B, Qt::ControlModifier);
+  prompts_.onExec = nullptr;
+
   // F2 keeps the last position beside the book, never inside it.
   std::string before;
   ASSERT_TRUE(ReadWholeFile(epub_, before));
@@ -206,6 +214,7 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   EXPECT_TRUE(FileExists(LastPositionFile(epub_)));
   // A move remembers the place; the program is closed and the book opened again.
   QTest::keyClick(article, Qt::Key_Right);
+  ASSERT_FALSE(TextFromCaret(article).startsWith(QStringLiteral("Loppu.")));
   const int caret = article->textCursor().selectionStart();
   const QString text = article->toPlainText();
   Stop();
@@ -216,6 +225,11 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   article = Article();
   EXPECT_EQ(article->toPlainText(), text);
   EXPECT_EQ(article->textCursor().selectionStart(), caret);
+
+  // The bookmark, chosen from the favourites, goes back to the page's place.
+  app_->MainFrame()->RouteCommand(kFirstFavouriteId);
+  ASSERT_TRUE(test::WaitFor([&] { return Article() && TextFromCaret(Article()).startsWith(QStringLiteral("Loppu.")); }))
+      << (Article() ? TextFromCaret(Article()).toStdString() : std::string("no article"));
 }
 
 TEST_F(BookWindows, TheOpenDialogHasBooksAsItsNinthFilterAndOpensAFolderBook) {
