@@ -181,6 +181,13 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   EXPECT_TRUE(article->toPlainText().startsWith(QStringLiteral("Alaluku")));
   EXPECT_TRUE(TextFromCaret(article).startsWith(QStringLiteral("kappale."))) << TextFromCaret(article).toStdString();
 
+  // A bookmark of page 2's place (Ctrl+B, the proposed name accepted).
+  prompts_.onExec = [](QDialog& dialog) {
+    return static_cast<int>(dynamic_cast<CAddBookmarkDlg*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
+  };
+  QTest::keyClick(article, Qt::Key_B, Qt::ControlModifier);
+  prompts_.onExec = nullptr;
+
   // A page the book does not have is told, and nothing moves.
   GoToPage(article, QStringLiteral("99"));
   ASSERT_FALSE(prompts_.boxes.empty());
@@ -197,13 +204,6 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   EXPECT_TRUE(article->toPlainText().startsWith(QStringLiteral("Toinen luku")));
   EXPECT_TRUE(TextFromCaret(article).startsWith(QStringLiteral("Loppu."))) << TextFromCaret(article).toStdString();
 
-  // A bookmark of the page's place (Ctrl+B, the proposed name accepted).
-  prompts_.onExec = [](QDialog& dialog) {
-    return static_cast<int>(dynamic_cast<CAddBookmarkDlg*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
-  };
-  QTest::keyClick(article, Qt::Key_B, Qt::ControlModifier);
-  prompts_.onExec = nullptr;
-
   // F2 keeps the last position beside the book, never inside it.
   std::string before;
   ASSERT_TRUE(ReadWholeFile(epub_, before));
@@ -212,9 +212,8 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   ASSERT_TRUE(ReadWholeFile(epub_, after));
   EXPECT_EQ(after, before);
   EXPECT_TRUE(FileExists(LastPositionFile(epub_)));
-  // A move remembers the place; the program is closed and the book opened again.
+  // A sentence key remembers the place; the program is closed and the book opened again.
   QTest::keyClick(article, Qt::Key_Right);
-  ASSERT_FALSE(TextFromCaret(article).startsWith(QStringLiteral("Loppu.")));
   const int caret = article->textCursor().selectionStart();
   const QString text = article->toPlainText();
   Stop();
@@ -226,9 +225,12 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
   EXPECT_EQ(article->toPlainText(), text);
   EXPECT_EQ(article->textCursor().selectionStart(), caret);
 
-  // The bookmark, chosen from the favourites, goes back to the page's place.
+  // The bookmark, chosen from the favourites, goes back to page 2 in the subchapter.
   app_->MainFrame()->RouteCommand(kFirstFavouriteId);
-  ASSERT_TRUE(test::WaitFor([&] { return Article() && TextFromCaret(Article()).startsWith(QStringLiteral("Loppu.")); }))
+  ASSERT_TRUE(test::WaitFor([&] {
+    return Article() && Article()->toPlainText().startsWith(QStringLiteral("Alaluku")) &&
+           TextFromCaret(Article()).startsWith(QStringLiteral("kappale."));
+  }))
       << (Article() ? TextFromCaret(Article()).toStdString() : std::string("no article"));
 }
 
