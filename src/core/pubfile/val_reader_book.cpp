@@ -32,6 +32,8 @@ bool CVsaValReader::LoadBook(const std::string& path) {
     for (int item : book_->TopLevel()) {
       MenuEntry e;
       const rv::BookTocItem& t = book_->Toc()[static_cast<size_t>(item)];
+      // A heading whose entries all led nowhere leads nowhere itself.
+      if (t.children.empty() && t.section < 0) continue;
       e.title = t.title;
       e.entryPos = ++nextEntryPos_;
       if (t.children.empty()) {
@@ -82,6 +84,7 @@ void CVsaValReader::AddBookMenu(int item, uint32_t key, const std::string& title
     std::vector<Pending> subs;
     for (int child : t.children) {
       const rv::BookTocItem& c = book_->Toc()[static_cast<size_t>(child)];
+      if (c.children.empty() && c.section < 0) continue;
       if (c.children.empty()) {
         addArticle(c.title, c.section);
         continue;

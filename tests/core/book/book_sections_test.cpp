@@ -163,6 +163,23 @@ TEST_F(SectionsTest, TheInformationNamesTheBookNotAPublicationDate) {
   EXPECT_NE(info.find("Sivuja: 3\n"), std::string::npos) << info;
 }
 
+TEST_F(SectionsTest, HeadingsThatLeadNowhereGiveTheReaderNoArticle) {
+  test::BookFiles files = Epub3Files();
+  for (auto& [name, content] : files) {
+    if (name != "OEBPS/nav.xhtml") continue;
+    const size_t at = content.find("<li><a href=\"text/viitteet.xhtml\">");
+    ASSERT_NE(at, std::string::npos);
+    content.insert(at, "<li><span>Tyhjä</span><ol><li><span>Tyhjempi</span></li></ol></li>\n");
+  }
+  ph::CVsaValReader reader;
+  ASSERT_TRUE(reader.Load(Write(files))) << reader.LastError();
+  ASSERT_EQ(reader.ArticleCount(), 4);
+  for (int i = 0; i < reader.ArticleCount(); ++i) {
+    std::string text;
+    EXPECT_TRUE(reader.ReadArticle(*reader.ArticleAt(i), text)) << i << ": " << reader.LastError();
+  }
+}
+
 TEST_F(SectionsTest, ABrokenBookLeavesTheReaderEmptyWithTheBooksReason) {
   test::BookFiles files = Epub3Files();
   test::RemoveFile(files, "OEBPS/content.opf");
