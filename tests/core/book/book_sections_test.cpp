@@ -7,6 +7,8 @@
 #include "core/base/text_convert.h"
 #include "core/book/book_sections.h"
 #include "core/pubfile/val_reader.h"
+#include "core/views/article_walk.h"
+#include "core/views/publication_index.h"
 
 namespace rv {
 namespace {
@@ -178,6 +180,37 @@ TEST_F(SectionsTest, HeadingsThatLeadNowhereGiveTheReaderNoArticle) {
     std::string text;
     EXPECT_TRUE(reader.ReadArticle(*reader.ArticleAt(i), text)) << i << ": " << reader.LastError();
   }
+}
+
+TEST_F(SectionsTest, ContinuousReadingPassesOverTheNotesThatTabReaches) {
+  // Sections: 1 Ensimmäinen luku, 2 Alaluku, 3 Toinen luku, 4 Viitteet (not linear). Put the
+  // notes between the chapters in the tree to see them passed over.
+  test::BookFiles files = Epub3Files();
+  for (auto& [name, content] : files) {
+    if (name != "OEBPS/nav.xhtml") continue;
+    const std::string notes = "<li><a href=\"text/viitteet.xhtml\">Viitteet</a></li>\n";
+    const size_t at = content.find(notes);
+    ASSERT_NE(at, std::string::npos);
+    content.erase(at, notes.size());
+    content.insert(content.find("<li><span>Osa kaksi</span>"), notes);
+  }
+  ph::CVsaValReader reader;
+  ASSERT_TRUE(reader.Load(Write(files))) << reader.LastError();
+  ASSERT_EQ(reader.ArticleAt(2)->title, "Viitteet");
+  int target = 0;
+  EXPECT_EQ(StepArticle(reader, 2, 1, target), ArticleStep::Moved);
+  EXPECT_EQ(target, 3);  // Tab
+  EXPECT_EQ(StepArticle(reader, 2, 1, target, true), ArticleStep::Moved);
+  EXPECT_EQ(target, 4);  // continuous reading
+  EXPECT_EQ(StepArticle(reader, 4, 1, target, true), ArticleStep::PastLast);
+
+  // Page 3 is in "Toinen luku", now the fourth article.
+  int article = 0;
+  int offset = 0;
+  ASSERT_TRUE(FindPageArticle(reader, "3", article, offset));
+  EXPECT_EQ(article, 4);
+  ph::CVsaValReader publication;
+  EXPECT_FALSE(FindPageArticle(publication, "3", article, offset));
 }
 
 TEST_F(SectionsTest, ABrokenBookLeavesTheReaderEmptyWithTheBooksReason) {
