@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -255,6 +256,43 @@ def copy_samples(program, home):
     return papers
 
 
+def write_book(path):
+    """A small EPUB 3 for the book tour: two chapters, a navigation document and a page list
+    whose second page lies inside the first chapter."""
+    def xhtml(title, body):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml" '
+                'xmlns:epub="http://www.idpf.org/2007/ops" lang="fi"><head><title>%s</title></head>'
+                '<body>%s</body></html>\n' % (title, body))
+    files = [
+        ("mimetype", "application/epub+zip"),
+        ("META-INF/container.xml",
+         '<?xml version="1.0"?>\n<container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container">'
+         '<rootfiles><rootfile full-path="content.opf" media-type="application/oebps-package+xml"/></rootfiles>'
+         '</container>\n'),
+        ("content.opf",
+         '<?xml version="1.0" encoding="UTF-8"?>\n<package xmlns="http://www.idpf.org/2007/opf" version="3.0" '
+         'unique-identifier="id"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/">'
+         '<dc:identifier id="id">urn:uuid:ear</dc:identifier><dc:title>Pieni kirja</dc:title>'
+         '<dc:creator>Testi Tekijä</dc:creator><dc:language>fi</dc:language></metadata><manifest>'
+         '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>'
+         '<item id="c1" href="luku1.xhtml" media-type="application/xhtml+xml"/>'
+         '<item id="c2" href="luku2.xhtml" media-type="application/xhtml+xml"/>'
+         '</manifest><spine><itemref idref="c1"/><itemref idref="c2"/></spine></package>\n'),
+        ("nav.xhtml", xhtml("Sisällys",
+                            '<nav epub:type="toc"><ol><li><a href="luku1.xhtml">Ensimmäinen luku</a></li>'
+                            '<li><a href="luku2.xhtml">Toinen luku</a></li></ol></nav>'
+                            '<nav epub:type="page-list"><ol><li><a href="luku1.xhtml">1</a></li>'
+                            '<li><a href="luku1.xhtml#s2">2</a></li></ol></nav>')),
+        ("luku1.xhtml", xhtml("Luku 1", '<h1>Ensimmäinen luku</h1><p>Kaisa avasi kirjan aamulla.</p>'
+                                        '<span epub:type="pagebreak" id="s2" title="2"/>'
+                                        '<p>Toisella sivulla satoi lunta.</p>')),
+        ("luku2.xhtml", xhtml("Luku 2", '<h1>Toinen luku</h1><p>Ilta tuli nopeasti.</p>')),
+    ]
+    with zipfile.ZipFile(path, "w") as z:
+        for name, text in files:
+            z.writestr(name, text, zipfile.ZIP_STORED if name == "mimetype" else zipfile.ZIP_DEFLATED)
+
+
 def run_tour(tour, session, env, folder, verbose, attempt=1):
     """Runs one tour in a fresh program; returns (faults, known faults, fixed rows, events,
     whether the program ended by itself with success before the tour's end)."""
@@ -267,6 +305,7 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
     docs = os.path.join(home, "Asiakirjat")
     os.makedirs(docs)
     shutil.copy(os.path.join(HERE, "kirje.txt"), docs)
+    write_book(os.path.join(docs, "pieni.epub"))
     session.env = dict(env, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"),
                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_CACHE_HOME=os.path.join(home, "cache"), RAVIKA_INSTANCE="ear-%d-%s" % (os.getpid(), tour.name))

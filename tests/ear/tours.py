@@ -2,7 +2,7 @@
 
 One Tour per start of the program: its command-line arguments and its steps. In arguments and
 typed text {papers} is the user's folder of copied sample publications, {docs} the documents
-folder holding kirje.txt, {archive} the archive folder. A Step is a list of xdotool key names
+folder holding kirje.txt and the book pieni.epub, {archive} the archive folder. A Step is a list of xdotool key names
 pressed one after another ("alt+p", "F10", "Menu", "type:teksti_tähän" types text, "_" a
 blank), the patterns (Python regular expressions searched in each utterance, letter case
 ignored) that must be heard in that order after the keys, and patterns that must not be heard.
@@ -197,6 +197,21 @@ def tours(program):
             Step("type:{archive}/Vanhat", []),
             Step("Return", [r"Julkaisu tallennettu arkistoon", r"Ravikan Sanomat"],
                  note="a publication moved to the archive is confirmed, then the next item"),
+        ]),
+        Tour("book", ["{docs}/pieni.epub"], [
+            Step("", [r"Tervetuloa Ravikaan\.", r"Ensimmäinen luku"], deadline=20,
+                 note="a book opened at start: its table of contents at its first chapter"),
+            Step("Down", [r"Toinen luku"]),
+            Step("Up", [r"Ensimmäinen luku"]),
+            Step("Return", [r"Ensimmäinen luku"], note="a chapter opens as an article"),
+            Step("Return", [r"Kaisa avasi kirjan aamulla"], note="Enter reads it"),
+            Step("ctrl+g", [r"^Siirry sivulle$", r"Sivu\s+syöttöruutu"], note="go to a page"),
+            Step("type:2", []),
+            Step("Return", [r"Toisella sivulla satoi lunta"], [r"Kaisa avasi"], note="the page's sentence"),
+            Step("Escape", [r"Ensimmäinen luku"], note="back in the table of contents"),
+            Step("ctrl+g", [r"^Siirry sivulle$"], note="the table of contents goes to a page too"),
+            Step("type:2", []),
+            Step("Return", [r"Toisella sivulla satoi lunta"], note="the page's chapter opens at the page"),
         ]),
         Tour("article-menus", [NEWSPAPER], [Step("", [FIRST_ARTICLE], deadline=20),
                                             Step("Return", [r"Kirjasto kuuluu kaikille"])] + menu_walk(program, 152)),

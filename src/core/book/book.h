@@ -81,5 +81,8 @@ class CBook {
 
 // Whether a path names a book by its form: an .epub file, a folder with ncc.html, ncc.html.
 bool IsBookPath(const std::string& path);
+// The path a book is known by (its SourcePath() once open): the canonical path of the file, or
+// of ncc.html for a folder book. Windows, bookmarks and the last position use it.
+std::string BookKeyPath(const std::string& path);
 
 }  // namespace rv

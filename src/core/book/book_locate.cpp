@@ -113,4 +113,13 @@ bool IsBookPath(const std::string& path) {
   return HasExtension(path, ".epub") || IsNccName(FileNameOf(path));
 }
 
+std::string BookKeyPath(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    const std::string ncc = NccInFolder(path);
+    if (!ncc.empty()) return Canonical(WithTrailingSlash(path) + ncc);
+  }
+  return Canonical(path);
+}
+
 }  // namespace rv

@@ -18,6 +18,7 @@ inline constexpr int kDlgFind = 111;
 inline constexpr int kDlgArchive = 112;
 inline constexpr int kDlgSearchFolders = 113;
 inline constexpr int kDlgMargins = 114;
+inline constexpr int kDlgGoToPage = 115;
 inline constexpr int kDlgUpdateOffer = 144;
 
 }  // namespace rv

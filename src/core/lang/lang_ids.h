@@ -111,6 +111,7 @@ inline constexpr int kStrFolderNameMissing = 60176;  // Kansion nimi puuttuu. Ki
 inline constexpr int kStrFileSaved = 60179;  // Tiedosto tallennettu.
 inline constexpr int kStrVersion = 60185;  // Versio %s
 inline constexpr int kStrFilterUtf8Txt = 60186;  // UTF-8-tekstitiedosto (*.txt)|*.txt
+inline constexpr int kStrFilterBooks = 60432;  // Kirjat (*.epub ncc.html)|*.epub;ncc.html
 inline constexpr int kStrSettingMaximizeChildWnd = 60187;  // Avaa ikkunat suurennettuina
 inline constexpr int kStrSettingMSAA = 60188;  // Ruudunlukuapuri käytössä
 inline constexpr int kStrSettingAutoLoad = 60189;  // Käynnistä puhe ohjelman alkaessa
@@ -199,6 +200,9 @@ inline constexpr int kStrToolBarMore = 60415;  // Lisää painikkeita
 // A bookmark stored or deleted: the user hears that it was done.
 inline constexpr int kStrBookmarkAdded = 60416;    // Kirjanmerkki lisätty.
 inline constexpr int kStrBookmarkDeleted = 60417;  // Kirjanmerkki poistettu.
+// ---- books
+inline constexpr int kStrLibraryBooks = 60433;  // Kirjat (the library's item of the books)
+inline constexpr int kStrPageNotFound = 60434;  // Kirjassa ei ole sivua %s.
 // ---- the document window
 inline constexpr int kStrOpened = 60132;  // avattu
 inline constexpr int kStrReplacedCount = 60275;  // Korvattiin %d kertaa.

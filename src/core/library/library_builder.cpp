@@ -4,6 +4,7 @@
 
 #include "core/log/log.h"
 #include "core/library/archive_walk.h"
+#include "core/library/library_books.h"
 #include "core/library/julkaisu_luettelo_cb.h"
 
 namespace rv {
@@ -68,6 +69,15 @@ LibraryBuildReport BuildLibraryTree(const LibraryBuildOptions& options, LibraryT
   } catch (const std::exception&) {
     LogLine("Poikkeus julkaisuja ladattaessa %ld", static_cast<long>(list.SummaryCount()));
     return Failure(LibraryBuildResult::kLoadException, "Poikkeus julkaisuja ladattaessa!");
+  }
+
+  if (!report.cancelled) {
+    std::vector<LibraryBook> books = FindLibraryBooks(options.searchFolders, options.finders);
+    if (!books.empty()) {
+      LibraryNode* item = tree.Insert(root, options.booksText);
+      for (LibraryBook& b : books) tree.Insert(item, std::move(b.text), tree.AddPath(b.path));
+      tree.SortChildren(item);
+    }
   }
 
   tree.SortChildren(root);

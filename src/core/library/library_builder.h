@@ -1,5 +1,6 @@
 // Building the library tree: the archive item with the archive folder below it, then one item
-// per publication name of the search folders, with titles (when asked) and issues.
+// per publication name of the search folders, with titles (when asked) and issues, and the
+// books of the search folders under one item of their own.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct LibraryBuildOptions {
   std::vector<std::string> searchFolders;
   std::string archiveFolder;  // empty: no archive walk
   std::string archiveText = ArchiveItemText(std::string());
+  std::string booksText = "Kirjat";  // the top-level item of the books, shown when there are any
   bool advancedToc = true;    // a title level between names and issues
   bool descending = false;
   FileFinderFactory finders;  // empty: the system's folder listing

@@ -19,6 +19,7 @@ bool ReadLibraryBuildOptions(LibraryBuildOptions& options, std::string& error) {
   options.advancedToc = reg.GetAdvancedTOC(SettingReader::LibraryView);
   options.descending = !reg.GetSortAscend();
   options.archiveText = ArchiveItemText(LangString(kArchiveItemStringId));
+  if (const std::string books = LangString(kStrLibraryBooks); !books.empty()) options.booksText = books;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/base/format.h"
+#include "core/book/book_sections.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/chunk_reader.h"
@@ -64,6 +65,8 @@ void CVsaValReader::Reset() {
   defaultMenu_ = false;
   controlPath_.clear();
   basePath_.clear();
+  book_.reset();
+  nextEntryPos_ = 0;
 }
 
 void CVsaValReader::SetError(std::string text) {
@@ -177,6 +180,7 @@ bool CVsaValReader::Load(const std::string& path, bool headerOnly) {
 
 bool CVsaValReader::LoadFile(const std::string& path, bool headerOnly) {
   Reset();
+  if (rv::IsBookPath(path)) return LoadBook(path);
   controlPath_ = path;
   const size_t dot = ExtensionDot(path);
   basePath_ = dot == std::string::npos ? path : path.substr(0, dot);
@@ -288,7 +292,7 @@ const MenuEntry* CVsaValReader::ArticleAt(int index) const {
 
 bool CVsaValReader::DataFilePath(const MenuEntry& entry, std::string& path,
                                  int64_t& offset) const {
-  if (controlPath_.empty()) return false;
+  if (controlPath_.empty() || book_) return false;
   path = entry.tiednum == 0 ? controlPath_ : basePath_ + rv::Format(".%03u", entry.tiednum);
   offset = sectionOffset_ + entry.filepos;
   return true;
@@ -323,6 +327,13 @@ std::string CVsaValReader::ConvertText(const std::string& bytes) const {
 }
 
 bool CVsaValReader::ReadText(const MenuEntry& entry, const TextPart* previous, TextPart& out) {
+  if (book_) {
+    if (previous != nullptr) {
+      SetError(rv::Format("ph::CVsaValReader::ReadText, tiedosto loppui kesken (pos=%u).", entry.filepos));
+      return false;
+    }
+    return ReadBookText(entry, out);
+  }
   const long filepos = static_cast<long>(entry.filepos);
   auto ended = [&] {
     SetError(rv::Format("ph::CVsaValReader::ReadText, tiedosto loppui kesken (pos=%ld).",

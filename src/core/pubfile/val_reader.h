@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "core/base/px_ptr.h"
 #include "core/pubfile/control_header.h"
 #include "core/pubfile/huffman_table.h"
+
+namespace rv {
+class CSectionedBook;
+}
 
 namespace ph {
 
@@ -23,6 +28,7 @@ enum MenuEntryFlag : uint16_t {
   kEntryExts = 2,      // archived from a source that had an "EXTS" chunk
   kEntryArchived = 4,  // an archived copy; not archived again
   kEntryWorkbook = 8,  // in a kind 5 publication: a workbook article
+  kEntryNonLinear = 16,  // a book's section outside the reading order: skipped by continuous reading
 };
 
 constexpr uint16_t kWorkbookKind = 5;
@@ -76,8 +82,14 @@ class CVsaValReader {
   void SetDosMode(bool dos) { dosMode_ = dos; }
   bool DosMode() const { return dosMode_; }
 
+  // A publication, or a book (rv::IsBookPath): its sections are then the articles, its
+  // navigation the menus, and ReadText/ReadArticle give a section's text.
   bool Load(const std::string& path, bool headerOnly = false);
   bool IsLoaded() const { return loaded_; }
+  // The book behind this reader, or null for a publication.
+  rv::CSectionedBook* Book() const { return book_.get(); }
+  // The 1-based article of a book's section (0-based), 0 when none.
+  int ArticleOfSection(int section) const;
 
   const Menu* FindMenu(uint32_t key) const;
   const std::vector<rv::px_ptr<Menu>>& Menus() const { return menus_; }
@@ -118,6 +130,9 @@ class CVsaValReader {
  private:
   void Reset();
   bool LoadFile(const std::string& path, bool headerOnly);
+  bool LoadBook(const std::string& path);
+  void AddBookMenu(int item, uint32_t key, const std::string& title);
+  bool ReadBookText(const MenuEntry& entry, TextPart& out);
   void SetError(std::string text);
   void SetFormatError();
   bool OpenFile(const std::string& path);
@@ -145,6 +160,9 @@ class CVsaValReader {
   unsigned char exts_[40] = {};
   uint32_t textPos_ = 0;
   bool defaultMenu_ = false;
+
+  std::unique_ptr<rv::CSectionedBook> book_;
+  uint32_t nextEntryPos_ = 0;  // a book's entries are numbered in the order they are made
 
   std::FILE* file_ = nullptr;
   std::string openPath_;

@@ -70,6 +70,8 @@ inline constexpr int kCmdSpell = 3060;
 inline constexpr int kCmdSaveLastPosition = 3081;
 inline constexpr int kCmdGoToLastPosition = 3082;
 inline constexpr int kCmdRemoveLastPosition = 3007;
+// A book's page by its number (the table of contents and the article window of a book).
+inline constexpr int kCmdGoToPage = 3086;
 inline constexpr int kCmdSaveAudioFile = 3027;
 inline constexpr int kCmdMargins = 3017;
 

@@ -31,9 +31,10 @@ struct FileFilter {
   std::string description;
   std::string patterns;  // e.g. "*.rvf;*.val"
 };
-// The eight filter strings (60195, 60196, 60197, 60153, 60154, 60155, 60156, 60186 in order)
-// joined by "|" and ended by "||", then read back as description/pattern pairs.
-inline constexpr int kFileFilterIds[8] = {kStrFilterPublications, kStrFilterDocuments, kStrFilterAll, kStrFilterOldPublications, kStrFilterRvf, kStrFilterRtf, kStrFilterTxt, kStrFilterUtf8Txt};
+// The nine filter strings (60195, 60196, 60197, 60153, 60154, 60155, 60156, 60186, 60432 in
+// order) joined by "|" and ended by "||", then read back as description/pattern pairs. Books
+// come last, so the numbers of the first eight stay as they were.
+inline constexpr int kFileFilterIds[9] = {kStrFilterPublications, kStrFilterDocuments, kStrFilterAll, kStrFilterOldPublications, kStrFilterRvf, kStrFilterRtf, kStrFilterTxt, kStrFilterUtf8Txt, kStrFilterBooks};
 // The open dialog's filters are numbered from 1 in that order: the library and the article
 // windows ask for 1 (publications), the document window for 2 (documents); a file chosen while
 // the eighth is in use is read as UTF-8.

@@ -1,7 +1,14 @@
 #include "core/views/article_last_position.h"
 
+#include <cstdint>
+
+#include "core/base/atomic_file.h"
+#include "core/base/format.h"
+#include "core/base/paths.h"
 #include "core/base/text_convert.h"
+#include "core/book/book.h"
 #include "core/bookmarks/rvf_bookmark.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 
@@ -9,9 +16,23 @@ using RVBookmark::BookmarkType;
 using RVBookmark::CBookmark;
 using RVBookmark::CRvfBookmark;
 
+std::string LastPositionFile(const std::string& controlPath) {
+  if (!IsBookPath(controlPath)) return controlPath;
+  // FNV-1a of the book's key: one small file per book, whatever its path holds.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : BookKeyPath(controlPath)) hash = (hash ^ c) * 1099511628211ull;
+  return WithTrailingSlash(CRavikaReg().GetUserFolder()) + "Kirjat/" +
+         Format("%016llx.lukukohta", static_cast<unsigned long long>(hash));
+}
+
 LastPositionStatus SaveLastPosition(const std::string& controlPath, const CBookmark& record) {
+  const std::string file = LastPositionFile(controlPath);
+  if (file != controlPath && !FileExists(file) &&
+      (!CreateFolders(FolderOf(file)) || !WriteFileAtomically(file, std::string_view()))) {
+    return LastPositionStatus::OpenFailed;
+  }
   CRvfBookmark trailer;
-  if (!trailer.Open(controlPath, true)) return LastPositionStatus::OpenFailed;
+  if (!trailer.Open(file, true)) return LastPositionStatus::OpenFailed;
   // A damaged trailer is replaced like any other: the record is what the user wants kept now.
   trailer.ReadTrailer();
   const bool written = trailer.WriteTrailer(record);
@@ -20,8 +41,10 @@ LastPositionStatus SaveLastPosition(const std::string& controlPath, const CBookm
 }
 
 LastPositionStatus ReadLastPosition(const std::string& controlPath, CBookmark& record) {
+  const std::string file = LastPositionFile(controlPath);
+  if (file != controlPath && !FileExists(file)) return LastPositionStatus::NoTrailer;
   CRvfBookmark trailer;
-  if (!trailer.Open(controlPath, false)) return LastPositionStatus::OpenFailed;
+  if (!trailer.Open(file, false)) return LastPositionStatus::OpenFailed;
   const bool read = trailer.ReadTrailer();
   const bool found = read && trailer.TrailerOffset() > 0;
   record = trailer.GetBookmark();
@@ -30,8 +53,10 @@ LastPositionStatus ReadLastPosition(const std::string& controlPath, CBookmark& r
 }
 
 LastPositionStatus RemoveLastPosition(const std::string& controlPath) {
+  const std::string file = LastPositionFile(controlPath);
+  if (file != controlPath && !FileExists(file)) return LastPositionStatus::NoTrailer;
   CRvfBookmark trailer;
-  if (!trailer.Open(controlPath, true)) return LastPositionStatus::OpenFailed;
+  if (!trailer.Open(file, true)) return LastPositionStatus::OpenFailed;
   if (!trailer.ReadTrailer() || trailer.TrailerOffset() <= 0) {
     trailer.Close();
     return LastPositionStatus::NoTrailer;

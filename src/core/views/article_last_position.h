@@ -16,6 +16,10 @@ enum class LastPositionStatus {
   NoTrailer,    // the file holds no last position (60031)
 };
 
+// Where the trailer of `controlPath` is kept: the control file itself, or for a book (never
+// written to) a file of its own under the per-user folder's "Kirjat/".
+std::string LastPositionFile(const std::string& controlPath);
+
 // Writes `record` as the trailer, replacing an earlier one.
 LastPositionStatus SaveLastPosition(const std::string& controlPath, const RVBookmark::CBookmark& record);
 // Reads the trailer into `record`. A trailer whose record is not valid gives Ok with that record,

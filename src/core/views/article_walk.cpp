@@ -26,9 +26,12 @@ ArticleLoad LoadArticleText(ph::CVsaValReader& reader, int n, std::u16string& te
   return ArticleLoad::Loaded;
 }
 
-ArticleStep StepArticle(const ph::CVsaValReader& reader, int current, int delta, int& target) {
+ArticleStep StepArticle(const ph::CVsaValReader& reader, int current, int delta, int& target, bool readingOn) {
   target = current + delta;
   if (delta < 0 && current <= 1) return ArticleStep::AtFirst;
+  if (readingOn && delta > 0) {
+    while (IsValidArticle(reader, target) && (reader.ArticleAt(target - 1)->flags & ph::kEntryNonLinear) != 0) ++target;
+  }
   if (!IsValidArticle(reader, target)) return ArticleStep::PastLast;
   return ArticleStep::Moved;
 }

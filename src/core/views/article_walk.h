@@ -33,7 +33,8 @@ enum class ArticleStep {
   AtFirst,      // previous from article 1
   PastLast,     // next from the last article: the end of the publication
 };
-ArticleStep StepArticle(const ph::CVsaValReader& reader, int current, int delta, int& target);
+// Continuous reading (`readingOn`) passes over a book's sections outside its reading order.
+ArticleStep StepArticle(const ph::CVsaValReader& reader, int current, int delta, int& target, bool readingOn = false);
 
 // The first article after `current` whose text contains `text`; 0 when none does. The search
 // never wraps round to the first article. `progress` is told each article number before its

@@ -5,6 +5,7 @@
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/base/text_convert.h"
+#include "core/book/book_sections.h"
 #include "core/pubfile/val_reader.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/text_search.h"
@@ -12,6 +13,18 @@
 namespace rv {
 
 bool IsValidArticle(const ph::CVsaValReader& reader, int n) { return n >= 1 && n <= reader.ArticleCount(); }
+
+bool FindPageArticle(ph::CVsaValReader& reader, const std::string& label, int& article, int& offset) {
+  CSectionedBook* book = reader.Book();
+  int section = 0;
+  int at = 0;
+  if (book == nullptr || !book->FindPage(label, section, at)) return false;
+  const int n = reader.ArticleOfSection(section);
+  if (n == 0) return false;
+  article = n;
+  offset = at;
+  return true;
+}
 
 bool EtsiArtikkelista(ph::CVsaValReader& reader, int n, std::u16string_view text, bool matchCase) {
   if (!IsValidArticle(reader, n)) {

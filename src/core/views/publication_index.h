@@ -19,6 +19,10 @@ using ReaderHolder = std::shared_ptr<ph::CVsaValReader>;
 // 1 <= n <= the article count.
 bool IsValidArticle(const ph::CVsaValReader& reader, int n);
 
+// Where page `label` of a book lies: the article (1-based) and the place in its text (UTF-16
+// code units). False for a publication and for a page the book does not have.
+bool FindPageArticle(ph::CVsaValReader& reader, const std::string& label, int& article, int& offset);
+
 // Whether article n contains `text` (exact, or without regard to case). An invalid number is
 // logged and gives false; an article that cannot be read counts as no match.
 bool EtsiArtikkelista(ph::CVsaValReader& reader, int n, std::u16string_view text, bool matchCase);

@@ -6,6 +6,7 @@
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
+#include "core/book/book_sections.h"
 #include "core/pubfile/val_reader.h"
 #include "core/lang/lang_text.h"
 #include "core/lang/lang_ids.h"
@@ -42,6 +43,7 @@ std::u16string LocationSpeech(std::u16string_view documentTitle, std::u16string_
 }
 
 std::string PublicationInfoText(const ph::CVsaValReader& reader) {
+  if (const CSectionedBook* book = reader.Book()) return BookInfoText(*book);
   const ph::PublicationIdentity& id = reader.Identity();
   const int categoryText = id.category == 0 ? kStrNewspaper : id.category == 1 ? kStrMagazine : kStrOtherPublication;
   std::string out;

@@ -9,6 +9,7 @@
 #include "core/base/format.h"
 #include "core/base/paths.h"
 #include "core/base/text_case.h"
+#include "core/book/book.h"
 #include "core/pubfile/val_reader.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/ravika_reg.h"
@@ -43,6 +44,8 @@ CView* FindOpen(CDocTemplate* t, const std::string& path, int articleNumber) {
 
 bool CRavikaApp::OpenDocumentFile(const std::string& path) {
   if (!path.empty()) documentOpened_ = true;
+  // A book opens in the publication's windows, known by its book key.
+  if (!path.empty() && IsBookPath(path)) return OpenPublication(path);
   CDocTemplate* best = nullptr;
   CDocTemplate::Confidence bestConfidence = CDocTemplate::noAttempt;
   CDocument* open = nullptr;
@@ -67,7 +70,9 @@ bool CRavikaApp::OpenDocumentFile(const std::string& path) {
   return best->OpenDocumentFile(path) != nullptr;
 }
 
-bool CRavikaApp::OpenPublication(const std::string& path) {
+bool CRavikaApp::OpenPublication(const std::string& opened) {
+  // A book's windows, bookmarks and last position all go by one path whatever form named it.
+  const std::string path = IsBookPath(opened) ? BookKeyPath(opened) : opened;
   try {
     CDocTemplate* t = Template(TemplateKind::Publication);
     if (!t) {
@@ -232,7 +237,7 @@ void CRavikaApp::FileOpenDialog(const QString& startFolder, int filterIndex) {
                                                startFolder, filters, index);
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();
-  if (IsPublicationFileName(path)) {
+  if (IsPublicationFileName(path) || IsBookPath(path)) {
     OpenDocumentFile(path);
     return;
   }

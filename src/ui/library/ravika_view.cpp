@@ -9,6 +9,7 @@
 
 #include "core/bookmarks/recent_files.h"
 #include "core/lang/lang_module.h"
+#include "core/book/book.h"
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/library/library_info.h"
@@ -106,6 +107,8 @@ void CRavikaView::OnInitialUpdate() {
 bool CRavikaView::IsPublicationItem(const QModelIndex& item) {
   return item.isValid() && ItemData(item) != 0 && !IsBranch(item);
 }
+
+bool CRavikaView::IsBookItem(const QModelIndex& item) const { return IsBookPath(PathOf(item)); }
 
 std::string CRavikaView::PathOf(const QModelIndex& item) const {
   if (!IsPublicationItem(item)) return std::string();

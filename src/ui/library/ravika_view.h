@@ -53,6 +53,9 @@ class CRavikaView : public CTreeViewEx, public ILibraryRefresh, public ILibraryB
   // ---- what the commands act on
   // An issue: an item with data and no children.
   static bool IsPublicationItem(const QModelIndex& item);
+  // A book's item: opened, read and exported as a publication is, never deleted, marked or archived
+  // (its files are the user's own book, not a publication the program fetched).
+  bool IsBookItem(const QModelIndex& item) const;
   // The control-file path of an issue item; empty for any other item.
   std::string PathOf(const QModelIndex& item) const;
   const std::set<uint32_t>& Marks() const { return marks_; }

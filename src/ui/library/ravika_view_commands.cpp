@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "core/lang/lang_module.h"
+#include "core/book/book.h"
 #include "core/log/log.h"
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmark.h"
@@ -51,6 +52,10 @@ class WaitCursor {
 void CRavikaView::OnDelete(int) {
   const QModelIndex item = currentIndex();
   if (!IsPublicationItem(item)) return;
+  if (IsBookItem(item)) {
+    QApplication::beep();
+    return;
+  }
   const bool permanent = ShiftHeld();
   const QString question = Lang(permanent ? kStrConfirmDelete : kStrConfirmTrash, {ItemText(item).toStdString()});
   if (RavikaMessageBox(Env().Prompts(), question, BoxKind::YesNo, BoxIcon::Question, this) != BoxAnswer::Yes) return;
@@ -65,7 +70,7 @@ void CRavikaView::OnDelete(int) {
 
 void CRavikaView::OnMark(int) {
   const QModelIndex item = currentIndex();
-  if (!IsPublicationItem(item)) {
+  if (!IsPublicationItem(item) || IsBookItem(item)) {
     QApplication::beep();
     return;
   }
@@ -93,6 +98,10 @@ void CRavikaView::OnDeleteMarked(int) {
 void CRavikaView::OnArchive(int) {
   const QModelIndex item = currentIndex();
   if (!IsPublicationItem(item)) return;
+  if (IsBookItem(item)) {
+    QApplication::beep();
+    return;
+  }
   const bool move = ShiftHeld();
   const QString title = QString::fromStdString(LangString(kStrChooseFolder));
   if (title.isEmpty()) {
@@ -129,7 +138,7 @@ void CRavikaView::OnEditDataFile(int) {
   const std::string path = PathOf(currentIndex());
   ph::CVsaValReader reader;
   const std::string program = CRavikaReg().GetEditVal();
-  if (path.empty() || !reader.Load(path) || program.empty() ||
+  if (path.empty() || IsBookPath(path) || !reader.Load(path) || program.empty() ||
       !start_(QString::fromStdString(program), {QString::fromStdString(path)})) {
     QApplication::beep();
   }

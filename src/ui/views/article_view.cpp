@@ -179,7 +179,7 @@ void CArticleView::MoveToArticle(int delta) {
   CArticleDoc* doc = GetDocument();
   if (!doc || !doc->Reader()) return;
   int target = 0;
-  const ArticleStep step = StepArticle(*doc->Reader(), doc->ArticleNumber(), delta, target);
+  const ArticleStep step = StepArticle(*doc->Reader(), doc->ArticleNumber(), delta, target, loadingNext_);
   if (step == ArticleStep::AtFirst) {
     loadingNext_ = false;
     Reader().SpeakResourceString(kStrTextStart);

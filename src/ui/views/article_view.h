@@ -115,6 +115,8 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   void OnAddLastPosition(int);
   void OnMove2LastPosition(int);
   void OnRemoveLastPosition(int);
+  void OnGoToPage(int);
+  void OnUpdateGoToPage(CmdUI& ui);
   void OnArticleInfo(int);
   void OnArchive(int);
   void OnUpdateArchive(CmdUI& ui);

@@ -33,6 +33,7 @@
 #include "ui/views/article_strings.h"
 #include "ui/views/article_view.h"
 #include "ui/views/bookmark_execution.h"
+#include "ui/views/go_to_page_command.h"
 #include "core/settings/setting_access.h"
 #include "core/speech/speech_priority.h"
 #include "core/shell/command_ids.h"
@@ -55,6 +56,7 @@ const CommandEntry<CArticleView> CArticleView::kCommands[] = {
     {kCmdSaveLastPosition, kCmdSaveLastPosition, &CArticleView::OnAddLastPosition, nullptr},
     {kCmdGoToLastPosition, kCmdGoToLastPosition, &CArticleView::OnMove2LastPosition, nullptr},
     {kCmdRemoveLastPosition, kCmdRemoveLastPosition, &CArticleView::OnRemoveLastPosition, nullptr},
+    {kCmdGoToPage, kCmdGoToPage, &CArticleView::OnGoToPage, &CArticleView::OnUpdateGoToPage},
     {kCmdInformation, kCmdInformation, &CArticleView::OnArticleInfo, nullptr},
     {kCmdArchive, kCmdArchive, &CArticleView::OnArchive, &CArticleView::OnUpdateArchive},
     {kCmdFileSave, kCmdFileSave, &CArticleView::OnSaveAs, nullptr},
@@ -330,19 +332,44 @@ void CArticleView::OnRemoveLastPosition(int) {
   }
 }
 
+void CArticleView::OnGoToPage(int) {
+  CArticleDoc* doc = GetDocument();
+  if (!doc) return;
+  CView* mother = MotherView();
+  if (!mother) {
+    ShowInfo(env_.Prompts(), kStrTocClosed);
+    return;
+  }
+  // The dialog is heard, not the reading behind it.
+  StopAll();
+  RVBookmark::CBookmark place;
+  if (!AskBookPage(this, env_, doc->Reader(), doc->ControlPath(), place)) return;
+  // A page of this very section is reached without leaving the window.
+  if (place.GetArticleNumber() == doc->ArticleNumber()) {
+    ApplyBookmarkPosition(place);
+  } else {
+    RunPublicationBookmark(env_, mother, place);
+  }
+}
+
+void CArticleView::OnUpdateGoToPage(CmdUI& ui) {
+  const CArticleDoc* doc = GetDocument();
+  ui.Enable(GoToPageAvailable(doc ? doc->Reader() : nullptr));
+}
+
 // ---- information, archiving and saving
 
 void CArticleView::OnUpdateArchive(CmdUI& ui) {
   const CArticleDoc* doc = GetDocument();
   const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
-  ui.Enable(entry && ph::CanArchiveArticle(*entry));
+  ui.Enable(entry && !doc->Reader()->Book() && ph::CanArchiveArticle(*entry));
 }
 
 void CArticleView::OnArchive(int) {
   CArticleDoc* doc = GetDocument();
   const ph::MenuEntry* entry = doc && doc->Reader() ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
   // The table of contents' rule: no archived copy, and only an article of the control file.
-  if (!entry || !ph::CanArchiveArticle(*entry)) return;
+  if (!entry || doc->Reader()->Book() || !ph::CanArchiveArticle(*entry)) return;
   StopAll();
   CArkistoiDlg dialog(env_.Prompts(), this);
   if (env_.Prompts().Exec(dialog) != QDialog::Accepted) return;

@@ -34,6 +34,7 @@
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/audio_export_commands.h"
+#include "ui/views/go_to_page_command.h"
 #include "ui/views/publication_doc.h"
 #include "ui/framework/access_helper.h"
 #include "core/speech/speech_priority.h"
@@ -69,6 +70,7 @@ const CommandEntry<CPublicationView> CPublicationView::kCommands[] = {
     {kCmdChooseFont, kCmdChooseFont, &CPublicationView::OnChooseFont, nullptr},
     {kCmdSaveAudioBook, kCmdSaveAudioBook, &CPublicationView::OnSaveAudio, &CPublicationView::OnUpdateSaveAudio},
     {kCmdSaveAudioFile, kCmdSaveAudioFile, &CPublicationView::OnSaveAudio, &CPublicationView::OnUpdateSaveAudio},
+    {kCmdGoToPage, kCmdGoToPage, &CPublicationView::OnGoToPage, &CPublicationView::OnUpdateGoToPage},
 };
 
 CPublicationView::CPublicationView(CDocument* document, IViewEnvironment& env, QWidget* parent)
@@ -659,7 +661,8 @@ void CPublicationView::OnArchive(int) {
     return;
   }
   const ph::MenuEntry* entry = reader->ArticleAt(n - 1);
-  if (!ph::CanArchiveArticle(*entry)) return;
+  // A book's section has no text chunk of its own to archive.
+  if (reader->Book() || !ph::CanArchiveArticle(*entry)) return;
   CArkistoiDlg dlg(Env().Prompts(), this);
   if (Env().Prompts().Exec(dlg) != QDialog::Accepted) return;
   std::string error;
@@ -700,6 +703,13 @@ void CPublicationView::OnSaveAudio(int id) {
 }
 
 void CPublicationView::OnUpdateSaveAudio(CmdUI& ui) { ui.Enable(AudioExportAvailable()); }
+
+void CPublicationView::OnGoToPage(int) {
+  RVBookmark::CBookmark place;
+  if (AskBookPage(this, Env(), Doc() ? Doc()->Reader() : nullptr, ControlPath(), place)) RunBookmark(place);
+}
+
+void CPublicationView::OnUpdateGoToPage(CmdUI& ui) { ui.Enable(GoToPageAvailable(Doc() ? Doc()->Reader() : nullptr)); }
 
 bool CPublicationView::OnCmdMsg(int id, CmdUI* ui) {
   return DispatchCommand(this, kCommands, id, ui) || CTreeViewEx::OnCmdMsg(id, ui);

@@ -105,6 +105,8 @@ class CPublicationView : public CTreeViewEx, public IArticlePublication {
   void OnChooseFont(int id);
   void OnSaveAudio(int id);
   void OnUpdateSaveAudio(CmdUI& ui);
+  void OnGoToPage(int id);
+  void OnUpdateGoToPage(CmdUI& ui);
 
   std::vector<int> openedPath_;          // nodes from the top to the item opened last
   std::vector<std::u16string> openAnnouncements_;

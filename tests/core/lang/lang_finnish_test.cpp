@@ -53,7 +53,7 @@ const std::map<int, std::string> kPrintfInserts = {
     {60211, "d"},  {60214, "s"},  {60220, "d"},  {60221, "d"},  {60223, "d"},  {60228, "d"},
     {60242, "s"},  {60243, "d"},  {60245, "s"},  {60268, "dd"}, {60271, "s"},  {60275, "d"},
     {60288, "s"},  {60311, "ss"}, {60313, "ds"}, {60318, "s"},  {60330, "dd"}, {60332, "d"},
-    {60348, "ds"}, {60431, "s"},  {61220, "s"},
+    {60348, "ds"}, {60431, "s"},  {61220, "s"},  {60434, "s"},
     {60315, "s"},  {60319, "s"},  {60321, "s"},  {60327, "s"},  {60328, "ds"}, {60329, "ss"}, {60331, "ds"},
 };
 // Strings formatted as messages with numbered inserts.
@@ -249,6 +249,7 @@ TEST_F(FinnishModule, DialogsLabelTheControlsTheProgramUses) {
       {kDlgArchive, {222, 221, 207, 225, 205, 1, 2}},
       {kDlgSearchFolders, {239, 224, 226, 1, 2}},
       {kDlgUpdateOffer, {1004, 1, 2}},
+      {kDlgGoToPage, {240, 1, 2}},
   };
   for (const auto& [dialogId, controls] : kDialogs) {
     const LangDialog* d = module.Dialog(dialogId);

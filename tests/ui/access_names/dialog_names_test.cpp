@@ -30,6 +30,7 @@
 #include "ui/speech/select_synth.h"
 #include "ui/views/arkistoi_dlg.h"
 #include "ui/views/find_dlg.h"
+#include "ui/views/go_to_page_dlg.h"
 
 namespace rv {
 namespace {
@@ -90,6 +91,7 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
       {"search folders", [this] { return std::make_shared<CHakupolutDlg>(prompts_); }},
       {"margins", [] { return std::make_shared<CMarginaalitDlg>(std::string(setting::kArticleMargins)); }},
       {"please wait", [] { return std::make_shared<CTempDlg>(); }},
+      {"go to page", [] { return std::make_shared<CGoToPageDlg>(); }},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.name);
@@ -113,6 +115,9 @@ TEST_F(DialogNames, NamesComeFromBuddyLabelsTextsAndCaptions) {
   CFindDlg find(prompts_);
   EXPECT_EQ(AccessibleText(find.ArticlesBox(), QAccessible::Name), QStringLiteral("Etsi myös artikkeleista"));
   EXPECT_EQ(AccessibleText(find.Control(1), QAccessible::Name), QStringLiteral("Etsi"));
+  CGoToPageDlg page;
+  EXPECT_EQ(AccessibleText(&page, QAccessible::Name), QStringLiteral("Siirry sivulle"));
+  EXPECT_EQ(AccessibleText(page.Edit(), QAccessible::Name), QStringLiteral("Sivu"));
 }
 
 }  // namespace

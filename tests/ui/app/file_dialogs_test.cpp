@@ -146,7 +146,7 @@ TEST_F(FileDialogs, LibraryAsksForPublicationsInTheFirstUsableSearchFolder) {
     EXPECT_EQ(QDir::cleanPath(prompts_.askedFolder), QString::fromStdString(root_ + "/" + c.expected)) << c.expected;
     EXPECT_TRUE(FolderExists(root_ + "/" + c.expected)) << c.expected;
     EXPECT_EQ(prompts_.askedFilter, 1);
-    ASSERT_EQ(prompts_.filters.size(), 8);
+    ASSERT_EQ(prompts_.filters.size(), 9);
     EXPECT_TRUE(prompts_.filters[0].startsWith(QStringLiteral("Ravika-julkaisut"))) << prompts_.filters[0].toStdString();
   }
 }
@@ -164,7 +164,7 @@ TEST_F(FileDialogs, DocumentWindowAsksForDocumentsInTheDocumentsFolder) {
   app_->MainFrame()->RouteCommand(kCmdFileOpen);
   EXPECT_EQ(QDir::cleanPath(prompts_.askedFolder), QString::fromStdString(documents));
   EXPECT_EQ(prompts_.askedFilter, 2);
-  ASSERT_EQ(prompts_.filters.size(), 8);
+  ASSERT_EQ(prompts_.filters.size(), 9);
   EXPECT_TRUE(prompts_.filters[1].startsWith(QStringLiteral("Asiakirjat"))) << prompts_.filters[1].toStdString();
 }
 
