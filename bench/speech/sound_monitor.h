@@ -130,9 +130,38 @@ class SoundMonitor {
   Clock::time_point m_lastLoud{};
 };
 
+// A fresh server lets the first sound of its life reach the monitor only after 1.5-1.8 s (the
+// sink starting up), whichever program makes it: a click is played until it is heard, so that
+// no figure of the run carries that.
+inline void WarmUp(SoundMonitor& monitor) {
+  pa_sample_spec sampleFormat{};
+  sampleFormat.format = PA_SAMPLE_S16LE;
+  sampleFormat.rate = kRate;
+  sampleFormat.channels = 1;
+  int error = 0;
+  pa_simple* stream = pa_simple_new(nullptr, "ravika-bench", PA_STREAM_PLAYBACK, "t", "warm-up", &sampleFormat,
+                                    nullptr, nullptr, &error);
+  if (!stream) return;
+  const std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    monitor.Arm();
+    pa_simple_write(stream, click.data(), click.size() * sizeof(std::int16_t), &error);
+    pa_simple_drain(stream, &error);
+    Clock::time_point heard;
+    if (monitor.WaitFirst(heard, 1000)) break;
+  }
+  pa_simple_free(stream);
+  monitor.WaitQuiet(100);
+}
+
 inline SoundMonitor& Watch() {
   Servers();
   static SoundMonitor monitor;
+  static const bool warm = [] {
+    if (monitor.Ok()) WarmUp(monitor);
+    return true;
+  }();
+  (void)warm;
   return monitor;
 }
 
