@@ -138,9 +138,14 @@ inline void WarmUp(SoundMonitor& monitor) {
   sampleFormat.format = PA_SAMPLE_S16LE;
   sampleFormat.rate = kRate;
   sampleFormat.channels = 1;
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
+  attr.prebuf = 2;
+  attr.minreq = static_cast<std::uint32_t>(-1);
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "ravika-bench", PA_STREAM_PLAYBACK, "t", "warm-up", &sampleFormat,
-                                    nullptr, nullptr, &error);
+                                    nullptr, &attr, &error);
   if (!stream) return;
   const std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
   for (int attempt = 0; attempt < 10; ++attempt) {
