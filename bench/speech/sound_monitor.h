@@ -4,6 +4,7 @@
 
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,8 @@ namespace rv {
 namespace bench_ear {
 
 using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 inline constexpr int kRate = 22050;
 inline constexpr int kLoud = 1000;
 
@@ -168,6 +171,61 @@ inline SoundMonitor& Watch() {
   }();
   (void)warm;
   return monitor;
+}
+
+// The recording path alone: a click written straight to the sink on a stream that starts with
+// its first sample.
+class Click {
+ public:
+  Click() {
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = kRate;
+    sampleFormat.channels = 1;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
+    attr.prebuf = 2;
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    int error = 0;
+    m_stream = pa_simple_new(nullptr, "ear-latency-bench", PA_STREAM_PLAYBACK, "t", "click", &sampleFormat, nullptr,
+                             &attr, &error);
+  }
+  ~Click() {
+    if (m_stream) pa_simple_free(m_stream);
+  }
+  // Milliseconds from the write to the monitor; negative when nothing was heard. A click the
+  // server lets fall (now and then, right after a drain) is written again.
+  double Measure(SoundMonitor& monitor) {
+    if (!m_stream) return -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      monitor.WaitQuiet(100);
+      monitor.Arm();
+      std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
+      const auto start = Clock::now();
+      int error = 0;
+      pa_simple_write(m_stream, click.data(), click.size() * sizeof(std::int16_t), &error);
+      Clock::time_point heard;
+      const bool ok = monitor.WaitFirst(heard, 1000);
+      pa_simple_drain(m_stream, &error);
+      // The null sink renders a little ahead of the clock, so a click may reach the monitor's
+      // stamps up to about a millisecond before it was written: that is a path of zero.
+      if (ok) return std::max(0.0, Ms(heard - start));
+    }
+    return -1;
+  }
+
+ private:
+  pa_simple* m_stream = nullptr;
+};
+
+inline Click& TheClick() {
+  Watch();
+  static Click click;
+  // The first click on a fresh server may be lost while the sink starts up.
+  static const bool warm = click.Measure(Watch()) >= 0 || true;
+  (void)warm;
+  return click;
 }
 
 }  // namespace bench_ear
