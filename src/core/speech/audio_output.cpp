@@ -190,6 +190,9 @@ bool AudioOutput::Write(std::uint64_t id, const std::int16_t* samples, std::size
       count -= zeros;
     }
     u->samples.insert(u->samples.end(), samples, samples + count);
+    // Nobody listens to a file written as fast as it comes: the player is woken for half a
+    // second of audio at a time (and by the utterance's end), not for every piece.
+    if (m_sink->Unbuffered() && u->samples.size() - u->pos < static_cast<std::size_t>(m_rate / 2)) return true;
   }
   m_wake.notify_all();
   return true;
