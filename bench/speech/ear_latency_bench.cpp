@@ -447,9 +447,14 @@ void BM_SayWav(benchmark::State& state) {
     ratio.push_back(a / b);
     state.SetIterationTime(a / 1000);
   }
+  if (ownMs.empty()) return;
   state.counters["own_ms"] = Median(ownMs);
   state.counters["peer_ms"] = Median(peerMs);
   state.counters["ratio"] = Median(ratio);
+  // The quickest run of each: on a loaded machine the least disturbed figures.
+  state.counters["own_min_ms"] = *std::min_element(ownMs.begin(), ownMs.end());
+  state.counters["peer_min_ms"] = *std::min_element(peerMs.begin(), peerMs.end());
+  state.counters["min_ratio"] = state.counters["own_min_ms"] / state.counters["peer_min_ms"];
   state.counters["goal_ratio"] = 1.2;
   state.SetLabel("ravika-cli say --wav; peer: espeak-ng -w, the same sentence");
 }
