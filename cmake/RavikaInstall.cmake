@@ -61,7 +61,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ravika-kehittäjät <ravika@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data")
+# libcurl and libcrypto are opened at run time (on first use of the network or of the stored
+# password), so the library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data, libcurl4, libssl3")
 # Recommended: what the program opens at run time and is heard or seen by the user: the desktop's
 # speech service with its Finnish voice, the sound server, Qt's Finnish texts, and libvoikko with
 # its Finnish dictionary for ordinals ("3. sijalle" said "kolmannelle sijalle").

@@ -62,6 +62,8 @@ namespace rv {
 namespace {
 
 using bench_ear::Clock;
+using bench_ear::Ms;
+using bench_ear::TheClick;
 using bench_ear::kLoud;
 using bench_ear::kRate;
 using bench_ear::Servers;
@@ -72,66 +74,11 @@ const std::u16string kSentence = u"Hyvää huomenta, tänään sataa lunta.";
 const std::u16string kFirst = u"Valtuusto kokoontuu maanantaina kaupungintalolla.";
 const std::u16string kSecond = u"Esityslistalla on ensi vuoden talousarvio.";
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The recording path alone: a click written straight to the sink on a stream that starts with
-// its first sample.
-class Click {
- public:
-  Click() {
-    pa_sample_spec sampleFormat{};
-    sampleFormat.format = PA_SAMPLE_S16LE;
-    sampleFormat.rate = kRate;
-    sampleFormat.channels = 1;
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
-    attr.prebuf = 2;
-    attr.minreq = static_cast<std::uint32_t>(-1);
-    int error = 0;
-    m_stream = pa_simple_new(nullptr, "ear-latency-bench", PA_STREAM_PLAYBACK, "t", "click", &sampleFormat, nullptr,
-                             &attr, &error);
-  }
-  ~Click() {
-    if (m_stream) pa_simple_free(m_stream);
-  }
-  // Milliseconds from the write to the monitor; negative when nothing was heard. A click the
-  // server lets fall (now and then, right after a drain) is written again.
-  double Measure(SoundMonitor& monitor) {
-    if (!m_stream) return -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      monitor.WaitQuiet(100);
-      monitor.Arm();
-      std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
-      const auto start = Clock::now();
-      int error = 0;
-      pa_simple_write(m_stream, click.data(), click.size() * sizeof(std::int16_t), &error);
-      Clock::time_point heard;
-      const bool ok = monitor.WaitFirst(heard, 1000);
-      pa_simple_drain(m_stream, &error);
-      if (ok) return Ms(heard - start);
-    }
-    return -1;
-  }
-
- private:
-  pa_simple* m_stream = nullptr;
-};
-
-Click& TheClick() {
-  Watch();
-  static Click click;
-  // The first click on a fresh server may be lost while the sink starts up.
-  static const bool warm = click.Measure(Watch()) >= 0 || true;
-  (void)warm;
-  return click;
 }
 
 bool MonitorReady(benchmark::State& state) {
@@ -500,9 +447,14 @@ void BM_SayWav(benchmark::State& state) {
     ratio.push_back(a / b);
     state.SetIterationTime(a / 1000);
   }
+  if (ownMs.empty()) return;
   state.counters["own_ms"] = Median(ownMs);
   state.counters["peer_ms"] = Median(peerMs);
   state.counters["ratio"] = Median(ratio);
+  // The quickest run of each: on a loaded machine the least disturbed figures.
+  state.counters["own_min_ms"] = *std::min_element(ownMs.begin(), ownMs.end());
+  state.counters["peer_min_ms"] = *std::min_element(peerMs.begin(), peerMs.end());
+  state.counters["min_ratio"] = state.counters["own_min_ms"] / state.counters["peer_min_ms"];
   state.counters["goal_ratio"] = 1.2;
   state.SetLabel("ravika-cli say --wav; peer: espeak-ng -w, the same sentence");
 }

@@ -6,10 +6,20 @@
 //
 // The Mikropuhe engine library is only a silent stand-in here; its row is the time to the
 // start event that the polling reports, not to sound.
+//
+// Each utterance here plays to its end, its trailing silence too, before the next one is asked
+// for (a key pressed after the sentence was heard whole), where `bench_ear_latency` stops the
+// previous one first; both come out alike. Two things once made this row read 240 ms against
+// 4.4 ms there: the first sound of a fresh server reaches the monitor only after 1.5-1.8 s
+// (whichever row runs first paid it; the server is now warmed up first), and the next sentence
+// was asked for as soon as the previous one had been handed over, while its last 25-30 ms of
+// silence was still in the server's buffer, so it queued behind them. Every row prints its
+// median and minimum beside the mean, which one slow pass on a loaded machine still pulls up.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -37,6 +47,15 @@ using bench_ear::Watch;
 
 const std::u16string kSentence = u"Hyvää huomenta, tänään sataa lunta.";
 
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void ReportSpread(benchmark::State& state, std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["min_ms"] = ms.front();
+}
+
 // One dispatcher per kind, opened once and kept for the run.
 void FirstAudioThroughDispatcher(benchmark::State& state, int command, const char* label) {
   SoundMonitor& watch = Watch();
@@ -53,6 +72,7 @@ void FirstAudioThroughDispatcher(benchmark::State& state, int command, const cha
     state.SkipWithError("the engine did not open");
     return;
   }
+  std::vector<double> times;
   for (auto _ : state) {
     watch.WaitQuiet(300);
     watch.Arm();
@@ -63,10 +83,15 @@ void FirstAudioThroughDispatcher(benchmark::State& state, int command, const cha
       state.SkipWithError("nothing was heard");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    times.push_back(Ms(heard - start));
+    state.SetIterationTime(times.back() / 1000);
     while (handler.IsSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The utterance has been handed over whole, but its trailing silence still plays: the
+    // monitor hears nothing, yet a sentence asked for now would queue behind it.
+    pulse->WaitIdle();
   }
   handler.Release();
+  ReportSpread(state, times);
   state.SetLabel(label);
 }
 
@@ -90,6 +115,7 @@ void BM_FirstAudio_EspeakNgTool(benchmark::State& state) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<double> times;
   for (auto _ : state) {
     watch.WaitQuiet(300);
     watch.Arm();
@@ -107,8 +133,10 @@ void BM_FirstAudio_EspeakNgTool(benchmark::State& state) {
       state.SkipWithError("nothing was heard");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    times.push_back(Ms(heard - start));
+    state.SetIterationTime(times.back() / 1000);
   }
+  ReportSpread(state, times);
   state.SetLabel("espeak-ng -v fi TEXT, playing itself");
 }
 

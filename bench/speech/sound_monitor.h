@@ -4,6 +4,7 @@
 
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,8 @@ namespace rv {
 namespace bench_ear {
 
 using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 inline constexpr int kRate = 22050;
 inline constexpr int kLoud = 1000;
 
@@ -130,10 +133,99 @@ class SoundMonitor {
   Clock::time_point m_lastLoud{};
 };
 
+// A fresh server lets the first sound of its life reach the monitor only after 1.5-1.8 s (the
+// sink starting up), whichever program makes it: a click is played until it is heard, so that
+// no figure of the run carries that.
+inline void WarmUp(SoundMonitor& monitor) {
+  pa_sample_spec sampleFormat{};
+  sampleFormat.format = PA_SAMPLE_S16LE;
+  sampleFormat.rate = kRate;
+  sampleFormat.channels = 1;
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
+  attr.prebuf = 2;
+  attr.minreq = static_cast<std::uint32_t>(-1);
+  int error = 0;
+  pa_simple* stream = pa_simple_new(nullptr, "ravika-bench", PA_STREAM_PLAYBACK, "t", "warm-up", &sampleFormat,
+                                    nullptr, &attr, &error);
+  if (!stream) return;
+  const std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    monitor.Arm();
+    pa_simple_write(stream, click.data(), click.size() * sizeof(std::int16_t), &error);
+    pa_simple_drain(stream, &error);
+    Clock::time_point heard;
+    if (monitor.WaitFirst(heard, 1000)) break;
+  }
+  pa_simple_free(stream);
+  monitor.WaitQuiet(100);
+}
+
 inline SoundMonitor& Watch() {
   Servers();
   static SoundMonitor monitor;
+  static const bool warm = [] {
+    if (monitor.Ok()) WarmUp(monitor);
+    return true;
+  }();
+  (void)warm;
   return monitor;
+}
+
+// The recording path alone: a click written straight to the sink on a stream that starts with
+// its first sample.
+class Click {
+ public:
+  Click() {
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = kRate;
+    sampleFormat.channels = 1;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = kRate / 25 * 2;  // 40 ms, as the program asks for
+    attr.prebuf = 2;
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    int error = 0;
+    m_stream = pa_simple_new(nullptr, "ear-latency-bench", PA_STREAM_PLAYBACK, "t", "click", &sampleFormat, nullptr,
+                             &attr, &error);
+  }
+  ~Click() {
+    if (m_stream) pa_simple_free(m_stream);
+  }
+  // Milliseconds from the write to the monitor; negative when nothing was heard. A click the
+  // server lets fall (now and then, right after a drain) is written again.
+  double Measure(SoundMonitor& monitor) {
+    if (!m_stream) return -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      monitor.WaitQuiet(100);
+      monitor.Arm();
+      std::vector<std::int16_t> click(kRate / 100, 20000);  // 10 ms
+      const auto start = Clock::now();
+      int error = 0;
+      pa_simple_write(m_stream, click.data(), click.size() * sizeof(std::int16_t), &error);
+      Clock::time_point heard;
+      const bool ok = monitor.WaitFirst(heard, 1000);
+      pa_simple_drain(m_stream, &error);
+      // The null sink renders a little ahead of the clock, so a click may reach the monitor's
+      // stamps up to about a millisecond before it was written: that is a path of zero.
+      if (ok) return std::max(0.0, Ms(heard - start));
+    }
+    return -1;
+  }
+
+ private:
+  pa_simple* m_stream = nullptr;
+};
+
+inline Click& TheClick() {
+  Watch();
+  static Click click;
+  // The first click on a fresh server may be lost while the sink starts up.
+  static const bool warm = click.Measure(Watch()) >= 0 || true;
+  (void)warm;
+  return click;
 }
 
 }  // namespace bench_ear

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -44,6 +46,25 @@ int RunVoices(const Args&) {
   }
   return 0;
 }
+
+// Told by the dispatcher when an utterance has been spoken or dropped.
+class UtteranceEnd : public ISpeechNotifyTarget {
+ public:
+  void PostNotify(std::uint32_t, int) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_done = true;
+    m_changed.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait(guard, [this] { return m_done; });
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_done = false;
+};
 
 bool ParseInt(const std::string& text, int& value) {
   char* end = nullptr;
@@ -108,10 +129,16 @@ int RunSay(const Args& args) {
                  dispatcher.EngineKind() == kSynteMikropuheLibrary ? "MPNT (library)" : kind->name,
                  name.c_str());
     SetSpeechDispatcher(&dispatcher);
-    if (spell) SpellText(Utf8ToUtf16(text));
-    else SpeakString(text, false);
-    // A short poll: the whole command takes a few tens of milliseconds.
-    while (IsSynthSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (spell) {
+      SpellText(Utf8ToUtf16(text));
+      // A short poll: the whole command takes a few tens of milliseconds.
+      while (IsSynthSpeaking()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      // One utterance: its end is awaited, not polled for, so that a busy machine does not
+      // wake this thread a few dozen times for nothing.
+      UtteranceEnd end;
+      if (SpeakString(Utf8ToUtf16(text), false, &end, 0)) end.Wait();
+    }
     SetSpeechDispatcher(nullptr);
   }
   if (fileOutput) {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
+#include "core/net/curl_library.h"
 #include "core/net/inet_errors.h"
 
 namespace rv {
@@ -23,10 +23,8 @@ constexpr int kPollMs = 50;
 // Where this system keeps its trusted certificates, one file per CA.
 constexpr const char* kSystemCaFolder = "/etc/ssl/certs";
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Only after a session has loaded the library.
+const CurlLibrary& Curl() { return *LoadCurl(); }
 
 std::string Trim(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
@@ -39,27 +37,28 @@ std::string Trim(std::string s) {
 }  // namespace
 
 CurlSession::CurlSession() {
-  GlobalInit();
-  m_multi = curl_multi_init();
+  if (!LoadCurl(&m_loadError)) return;
+  m_multi = Curl().multi_init();
+  if (!m_multi) m_loadError = "curl_multi_init";
 }
 
 CurlSession::~CurlSession() {
-  if (m_multi) curl_multi_cleanup(m_multi);
+  if (m_multi) Curl().multi_cleanup(m_multi);
 }
 
 void CurlSession::Abort() {
   m_aborted.store(true);
-  if (m_multi) curl_multi_wakeup(m_multi);
+  if (m_multi) Curl().multi_wakeup(m_multi);
 }
 
 CurlRequest::CurlRequest(CurlSession& session) : m_session(session) {}
 
 CurlRequest::~CurlRequest() {
   if (m_easy) {
-    if (m_added) curl_multi_remove_handle(m_session.Multi(), m_easy);
-    curl_easy_cleanup(m_easy);
+    if (m_added) Curl().multi_remove_handle(m_session.Multi(), m_easy);
+    Curl().easy_cleanup(m_easy);
   }
-  if (m_headers) curl_slist_free_all(m_headers);
+  if (m_headers) Curl().slist_free_all(m_headers);
 }
 
 bool CurlRequest::Fail(unsigned long error, const std::string& detail) {
@@ -73,60 +72,60 @@ bool CurlRequest::Fail(unsigned long error, const std::string& detail) {
 
 bool CurlRequest::Start(const std::string& url, const CurlRequestOptions& options) {
   m_options = options;
-  if (!m_session.Valid()) return Fail(kInetErrorInternal, "curl_multi_init");
-  m_easy = curl_easy_init();
+  if (!m_session.Valid()) return Fail(kInetErrorInternal, m_session.LoadError());
+  m_easy = Curl().easy_init();
   if (!m_easy) return Fail(kInetErrorInternal, "curl_easy_init");
   CURL* e = m_easy;
-  bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  bool ok = Curl().easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
   if (!ok) return Fail(kInetErrorInvalidUrl, url);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, kAgent);
+  Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(e, CURLOPT_USERAGENT, kAgent);
   // Redirects are never followed here; the callers decide what an answer's Location means.
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) {
     // The extra CA file stands beside the system's folder of trusted CAs, not instead of it.
-    curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
-    if (::access(kSystemCaFolder, R_OK) == 0) curl_easy_setopt(e, CURLOPT_CAPATH, kSystemCaFolder);
+    Curl().easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+    if (::access(kSystemCaFolder, R_OK) == 0) Curl().easy_setopt(e, CURLOPT_CAPATH, kSystemCaFolder);
   }
-  if (!options.useProxy) curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
-  if (options.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.timeoutMs));
+  if (!options.useProxy) Curl().easy_setopt(e, CURLOPT_NOPROXY, "*");
+  if (options.timeoutMs > 0) Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.timeoutMs));
   if (!options.user.empty() && !options.password.empty()) {
-    curl_easy_setopt(e, CURLOPT_USERNAME, options.user.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, options.password.c_str());
+    Curl().easy_setopt(e, CURLOPT_USERNAME, options.user.c_str());
+    Curl().easy_setopt(e, CURLOPT_PASSWORD, options.password.c_str());
     // Basic, and only once the server has challenged an unauthenticated request: nothing of
     // the login goes out before the server asks for it.
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_ONLY));
+    Curl().easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_ONLY));
     m_loginFollows = true;
   }
-  if (!options.ftpPassive) curl_easy_setopt(e, CURLOPT_FTPPORT, "-");
-  if (options.http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+  if (!options.ftpPassive) Curl().easy_setopt(e, CURLOPT_FTPPORT, "-");
+  if (options.http10) Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
   if (options.noCache) {
-    m_headers = curl_slist_append(m_headers, "Pragma: no-cache");
-    m_headers = curl_slist_append(m_headers, "Cache-Control: no-cache");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_headers);
+    m_headers = Curl().slist_append(m_headers, "Pragma: no-cache");
+    m_headers = Curl().slist_append(m_headers, "Cache-Control: no-cache");
+    Curl().easy_setopt(e, CURLOPT_HTTPHEADER, m_headers);
   }
-  if (!options.keepConnection) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 16384L);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+  if (!options.keepConnection) Curl().easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, 16384L);
+  Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
+  Curl().easy_setopt(e, CURLOPT_HEADERDATA, this);
+  Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
+  Curl().easy_setopt(e, CURLOPT_WRITEDATA, this);
   if (options.upload) {
-    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 16384L);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &CurlRequest::OnRead);
-    curl_easy_setopt(e, CURLOPT_READDATA, this);
+    Curl().easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 16384L);
+    Curl().easy_setopt(e, CURLOPT_READFUNCTION, &CurlRequest::OnRead);
+    Curl().easy_setopt(e, CURLOPT_READDATA, this);
   }
   if (options.listEntry) {
-    curl_easy_setopt(e, CURLOPT_WILDCARDMATCH, 1L);
-    curl_easy_setopt(e, CURLOPT_CHUNK_BGN_FUNCTION, &CurlRequest::OnChunkBegin);
-    curl_easy_setopt(e, CURLOPT_CHUNK_END_FUNCTION, &CurlRequest::OnChunkEnd);
-    curl_easy_setopt(e, CURLOPT_CHUNK_DATA, this);
+    Curl().easy_setopt(e, CURLOPT_WILDCARDMATCH, 1L);
+    Curl().easy_setopt(e, CURLOPT_CHUNK_BGN_FUNCTION, &CurlRequest::OnChunkBegin);
+    Curl().easy_setopt(e, CURLOPT_CHUNK_END_FUNCTION, &CurlRequest::OnChunkEnd);
+    Curl().easy_setopt(e, CURLOPT_CHUNK_DATA, this);
   }
-  if (curl_multi_add_handle(m_session.Multi(), e) != CURLM_OK)
+  if (Curl().multi_add_handle(m_session.Multi(), e) != CURLM_OK)
     return Fail(kInetErrorInternal, "curl_multi_add_handle");
   m_added = true;
   m_lastActivity = Clock::now();
@@ -200,14 +199,14 @@ void CurlRequest::Finish(CURLcode code) {
   if (code == CURLE_OK) {
     if (m_status == 0) {
       long status = 0;
-      curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+      Curl().easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
       m_status = int(status);
     }
     return;
   }
   if (m_error == 0) {
     m_error = InetErrorFromCurl(code);
-    m_detail = curl_easy_strerror(code);
+    m_detail = Curl().easy_strerror(code);
   }
 }
 
@@ -217,18 +216,18 @@ bool CurlRequest::Step() {
   if (m_paused) {
     m_paused = false;
     m_lastActivity = Clock::now();
-    curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    Curl().easy_pause(m_easy, CURLPAUSE_CONT);
   }
   int running = 0;
-  if (curl_multi_perform(m_session.Multi(), &running) != CURLM_OK)
+  if (Curl().multi_perform(m_session.Multi(), &running) != CURLM_OK)
     return Fail(kInetErrorInternal, "curl_multi_perform");
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(m_session.Multi(), &left)) {
+  while (CURLMsg* msg = Curl().multi_info_read(m_session.Multi(), &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) Finish(msg->data.result);
   }
   if (m_done) return false;
   if (m_paused) return true;
-  curl_multi_poll(m_session.Multi(), nullptr, 0, kPollMs, nullptr);
+  Curl().multi_poll(m_session.Multi(), nullptr, 0, kPollMs, nullptr);
   const auto now = Clock::now();
   if (m_options.pump && now - m_lastPump >= std::chrono::milliseconds(kPollMs)) {
     m_options.pump();
@@ -296,7 +295,7 @@ bool CurlRequest::Header(const std::string& name, std::string& value) const {
 
 std::int64_t CurlRequest::ContentLength() const {
   curl_off_t length = -1;
-  if (!m_easy || curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+  if (!m_easy || Curl().easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
     return -1;
   return length;
 }

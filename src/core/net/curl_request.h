@@ -24,12 +24,15 @@ class CurlSession {
   CurlSession& operator=(const CurlSession&) = delete;
 
   bool Valid() const { return m_multi != nullptr; }
+  // Why the session is not valid: libcurl could not be loaded, or its own failure.
+  const std::string& LoadError() const { return m_loadError; }
   void Abort();
   bool Aborted() const { return m_aborted.load(); }
   CURLM* Multi() const { return m_multi; }
 
  private:
   CURLM* m_multi = nullptr;
+  std::string m_loadError;
   std::atomic<bool> m_aborted{false};
 };
 

@@ -1,10 +1,11 @@
 #include "core/net/net_names.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <charconv>
 #include <memory>
+
+#include "core/net/curl_library.h"
 
 namespace rv {
 
@@ -22,15 +23,18 @@ int HexValue(char c) {
   return -1;
 }
 
+// Only once SplitUrl has loaded the library.
+const CurlLibrary& Curl() { return *LoadCurl(); }
+
 struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  void operator()(CURLU* u) const { Curl().url_cleanup(u); }
 };
 
 std::string UrlPart(CURLU* u, CURLUPart part, unsigned flags = 0) {
   char* text = nullptr;
-  if (curl_url_get(u, part, &text, flags) != CURLUE_OK || !text) return {};
+  if (Curl().url_get(u, part, &text, flags) != CURLUE_OK || !text) return {};
   std::string value(text);
-  curl_free(text);
+  Curl().free(text);
   return value;
 }
 
@@ -84,8 +88,9 @@ std::string PercentDecode(std::string_view text) {
 }
 
 bool SplitUrl(const std::string& url, UrlParts& parts) {
-  std::unique_ptr<CURLU, UrlFree> u(curl_url());
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) != CURLUE_OK)
+  if (!LoadCurl()) return false;
+  std::unique_ptr<CURLU, UrlFree> u(Curl().url());
+  if (!u || Curl().url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) != CURLUE_OK)
     return false;
   parts.scheme = UrlPart(u.get(), CURLUPART_SCHEME);
   parts.host = UrlPart(u.get(), CURLUPART_HOST);

@@ -20,6 +20,9 @@ class AudioSink {
   virtual void Open(int rate) = 0;
   // True when the player must keep real-time pace itself.
   virtual bool Paced() const = 0;
+  // True when audio is written as fast as it comes, with no pace and no device buffer: the
+  // player hands over all it has at once.
+  virtual bool Unbuffered() const { return false; }
   virtual void Write(const std::int16_t* samples, std::size_t count) = 0;
   // Drops audio the device still holds.
   virtual void Discard() {}
@@ -49,6 +52,7 @@ class FileSink : public AudioSink {
     if (!m_wav.Open(m_path, rate)) LogLine("AudioOutput: %s", m_wav.LastError().c_str());
   }
   bool Paced() const override { return m_paced; }
+  bool Unbuffered() const override { return !m_paced; }
   void Write(const std::int16_t* samples, std::size_t count) override {
     if (m_wav.IsOpen() && !m_wav.Append(samples, count)) {
       LogLine("AudioOutput: %s: %s", m_path.c_str(), m_wav.LastError().c_str());
@@ -186,6 +190,9 @@ bool AudioOutput::Write(std::uint64_t id, const std::int16_t* samples, std::size
       count -= zeros;
     }
     u->samples.insert(u->samples.end(), samples, samples + count);
+    // Nobody listens to a file written as fast as it comes: the player is woken for half a
+    // second of audio at a time (and by the utterance's end), not for every piece.
+    if (m_sink->Unbuffered() && u->samples.size() - u->pos < static_cast<std::size_t>(m_rate / 2)) return true;
   }
   m_wake.notify_all();
   return true;
@@ -331,8 +338,14 @@ void AudioOutput::PlayerMain() {
     if (u.pos < u.samples.size()) {
       // A quiet stream gets up to its whole target buffer at once: playing begins with the
       // first write, and the rest of the buffer is a margin against a late next chunk.
-      const std::size_t most = m_unheard || m_sink->Paced() ? chunkSamples : chunkSamples * 4;
-      const std::size_t n = std::min(most, u.samples.size() - u.pos);
+      const std::size_t most = m_sink->Unbuffered()                 ? u.samples.size() - u.pos
+                               : m_unheard || m_sink->Paced() ? chunkSamples
+                                                              : chunkSamples * 4;
+      std::size_t n = std::min(most, u.samples.size() - u.pos);
+      if (m_sink->Unbuffered() && !u.marks.empty() && u.marks.front().first > u.trimmed + u.pos) {
+        // Written up to the next mark, so that it is reached on its own sample.
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, u.marks.front().first - u.trimmed - u.pos));
+      }
       if (!u.marks.empty() && u.marks.front().first < u.trimmed + u.pos + n) {
         std::function<void()> reached = std::move(u.marks.front().second);
         u.marks.pop_front();

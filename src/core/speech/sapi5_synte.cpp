@@ -47,11 +47,10 @@ int CSapi5Synte::WordsPerMinute(int speed) {
   return static_cast<int>(std::lround(175.0 * std::pow(2.0, (speed - kNeutral) / 10.0)));
 }
 
-bool CSapi5Synte::OpenVoice() {
-  if (!EspeakAvailable()) return false;
+bool CSapi5Synte::OpenVoice(const std::vector<EspeakVoice>& voices) {
   m_voiceId.clear();
   m_voiceName.clear();
-  for (const EspeakVoice& v : EspeakVoices()) {
+  for (const EspeakVoice& v : voices) {
     if (v.language == kDefaultLanguage) {
       m_voiceId = v.identifier;
       m_voiceName = v.name;
@@ -67,11 +66,13 @@ bool CSapi5Synte::OpenVoice() {
   return true;
 }
 
-HRESULT CSapi5Synte::Init() { return OpenVoice() ? S_OK : E_FAIL; }
+HRESULT CSapi5Synte::Init() { return EspeakAvailable() && OpenVoice(EspeakVoices()) ? S_OK : E_FAIL; }
 
 HRESULT CSapi5Synte::Init2(const std::string& name) {
-  if (!OpenVoice()) return E_FAIL;
+  if (!EspeakAvailable()) return E_FAIL;
+  // Listed once: each listing is a trip to the espeak-ng thread.
   const std::vector<EspeakVoice> voices = EspeakVoices();
+  if (!OpenVoice(voices)) return E_FAIL;
   if (voices.empty()) {
     LogLine("Sapi5:Init2, enum failed!");
     return E_FAIL;

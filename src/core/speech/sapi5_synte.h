@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/speech/espeak_runner.h"
 #include "core/speech/synte.h"
 
 namespace rv {
@@ -46,7 +47,8 @@ class CSapi5Synte : public CSynteEngine {
 
  private:
   AudioOutput& Output();
-  bool OpenVoice();
+  // Opens espeak-ng with the program's language's voice of `voices` (the installed ones).
+  bool OpenVoice(const std::vector<EspeakVoice>& voices);
 
   ISynteEvent* m_events;
   AudioOutput* m_output;
