@@ -22,8 +22,8 @@
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
 
@@ -115,16 +115,6 @@ class PrintingSpeech : public IReadingSpeech {
   std::FILE* out_;
 };
 
-// Installs a speech for the life of the object.
-class SpeechScope {
- public:
-  explicit SpeechScope(IReadingSpeech* speech) : previous_(SetReadingSpeech(speech)) {}
-  ~SpeechScope() { SetReadingSpeech(previous_); }
-
- private:
-  IReadingSpeech* previous_;
-};
-
 void LoadExceptions() {
   ExceptionList().Clear();
   ExceptionList().LoadList(ProgramFolder() + kExceptionListFileName);
@@ -138,8 +128,8 @@ int RunSentences(const Args& args) {
   control.SetTextUtf8(AnsiToUtf8(input));
   TerminalHost host(control);
   PrintingSpeech speech(nullptr, host, stdout);
-  SpeechScope scope(&speech);
-  CReadingController controller(control, host);
+  CReadingSession session(speech);
+  CReadingController controller(control, host, session);
   if (!controller.StartReading()) return Fail("sentences: reading could not start");
   // Every tick finds the previous sentence spoken, so the next one follows at once.
   while (host.timer && host.finished < 0) controller.OnReadingTick();
@@ -194,11 +184,11 @@ int RunRead(const Args& args) {
   CMemoryTextControl control;
   TerminalHost host(control);
   PrintingSpeech speech(&DispatcherReadingSpeech(), host, stdout);
-  SpeechScope scope(&speech);
-  CReadingController controller(control, host);
+  CReadingSession session(speech);
+  CReadingController controller(control, host, session);
 
   signal(SIGINT, OnInterrupt);
-  SetContinuousMode(true);
+  session.SetContinuousMode(true);
   int status = 0;
   for (;;) {
     const ph::MenuEntry* entry = reader.ArticleAt(number - 1);
@@ -219,7 +209,7 @@ int RunRead(const Args& args) {
     if (g_interrupted || host.finished != 0) break;
     if (++number > reader.ArticleCount()) {
       // The end of the publication: reading stops and says so.
-      SetContinuousMode(false);
+      session.SetContinuousMode(false);
       controller.StopReading();
       const std::string end = LangString(kStrPublicationEnd);
       std::printf("# %s\n", end.empty() ? "(end)" : end.c_str());
@@ -233,7 +223,7 @@ int RunRead(const Args& args) {
   }
   WaitForSilence(10000);
   signal(SIGINT, SIG_DFL);
-  SetReadingActive(false);
+  session.SetReadingActive(false);
   SetSpeechDispatcher(nullptr);
   return status;
 }

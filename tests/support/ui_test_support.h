@@ -18,6 +18,7 @@
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 
 namespace rv::test {
 
@@ -75,6 +76,8 @@ class FakePrompts : public IPrompts {
     dialog.hide();
     return rc;
   }
+  // The dialogs speak as they do in the program: through the registered dispatcher, if any.
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
 
   std::vector<ShownBox> boxes;
   std::deque<BoxAnswer> answers;

@@ -115,7 +115,7 @@ void CRavikaApp::OnOpenRecentFile(int id) {
 void CRavikaApp::OnUpdateRecentFile(CmdUI& ui) { ui.Enable(recent_.Count() > 0 && CRavikaReg().GetRecentFileCount() > 0); }
 
 void CRavikaApp::OnAppAbout(int) {
-  CAboutDlg dlg(mainFrame_.get());
+  CAboutDlg dlg(environment_->Speech(), mainFrame_.get());
   prompts_.Exec(dlg);
 }
 
@@ -167,7 +167,7 @@ void CRavikaApp::OnProgramSettings(int) {
 }
 
 void CRavikaApp::OnSpeechSettings(int) {
-  CSynthSettings dlg(mainFrame_.get(), AccessHelper());
+  CSynthSettings dlg(environment_->Speech(), mainFrame_.get(), AccessHelper());
   prompts_.Exec(dlg);
 }
 

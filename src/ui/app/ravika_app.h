@@ -14,6 +14,7 @@
 
 #include "core/lang/lang_module.h"
 #include "core/bookmarks/recent_files.h"
+#include "core/reading/reading_session.h"
 #include "core/shell/command_line.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/engine_switch.h"
@@ -114,6 +115,8 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   CRecentFileList& RecentFiles() { return recent_; }
   CDocTemplate* Template(TemplateKind kind) const { return templates_[static_cast<int>(kind)].get(); }
   IViewEnvironment& ViewEnvironment() { return *environment_; }
+  // The reading of every reading window: continuous mode and the view whose sentence is spoken.
+  CReadingSession& ReadingSession() { return reading_; }
   // What the program's boxes and dialogs are shown through.
   IPrompts& Prompts() const { return prompts_; }
   // The screen-reading helper while it runs, else null.
@@ -203,6 +206,7 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
 
   CSynteHandler synth_;
   CEngineSwitch engines_{synth_, *this};
+  CReadingSession reading_;
   CCharNameErrorBox charNameErrors_;
   std::unique_ptr<IAccessibilityHelper> helper_;
   bool helperStarted_ = false;
@@ -219,7 +223,6 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   ClockAnnouncer clock_;
 
   std::shared_ptr<const LangModule> previousLang_;
-  IReadingSpeech* previousReadingSpeech_ = nullptr;
   bool langInstalled_ = false;
   bool documentOpened_ = false;
   // The first new-document command of a run opens the library window.

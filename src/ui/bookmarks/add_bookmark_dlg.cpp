@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/settings/speaking_edit.h"
 
 namespace rv {
@@ -12,7 +13,7 @@ CAddBookmarkDlg::CAddBookmarkDlg(IPrompts& prompts, const QString& proposedName,
     : CRavikaDialog(109, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Kirjanmerkin nimi:"), this);
-  edit_ = new CSpeakingEdit(this);
+  edit_ = new CSpeakingEdit(prompts_.Speech(), this);
   edit_->setMaxLength(255);
   SetControlId(edit_, 217);
   label->setBuddy(edit_);

@@ -16,7 +16,7 @@ namespace {
 constexpr int kTextIds[] = {229, 210, 230, 231, 232};
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(101, parent) {
+CAboutDlg::CAboutDlg(IReadingSpeech& speech, QWidget* parent) : CRavikaDialog(101, parent), speech_(speech) {
   auto* layout = new QVBoxLayout(this);
   for (int id : kTextIds) {
     auto* label = new QLabel(this);
@@ -43,7 +43,7 @@ QString CAboutDlg::SpokenText() const {
 
 void CAboutDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
-  SpeakDialogOpening(this, SpokenText());
+  SpeakDialogOpening(speech_, this, SpokenText());
 }
 
 }  // namespace rv

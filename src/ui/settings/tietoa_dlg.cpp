@@ -11,7 +11,7 @@
 
 namespace rv {
 
-CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(104, parent) {
+CTietoaDlg::CTietoaDlg(IReadingSpeech& speech, QWidget* parent) : CRavikaDialog(104, parent), speech_(speech) {
   auto* layout = new QVBoxLayout(this);
   box_ = new QTextEdit(this);
   box_->setReadOnly(true);
@@ -58,7 +58,7 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   box_->setTextCursor(c);
   box_->setFocus();
   const QString firstLine = box_->document()->firstBlock().text();
-  SpeakDialogOpening(this, firstLine);
+  SpeakDialogOpening(speech_, this, firstLine);
 }
 
 }  // namespace rv

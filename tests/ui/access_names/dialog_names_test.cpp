@@ -77,12 +77,12 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
     const char* name;
     std::function<std::shared_ptr<QWidget>()> make;
   } dialogs[] = {
-      {"about", [] { return std::make_shared<CAboutDlg>(); }},
-      {"information", [] { return std::make_shared<CTietoaDlg>(); }},
+      {"about", [this] { return std::make_shared<CAboutDlg>(prompts_.Speech()); }},
+      {"information", [this] { return std::make_shared<CTietoaDlg>(prompts_.Speech()); }},
       {"program settings", [this] { return std::make_shared<CAppSettings>(prompts_); }},
       {"choose voice", [this] { return std::make_shared<CSelectSynth>(prompts_); }},
       {"choose folder", [this] { return std::make_shared<CSelectPath>(prompts_); }},
-      {"speech settings", [] { return std::make_shared<CSynthSettings>(); }},
+      {"speech settings", [this] { return std::make_shared<CSynthSettings>(prompts_.Speech()); }},
       {"add bookmark", [this] { return std::make_shared<CAddBookmarkDlg>(prompts_, QStringLiteral("Urheilu")); }},
       {"delete bookmarks", [this, &bookmarks] { return std::make_shared<CBookmarksDelete>(prompts_, bookmarks); }},
       {"find", [this] { return std::make_shared<CFindDlg>(prompts_); }},

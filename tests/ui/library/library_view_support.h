@@ -16,6 +16,7 @@
 #include "core/reading/reading_fakes.h"
 #include "core/settings/setting_handler.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 
 namespace rv::test {
 
@@ -74,6 +75,8 @@ class ScriptedPrompts : public IPrompts {
     execs.push_back(dialog.metaObject()->className());
     return exec ? exec(dialog) : QDialog::Rejected;
   }
+  // The dialogs speak as they do in the program: through the registered dispatcher, if any.
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
 
   std::deque<BoxAnswer> answers;
   std::deque<std::string> folders;

@@ -22,6 +22,7 @@
 #include "core/reading/reading_fakes.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/settings/margins_dlg.h"
 #include "ui/settings/speaking_edit.h"
@@ -169,6 +170,8 @@ class Prompts : public IPrompts {
     }
     return QDialog::Accepted;
   }
+  // The dialogs speak as they do in the program: through the registered dispatcher, if any.
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
   std::vector<std::string> boxes;
   std::vector<std::string> proposed;
   int execs = 0;

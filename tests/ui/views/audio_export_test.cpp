@@ -29,6 +29,7 @@
 #include "core/base/text_convert.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/publication_doc.h"
 #include "ui/views/publication_template.h"
@@ -74,6 +75,8 @@ class SoundFilePrompts : public IPrompts {
     dialog.hide();
     return QDialog::Accepted;
   }
+  // The dialogs speak as they do in the program: through the registered dispatcher, if any.
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
   BoxAnswer answer = BoxAnswer::Ok;
   bool modalBoxes = false;
   bool boxLeftOpen = false;
@@ -145,9 +148,9 @@ class AudioExportCommands : public ::testing::Test {
 
   test::TempSettings settings;
   ShippedTexts texts;
-  test::FakeSpeech speech;
   SoundFilePrompts prompts;
   test::TestViewEnvironment env{prompts};
+  test::FakeSpeech& speech = env.speech;
   std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
   CSynteHandler synth;
   std::string path;

@@ -25,6 +25,7 @@
 #include "support/shipped_texts.h"
 #include "support/temp_settings.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
 #include "ui/views/arkistoi_dlg.h"
@@ -108,6 +109,8 @@ class AnsweringPrompts : public IPrompts {
     }
     return QDialog::Rejected;
   }
+  // The dialogs speak as they do in the program: through the registered dispatcher, if any.
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
   std::vector<std::string> boxes;
   std::vector<std::string> proposedNames;
   QString findText;
@@ -129,12 +132,8 @@ class TocView : public ::testing::Test {
     }
     path = settings.root() + "/RavikanSanomat.rvf";
     publications = MakePublicationTemplate(env);
-    SetContinuousMode(false);
   }
-  ~TocView() override {
-    publications.reset();
-    SetContinuousMode(false);
-  }
+  ~TocView() override { publications.reset(); }
   CPublicationView* Open() {
     CDocument* doc = publications->OpenDocumentFile(path);
     QCoreApplication::processEvents();
@@ -148,9 +147,9 @@ class TocView : public ::testing::Test {
 
   test::TempSettings settings;
   ShippedTexts texts;
-  test::FakeSpeech speech;
   AnsweringPrompts prompts;
   TocEnvironment env;
+  test::FakeSpeech& speech = env.speech;
   std::string path;
   std::unique_ptr<CDocTemplate> publications;
 };
@@ -240,7 +239,7 @@ TEST_F(TocView, ContinuousReadingFromAMenuOpensItsFirstArticle) {
   ASSERT_NE(v, nullptr);
   v->SelectQuietly(v->TopLevel(3));  // Urheilu
   v->OnCmdMsg(kCmdContinuousReading, nullptr);
-  EXPECT_TRUE(IsContinuousMode());
+  EXPECT_TRUE(env.ReadingSession().IsContinuousMode());
   ASSERT_EQ(env.articles.size(), 1u);
   EXPECT_EQ(env.articles[0]->request.articleNumber, 17);
 }
@@ -447,8 +446,10 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   struct FailingSpeech : test::FakeSpeech {
     void SpellText(const std::u16string&) override { throw std::runtime_error("spelling failed"); }
   } failing;
+  env.UseSpeech(failing);
   prompts.boxes.clear();
   v->OnCmdMsg(kCmdSpell, nullptr);
+  env.UseSpeech(env.speech);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0], Lang(kStrSpellFailed));
 }
