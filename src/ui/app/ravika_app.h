@@ -196,6 +196,8 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   AppServices services_;
   IPrompts& prompts_;
   TemplateFactories factories_;
+  // Before the templates and windows, so that it outlives every reading view.
+  CReadingSession reading_;
   std::unique_ptr<IViewEnvironment> environment_;
   std::unique_ptr<CDocTemplate> templates_[4];
   CommandLine commandLine_;
@@ -206,7 +208,6 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
 
   CSynteHandler synth_;
   CEngineSwitch engines_{synth_, *this};
-  CReadingSession reading_;
   CCharNameErrorBox charNameErrors_;
   std::unique_ptr<IAccessibilityHelper> helper_;
   bool helperStarted_ = false;
