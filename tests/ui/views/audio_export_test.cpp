@@ -15,7 +15,6 @@
 #include "core/base/paths.h"
 #include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
-#include "core/reading/reading_fakes.h"
 #include "core/settings/setting_access.h"
 #include "core/shell/command_ids.h"
 #include "core/speech/wav_file.h"
@@ -118,6 +117,8 @@ class AudioExportCommands : public ::testing::Test {
     SetSpeechDispatcher(&synth);
     synth.DoCommand(2);
     synth.Init2("Testiääni");
+    // The windows and their reports speak as in the program, through the dispatcher.
+    env.UseSpeech(DispatcherReadingSpeech());
   }
   ~AudioExportCommands() override {
     publications.reset();
@@ -150,7 +151,6 @@ class AudioExportCommands : public ::testing::Test {
   ShippedTexts texts;
   SoundFilePrompts prompts;
   test::TestViewEnvironment env{prompts};
-  test::FakeSpeech& speech = env.speech;
   std::shared_ptr<test::FakeEngine::Log> log = std::make_shared<test::FakeEngine::Log>();
   CSynteHandler synth;
   std::string path;
