@@ -22,7 +22,7 @@
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
 
@@ -110,7 +110,9 @@ std::u16string MakeArticle(size_t units) {
 void NextSentence(benchmark::State& state, double where) {
   static CMemoryTextControl control(MakeArticle(1 << 19));  // 1 MB of UTF-16
   BenchHost host;
-  CReadingController controller(control, host);
+  // Nothing is spoken: no dispatcher is registered.
+  CReadingSession session(DispatcherReadingSpeech());
+  CReadingController controller(control, host, session);
   const int from = static_cast<int>(control.GetTextLength() * where);
   for (auto _ : state) {
     control.SetSel(from, from);
@@ -242,12 +244,12 @@ void SentenceGap(benchmark::State& state) {
     return;
   }
   SetSpeechDispatcher(&dispatcher);
-  IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
+  CReadingSession session(DispatcherReadingSpeech());
 
   CMemoryTextControl control(MakeArticle(1 << 16));
   TickLoop loop(period);
   BenchHost host(&loop);
-  CReadingController controller(control, host);
+  CReadingController controller(control, host, session);
 
   // The controller is touched only on the loop's thread, like the view on the user-interface
   // thread.
@@ -274,7 +276,6 @@ void SentenceGap(benchmark::State& state) {
   }
   loop.Quit();
   ui.join();
-  SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
   if (gaps > 0) {
     state.counters["gap_ms_mean"] = totalMs / gaps;

@@ -47,7 +47,7 @@
 #include "core/reading/memory_text_control.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
-#include "core/reading/reading_speech.h"
+#include "core/reading/reading_session.h"
 #include "core/speech/audio_output.h"
 #include "core/speech/espeak_runner.h"
 #include "core/speech/private_sound_servers.h"
@@ -274,7 +274,8 @@ class ReadingLoop : public IReadingHost {
   // Reads `text` from its start to its end with the default timer period.
   void Read(const std::u16string& text) {
     CMemoryTextControl control(text);
-    CReadingController controller(control, *this);
+    CReadingSession session(DispatcherReadingSpeech());
+    CReadingController controller(control, *this, session);
     m_finished = false;
     controller.StartReading();
     auto next = Clock::now();
@@ -316,7 +317,6 @@ void BM_SentenceGap(benchmark::State& state) {
     return;
   }
   SetSpeechDispatcher(&speech.handler);
-  IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
   const std::u16string text = kFirst + u" " + kSecond;
   const std::vector<std::string> tool = {"espeak-ng", "-v", "fi", Utf16ToUtf8(text)};
   std::vector<double> own, peer, path;
@@ -347,7 +347,6 @@ void BM_SentenceGap(benchmark::State& state) {
     }
     state.SetIterationTime(own.back() / 1000);
   }
-  SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
   Report(state, own, peer, path, Median(peer) + 20);
   state.SetLabel("continuous reading, silence between sentences; peer: espeak-ng, one text");

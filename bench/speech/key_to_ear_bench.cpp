@@ -97,7 +97,7 @@ class Window {
     });
     if (!Succeeded(handler.DoCommand(CSynteHandler::kCmdCreateSapi5)) || !Succeeded(handler.Init2("Finnish"))) return;
     SetSpeechDispatcher(&handler);
-    SetReadingSpeech(&DispatcherReadingSpeech());
+    env.UseSpeech(DispatcherReadingSpeech());
     const std::string path = folder.File("lehti.rvf");
     std::string error;
     const ph::PackSource source = ph::test::FlatSource(
@@ -114,7 +114,6 @@ class Window {
   }
   ~Window() {
     env.CloseAll();
-    SetReadingSpeech(nullptr);
     SetSpeechDispatcher(nullptr);
     handler.Release();
   }
@@ -156,7 +155,7 @@ class Window {
   }
 
   test::TempSettings settings;
-  test::Prompts prompts;
+  test::FakePrompts prompts;
   test::Environment env;
   ph::test::TempFolder folder;
   std::unique_ptr<AudioOutput> output;

@@ -29,8 +29,8 @@
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/synte_handler.h"
 
@@ -122,16 +122,6 @@ class PrintingSpeech : public IReadingSpeech {
   std::FILE* out_;
 };
 
-// Installs a speech for the life of the object.
-class SpeechScope {
- public:
-  explicit SpeechScope(IReadingSpeech* speech) : previous_(SetReadingSpeech(speech)) {}
-  ~SpeechScope() { SetReadingSpeech(previous_); }
-
- private:
-  IReadingSpeech* previous_;
-};
-
 void LoadExceptions() {
   ExceptionList().Clear();
   ExceptionList().LoadList(ProgramFolder() + kExceptionListFileName);
@@ -145,8 +135,8 @@ int RunSentences(const Args& args) {
   control.SetTextUtf8(AnsiToUtf8(input));
   TerminalHost host(control);
   PrintingSpeech speech(nullptr, host, stdout);
-  SpeechScope scope(&speech);
-  CReadingController controller(control, host);
+  CReadingSession session(speech);
+  CReadingController controller(control, host, session);
   if (!controller.StartReading()) return Fail("sentences: reading could not start");
   // Every tick finds the previous sentence spoken, so the next one follows at once.
   while (host.timer && host.finished < 0) controller.OnReadingTick();
@@ -177,8 +167,8 @@ void WaitForSilence(int maxMs, const std::function<bool()>& stop = nullptr) {
 }
 
 // The end of the publication or book: reading stops and says so.
-void EndOfPublication(CReadingController& controller) {
-  SetContinuousMode(false);
+void EndOfPublication(CReadingSession& session, CReadingController& controller) {
+  session.SetContinuousMode(false);
   controller.StopReading();
   const std::string end = LangString(kStrPublicationEnd);
   std::printf("# %s\n", end.empty() ? "(end)" : end.c_str());
@@ -269,11 +259,11 @@ int RunRead(const Args& all) {
   CMemoryTextControl control;
   TerminalHost host(control);
   PrintingSpeech speech(&DispatcherReadingSpeech(), host, stdout);
-  SpeechScope scope(&speech);
-  CReadingController controller(control, host);
+  CReadingSession session(speech);
+  CReadingController controller(control, host, session);
 
   signal(SIGINT, OnInterrupt);
-  SetContinuousMode(true);
+  session.SetContinuousMode(true);
   int status = 0;
   for (;;) {
     std::string title;
@@ -291,7 +281,7 @@ int RunRead(const Args& all) {
       if (!PlayNarration(book, number, tempo, speak, [] { return g_interrupted != 0; })) break;
       number = source.next(number);
       if (number == 0) {
-        EndOfPublication(controller);
+        EndOfPublication(session, controller);
         break;
       }
       continue;
@@ -309,7 +299,7 @@ int RunRead(const Args& all) {
     if (g_interrupted || host.finished != 0) break;
     number = source.next(number);
     if (number == 0) {
-      EndOfPublication(controller);
+      EndOfPublication(session, controller);
       break;
     }
   }
@@ -319,7 +309,7 @@ int RunRead(const Args& all) {
   }
   WaitForSilence(10000);
   signal(SIGINT, SIG_DFL);
-  SetReadingActive(false);
+  session.SetReadingActive(false);
   SetSpeechDispatcher(nullptr);
   return status;
 }

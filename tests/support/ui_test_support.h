@@ -20,6 +20,7 @@
 #include "core/speech/synte_handler.h"
 #include "support/fake_engine.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 
 namespace rv::test {
 
@@ -93,6 +94,8 @@ class FakePrompts : public IPrompts {
     if (showDialogs) dialog.hide();
     return rc;
   }
+  // The dialogs speak as they do in the program: through the registered dispatcher, if any.
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
 
   // The texts of the boxes shown, in order.
   std::vector<std::string> BoxTexts() const {

@@ -20,22 +20,26 @@ void CDispatcherReadingSpeech::SpeakString(const std::u16string& text, bool spel
 }
 
 void CDispatcherReadingSpeech::SpeakSentence(const std::u16string& text,
-                                             std::weak_ptr<ISentenceEnded> ended) {
+                                             std::weak_ptr<ISentenceListener> listener) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    ended_ = std::move(ended);
+    listener_ = std::move(listener);
   }
   rv::SpeakString(std::u16string_view(text), false, this, kSentenceEndMessage);
 }
 
+std::shared_ptr<ISentenceListener> CDispatcherReadingSpeech::Listener() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return listener_.lock();
+}
+
 void CDispatcherReadingSpeech::PostNotify(std::uint32_t message, int wParam) {
   if (message != kSentenceEndMessage || wParam != 0) return;
-  std::shared_ptr<ISentenceEnded> ended;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    ended = ended_.lock();
-  }
-  if (ended) ended->SentenceEnded();
+  if (std::shared_ptr<ISentenceListener> listener = Listener()) listener->SentenceEnded();
+}
+
+void CDispatcherReadingSpeech::WordSpoken(const std::u16string& written, int start, int end) {
+  if (std::shared_ptr<ISentenceListener> listener = Listener()) listener->WordSpoken(written, start, end);
 }
 
 void CDispatcherReadingSpeech::SpeakPriority(const std::u16string& text, int priority) {

@@ -9,7 +9,7 @@
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
-#include "core/reading/reading_speech.h"
+#include "core/reading/reading_session.h"
 #include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
@@ -155,7 +155,7 @@ int CReadingController::ChangeFontSize(bool larger) {
   const int size = larger ? CFontSizes::Larger(font.pointSize) : CFontSizes::Smaller(font.pointSize);
   PutSetting(Settings(), setting::kFontSize, size);
   const std::string text = LangText(kStrFontSize, {std::to_string(size)});
-  if (!text.empty()) ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
+  if (!text.empty()) session_.Speech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
   return size;
 }
 

@@ -9,7 +9,7 @@
 #include "core/lang/lang_text.h"
 #include "core/reading/parse_sentence_stl.h"
 #include "core/reading/reading_host.h"
-#include "core/reading/reading_speech.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_state.h"
 #include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
@@ -28,11 +28,15 @@ bool IsBlank(std::u16string_view text) {
 
 }  // namespace
 
-// The end of a sentence arrives on the speech worker's thread; the host posts the tick to its
-// own thread. The lock keeps a tick from being posted to a host whose controller is gone.
-class CSentenceEndTick : public ISentenceEnded {
+// The words and the end of a sentence arrive on the speech worker's thread; the host posts them
+// to its own thread. The lock keeps them from being posted to a host whose controller is gone.
+class CSentenceChannel : public ISentenceListener {
  public:
-  explicit CSentenceEndTick(IReadingHost& host) : host_(&host) {}
+  explicit CSentenceChannel(IReadingHost& host) : host_(&host) {}
+  void WordSpoken(const std::u16string& written, int start, int end) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (host_) host_->PostSpokenWord(written, start, end);
+  }
   void SentenceEnded() override {
     std::lock_guard<std::mutex> guard(lock_);
     if (host_) host_->PostReadingTick();
@@ -47,10 +51,13 @@ class CSentenceEndTick : public ISentenceEnded {
   IReadingHost* host_;
 };
 
-CReadingController::CReadingController(ITextControl& control, IReadingHost& host)
-    : control_(control), host_(host), endTick_(std::make_shared<CSentenceEndTick>(host)) {}
+CReadingController::CReadingController(ITextControl& control, IReadingHost& host, CReadingSession& session)
+    : control_(control), host_(host), session_(session), channel_(std::make_shared<CSentenceChannel>(host)) {}
 
-CReadingController::~CReadingController() { endTick_->Detach(); }
+CReadingController::~CReadingController() {
+  channel_->Detach();
+  session_.ReaderStopped(this);
+}
 
 int CReadingController::Clamp(int pos) {
   const int n = control_.GetTextLength();
@@ -133,7 +140,7 @@ void CReadingController::SpeakPreviousSentence() {
   control_.GetSel(a, e);
   if (a <= 0) {
     backwardSearch_ = false;
-    SetReadingActive(false);
+    session_.SetReadingActive(false);
     control_.SetSel(0, 0);
     host_.OnSentenceSelected();
     SpeakResourceString(kStrTextStart);
@@ -157,7 +164,7 @@ bool CReadingController::HighlightAndSpeak(CharRange range) {
   textFinishedPending_ = false;
   control_.SetSel(range.start, range.end);
   host_.OnSentenceSelected();
-  IReadingSpeech& speech = ReadingSpeech();
+  IReadingSpeech& speech = session_.Speech();
   if (!speech.IsSynthLoaded()) return false;
   const std::u16string text = control_.GetSelText();
   if (IsBlank(text)) {
@@ -168,13 +175,14 @@ bool CReadingController::HighlightAndSpeak(CharRange range) {
     control_.GetSel(start, end);
     spokenSentence_ = text;
     spokenSentenceStart_ = start;
-    speech.SpeakSentence(text, endTick_);
+    session_.SetSpeakingReader(this);
+    speech.SpeakSentence(text, channel_);
   }
   return true;
 }
 bool CReadingController::SpokenWordRange(const std::u16string& written, int start, int end,
                                          CharRange& word) const {
-  if (spokenSentenceStart_ < 0 || written != spokenSentence_) return false;
+  if (session_.SpeakingReader() != this || spokenSentenceStart_ < 0 || written != spokenSentence_) return false;
   const int length = static_cast<int>(spokenSentence_.size());
   if (start < 0 || end > length || end <= start) return false;
   word = {spokenSentenceStart_ + start, spokenSentenceStart_ + end};
@@ -197,7 +205,7 @@ void CReadingController::OnSpeakSentence(int key) {
   if (atEnd) {
     const int n = control_.GetTextLength();
     control_.SetSel(n, n);
-    if (host_.PostTextFinished(IsContinuousMode() ? 0 : 1, 0)) {
+    if (host_.PostTextFinished(session_.IsContinuousMode() ? 0 : 1, 0)) {
       textFinishedPending_ = true;
     } else {
       LogLine("SendTextFinished, the wnd is not a window!");
@@ -212,35 +220,36 @@ void CReadingController::OnSpeakSentence(int key) {
 }
 
 void CReadingController::OnSentenceKey(int key) {
-  ReadingSpeech().StopSpeech();
+  session_.Speech().StopSpeech();
   OnSpeakSentence(key);
 }
 
 bool CReadingController::StartReading() {
-  IReadingSpeech& speech = ReadingSpeech();
+  IReadingSpeech& speech = session_.Speech();
   if (!speech.IsSynthLoaded()) return false;
   int s = 0;
   int e = 0;
   control_.GetSel(s, e);
   control_.SetSel(Clamp(s), Clamp(e));
   textFinishedPending_ = false;
-  SetReadingActive(true);
+  session_.SetReadingActive(true);
   if (!host_.IsReadingTimerRunning()) {
     const int period = GetSetting(Settings(), setting::kTimerPeriod);
     if (!host_.StartReadingTimer(period > 0 ? period : kDefaultTimerPeriodMs)) {
       ShowString(kStrTimerFailed);
-      SetReadingActive(false);
+      session_.SetReadingActive(false);
       return false;
     }
   }
   speech.StopSpeech();
-  SetReadingActive(true);
+  session_.SetReadingActive(true);
   OnSpeakSentence(kKeyDown);
   return true;
 }
 
 void CReadingController::StopReading() {
-  SetReadingActive(false);
+  session_.SetReadingActive(false);
+  session_.ReaderStopped(this);
   textFinishedPending_ = false;
   spokenSentenceStart_ = -1;
   spokenSentence_.clear();
@@ -254,8 +263,8 @@ void CReadingController::OnReadingTick() {
     host_.KillReadingTimer();
     return;
   }
-  IReadingSpeech& speech = ReadingSpeech();
-  if (!IsReadingActive() || !speech.IsSynthLoaded()) {
+  IReadingSpeech& speech = session_.Speech();
+  if (!session_.IsReadingActive() || !speech.IsSynthLoaded()) {
     StopReading();
     host_.KillReadingTimer();
     return;
@@ -265,7 +274,7 @@ void CReadingController::OnReadingTick() {
 
 void CReadingController::SpeakResourceString(int id) {
   const std::string text = LangText(id);
-  if (!text.empty()) ReadingSpeech().SpeakString(Utf8ToUtf16(text), false);
+  if (!text.empty()) session_.Speech().SpeakString(Utf8ToUtf16(text), false);
 }
 
 void CReadingController::ShowString(int id) { host_.ShowMessage(LangText(id)); }

@@ -6,8 +6,8 @@
 //
 // The controller owns no window. It asks its questions of an ITextControl (the QTextEdit
 // adapter in the windows, CMemoryTextControl in tests and the terminal reader), reaches the
-// window through IReadingHost and speaks through ReadingSpeech(). Everything runs on the
-// user-interface thread.
+// window through IReadingHost and speaks through the speech of the reading session it is
+// given, which it shares with every other reader. Everything runs on the user-interface thread.
 //
 // A view built on it (ui/reading/rtf_view_ex.h does this for the windows):
 //   - calls StartReading() for the start-reading command (3052) and Enter;
@@ -24,9 +24,10 @@
 
 namespace rv {
 
+class CReadingSession;
 class IReadingHost;
 class ITextControl;
-class CSentenceEndTick;
+class CSentenceChannel;
 
 // A character range, end exclusive; -1 as end means the end of the text.
 struct CharRange {
@@ -52,12 +53,13 @@ class CReadingController {
   static constexpr int kMaxLineLength = 1024;
   static constexpr int kDefaultTimerPeriodMs = 10;
 
-  CReadingController(ITextControl& control, IReadingHost& host);
+  CReadingController(ITextControl& control, IReadingHost& host, CReadingSession& session);
   virtual ~CReadingController();
   CReadingController(const CReadingController&) = delete;
   CReadingController& operator=(const CReadingController&) = delete;
 
   ITextControl& Control() { return control_; }
+  CReadingSession& Session() { return session_; }
 
   // --- Sentences ---
   // The sentence after the selection's end. At the end of the text (or with no usable
@@ -82,7 +84,7 @@ class CReadingController {
   // Command 3052: starts reading from the caret (needs an engine). False when it could not
   // start (no engine, or the timer could not be created: string 60098 is shown).
   bool StartReading();
-  // Stops reading: the shared state, a visible selection, and the saved selection.
+  // Stops reading: the session's state, a visible selection, and the saved selection.
   void StopReading();
   // One tick of the reading timer.
   void OnReadingTick();
@@ -90,7 +92,8 @@ class CReadingController {
   bool IsBackwardSearch() const { return backwardSearch_; }
   // Where a word that speech has reached lies in the text: `written` and [start, end) as the
   // speech dispatcher reports them. False unless `written` is the sentence this reader handed
-  // to speech last and reading has not stopped since.
+  // to speech last, no other reader has handed speech a sentence since, and reading has not
+  // stopped since.
   bool SpokenWordRange(const std::u16string& written, int start, int end, CharRange& word) const;
   CharRange SavedSelection() const { return savedSelection_; }
 
@@ -150,9 +153,10 @@ class CReadingController {
 
   ITextControl& control_;
   IReadingHost& host_;
-  // Turns the end of a spoken sentence into an immediate tick; detached on destruction so
-  // that a late end reaches no host.
-  std::shared_ptr<CSentenceEndTick> endTick_;
+  CReadingSession& session_;
+  // Hands the words of a spoken sentence to the host and turns its end into an immediate
+  // tick; detached on destruction so that a late word or end reaches no host.
+  std::shared_ptr<CSentenceChannel> channel_;
   CharRange savedSelection_;
   int blockStart_ = -1;
   int blockEnd_ = -1;

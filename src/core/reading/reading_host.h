@@ -25,6 +25,10 @@ class IReadingHost {
   // timer runs. Called from the speech worker's thread when a sentence has been spoken to its
   // end, so that the next sentence is handed over without waiting for the timer.
   virtual void PostReadingTick() {}
+  // Posts a word that speech has reached to the view itself (`written` and [start, end) as the
+  // speech dispatcher reports them), for the view to show inside its sentence. Called from the
+  // speech worker's thread, for the sentences this view handed to speech alone.
+  virtual void PostSpokenWord(const std::u16string& /*written*/, int /*start*/, int /*end*/) {}
   virtual bool IsReadingTimerRunning() = 0;
   virtual void KillReadingTimer() = 0;
   // Whether this view is the active view of the program.

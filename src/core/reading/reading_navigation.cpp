@@ -9,8 +9,7 @@
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_host.h"
-#include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "core/lang/lang_ids.h"
 #include "core/reading/text_control.h"
 #include "core/settings/setting_handler.h"
@@ -80,7 +79,7 @@ void CReadingController::SpeakPosition() {
   const int lines = control_.GetLineCount();
   const std::string text =
       LangText(kStrPosition, {std::to_string(percent)}) + Format("   %d / %d", line, lines);
-  ReadingSpeech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
+  session_.Speech().SpeakPriority(Utf8ToUtf16(text), kPriorityNormal);
 }
 
 void CReadingController::SpellSelection() {
@@ -93,7 +92,7 @@ void CReadingController::SpellSelection() {
     if (text.empty()) {
       SpeakResourceString(kStrEmpty);
     } else {
-      ReadingSpeech().SpellText(text);
+      session_.Speech().SpellText(text);
     }
   } else {
     SpeakResourceString(kStrSpellTooLong);
@@ -113,25 +112,25 @@ bool CReadingController::SpeakCaretLine() {
   size_t units = 0;
   const char32_t first = FirstCodePoint(line, units);
   if (units == line.size()) {
-    const std::u16string name = ReadingSpeech().CharName(first);
+    const std::u16string name = session_.Speech().CharName(first);
     if (name.empty()) {
       SpeakResourceString(kStrEmpty);
     } else {
-      ReadingSpeech().SpeakPriority(name, kPriorityNormal);
+      session_.Speech().SpeakPriority(name, kPriorityNormal);
     }
     return false;
   }
-  ReadingSpeech().SpeakString(line, false);
+  session_.Speech().SpeakString(line, false);
   return true;
 }
 
 void CReadingController::SpeakLineAtCaret() {
-  ReadingSpeech().StopSpeech();
-  if (SpeakCaretLine()) SetReadingActive(false);
+  session_.Speech().StopSpeech();
+  if (SpeakCaretLine()) session_.SetReadingActive(false);
 }
 
 void CReadingController::OnCaretKey(int key, KeyModifiers modifiers) {
-  IReadingSpeech& speech = ReadingSpeech();
+  IReadingSpeech& speech = session_.Speech();
   const bool horizontal = key == kKeyLeft || key == kKeyRight;
   int s = 0;
   int e = 0;
@@ -295,7 +294,7 @@ bool CReadingController::OnEditFindNext(bool skip) {
   control_.HideSelection(false);
   const int match = from + static_cast<int>(at);
   control_.SetSel(match, match);
-  ReadingSpeech().StopSpeech();
+  session_.Speech().StopSpeech();
   SpeakCaretLine();
   return true;
 }

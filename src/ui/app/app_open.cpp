@@ -272,7 +272,7 @@ void CRavikaApp::ShowContextHelp(int topic) {
     LogLine("CHFinder: The help file: %s is empty!", file.c_str());
     return;
   }
-  CTietoaDlg dlg(mainFrame_.get());
+  CTietoaDlg dlg(environment_->Speech(), mainFrame_.get());
   dlg.SetCaption(LangQ(kStrHelp));
   dlg.SetFile(QString::fromStdString(file));
   prompts_.Exec(dlg);

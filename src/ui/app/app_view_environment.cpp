@@ -4,7 +4,6 @@
 #include <QMdiArea>
 #include <QWidget>
 
-#include "core/reading/reading_speech.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/ravika_app.h"
 #include "ui/framework/child_frame.h"
@@ -13,7 +12,10 @@
 namespace rv {
 
 CAppViewEnvironment::CAppViewEnvironment(CRavikaApp& app, IFindDialog* findDialog)
-    : app_(app), findDialog_(findDialog), backgroundTask_(std::make_unique<CBackgroundTask>(app.Prompts())) {}
+    : app_(app),
+      findDialog_(findDialog),
+      backgroundTask_(std::make_unique<CBackgroundTask>(app.Prompts())),
+      speech_(app.ReadingSession().Speech()) {}
 
 CView* CAppViewEnvironment::IsPublicationOpen(const std::string& path) { return app_.IsPublicationOpen(path); }
 bool CAppViewEnvironment::OpenPublication(const std::string& path) { return app_.OpenPublication(path); }
@@ -85,6 +87,7 @@ void CAppViewEnvironment::SetBookmarkRunner(std::function<void(int index)> runne
 
 IPrompts& CAppViewEnvironment::Prompts() { return app_.Prompts(); }
 IReadingSpeech& CAppViewEnvironment::Speech() { return speech_; }
+CReadingSession& CAppViewEnvironment::ReadingSession() { return app_.ReadingSession(); }
 CTempDlg* CAppViewEnvironment::Progress() { return app_.TempDlg(); }
 IAccessibilityHelper* CAppViewEnvironment::AccessHelper() { return app_.AccessHelper(); }
 

@@ -43,6 +43,7 @@ class CAppViewEnvironment : public IViewEnvironment {
   void SetBookmarkRunner(std::function<void(int index)> runner) override;
   IPrompts& Prompts() override;
   IReadingSpeech& Speech() override;
+  CReadingSession& ReadingSession() override;
   IFindDialog* FindDialog() override { return findDialog_; }
   CTempDlg* Progress() override;
   CBackgroundTask& BackgroundTask() override { return *backgroundTask_; }

@@ -9,7 +9,7 @@ namespace rv {
 
 void CommandSpeech::StopSpeech() {
   if (qApp && qApp->property(kMenusLeftForCommandProperty).toBool()) return;
-  ReadingSpeech().StopSpeech();
+  reading_.StopSpeech();
 }
 
 }  // namespace rv

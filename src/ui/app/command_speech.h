@@ -10,16 +10,21 @@ namespace rv {
 
 class CommandSpeech : public IReadingSpeech {
  public:
-  bool IsSynthLoaded() override { return ReadingSpeech().IsSynthLoaded(); }
-  int IsSynthSpeaking() override { return ReadingSpeech().IsSynthSpeaking(); }
+  explicit CommandSpeech(IReadingSpeech& reading) : reading_(reading) {}
+
+  bool IsSynthLoaded() override { return reading_.IsSynthLoaded(); }
+  int IsSynthSpeaking() override { return reading_.IsSynthSpeaking(); }
   void StopSpeech() override;
-  void SpeakString(const std::u16string& text, bool spell) override { ReadingSpeech().SpeakString(text, spell); }
-  void SpeakSentence(const std::u16string& text, std::weak_ptr<ISentenceEnded> ended) override {
-    ReadingSpeech().SpeakSentence(text, std::move(ended));
+  void SpeakString(const std::u16string& text, bool spell) override { reading_.SpeakString(text, spell); }
+  void SpeakSentence(const std::u16string& text, std::weak_ptr<ISentenceListener> listener) override {
+    reading_.SpeakSentence(text, std::move(listener));
   }
-  void SpeakPriority(const std::u16string& text, int priority) override { ReadingSpeech().SpeakPriority(text, priority); }
-  void SpellText(const std::u16string& text) override { ReadingSpeech().SpellText(text); }
-  std::u16string CharName(char32_t c) override { return ReadingSpeech().CharName(c); }
+  void SpeakPriority(const std::u16string& text, int priority) override { reading_.SpeakPriority(text, priority); }
+  void SpellText(const std::u16string& text) override { reading_.SpellText(text); }
+  std::u16string CharName(char32_t c) override { return reading_.CharName(c); }
+
+ private:
+  IReadingSpeech& reading_;
 };
 
 }  // namespace rv

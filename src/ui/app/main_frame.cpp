@@ -36,7 +36,8 @@ const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
     {kCmdViewStatusBar, kCmdViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
 };
 
-CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
+CMainFrame::CMainFrame(CommandTarget* application, IReadingSpeech& speech)
+    : application_(application), speech_(speech) {
   setObjectName(QStringLiteral("CMainFrame"));
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIClient"));
@@ -55,7 +56,7 @@ CMainFrame::CMainFrame(CommandTarget* application) : application_(application) {
     // the application's activation.
     if (!w && mdi_->currentSubWindow()) return;
     // The last child window closed: the user is told where he is now, in the main window.
-    if (!w && mdi_->subWindowList().isEmpty() && !closing_) SpeakQ(windowTitle(), kPriorityNormal);
+    if (!w && mdi_->subWindowList().isEmpty() && !closing_) SpeakAt(speech_, windowTitle(), kPriorityNormal);
     if (w == toldActive_) return;
     toldActive_ = w;
     // The windows left are told first: one that stops speech as it goes must not cut what the

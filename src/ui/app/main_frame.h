@@ -21,11 +21,13 @@ class QToolBar;
 namespace rv {
 
 class CChildFrame;
+class IReadingSpeech;
 
 class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   Q_OBJECT
  public:
-  explicit CMainFrame(CommandTarget* application);
+  // `speech` says where the user is when the last child window has closed.
+  CMainFrame(CommandTarget* application, IReadingSpeech& speech);
   ~CMainFrame() override;
 
   // Menu bar, tool bar and accelerators from the language module; status bar panes; the bar
@@ -101,6 +103,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public IFrameHost {
   void OnUpdateViewStatusBar(CmdUI& ui);
 
   CommandTarget* application_;
+  IReadingSpeech& speech_;
   QMdiArea* mdi_;
   QToolBar* toolBar_ = nullptr;
   QLabel* panes_[3] = {nullptr, nullptr, nullptr};

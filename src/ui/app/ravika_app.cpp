@@ -19,7 +19,6 @@
 #include "core/pubfile/val_reader.h"
 #include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/poikkeusluettelo.h"
-#include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/ravika_setting_handler.h"
 #include "core/settings/settings_setup.h"
@@ -27,7 +26,6 @@
 #include "core/shell/handoff.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_log.h"
-#include "ui/reading/word_highlight.h"
 #include "ui/framework/menu_bar_keys.h"
 #include "ui/framework/app_events.h"
 #include "ui/framework/lang_qt.h"
@@ -77,13 +75,15 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
       prompts_(services_.prompts ? *services_.prompts : QtPrompts()),
       factories_(std::move(templates)),
       dialogs_(std::move(dialogs)),
+      reading_(DispatcherReadingSpeech()),
       charNameErrors_(prompts_),
       bookmarkMessages_(std::make_unique<BookmarkMessages>(prompts_)) {
   environment_ = std::make_unique<CAppViewEnvironment>(*this, services_.findDialog);
   SetSpeechDispatcher(&synth_);
-  // The windows speak through the program's dispatcher.
-  previousReadingSpeech_ = SetReadingSpeech(&DispatcherReadingSpeech());
-  InstallWordHighlight(synth_);
+  // The words heard go to the sentence being read, whose view shows them.
+  synth_.SetWordListener([](const std::u16string& written, int start, int end) {
+    DispatcherReadingSpeech().WordSpoken(written, start, end);
+  });
   // An engine given up on the worker is replaced on this thread.
   synth_.SetEngineFailureListener([this] {
     QMetaObject::invokeMethod(this, [this] { engines_.EngineGivenUp(); }, Qt::QueuedConnection);
@@ -97,8 +97,7 @@ CRavikaApp::CRavikaApp(QApplication& qapp, AppServices services, TemplateFactori
 CRavikaApp::~CRavikaApp() {
   synth_.SetEngineFailureListener(nullptr);
   ExitInstance();
-  SetReadingSpeech(previousReadingSpeech_);
-  RemoveWordHighlight(synth_);
+  synth_.SetWordListener(nullptr);
   SetSpeechDispatcher(nullptr);
 }
 
@@ -309,7 +308,7 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
   make(TemplateKind::Article);
   make(TemplateKind::TextDocument);
 
-  mainFrame_ = std::make_unique<CMainFrame>(this);
+  mainFrame_ = std::make_unique<CMainFrame>(this, environment_->Speech());
   if (!mainFrame_->LoadFrame(129)) {
     ShowErrorText(prompts_, QStringLiteral("LoadMainFrame failed!"));
     LogLine("CRVA:InitInstance, main frame not loaded!");
@@ -330,7 +329,7 @@ bool CRavikaApp::CreateTemplatesAndFrame() {
   connect(mainFrame_.get(), &CMainFrame::menuOpened, this, [this](QMenu* menu, int position) {
     if (position == 1) RebuildRecentMenu(menu);
     // Whichever menu the user opens, the reading stops so that the menu can be heard.
-    SetReadingActive(false);
+    reading_.SetReadingActive(false);
     FillBMMenu(menu, position);
   });
   return true;

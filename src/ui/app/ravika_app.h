@@ -14,6 +14,7 @@
 
 #include "core/lang/lang_module.h"
 #include "core/bookmarks/recent_files.h"
+#include "core/reading/reading_session.h"
 #include "core/shell/command_line.h"
 #include "core/shell/shell_texts.h"
 #include "core/speech/engine_switch.h"
@@ -116,6 +117,8 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   CRecentFileList& RecentFiles() { return recent_; }
   CDocTemplate* Template(TemplateKind kind) const { return templates_[static_cast<int>(kind)].get(); }
   IViewEnvironment& ViewEnvironment() { return *environment_; }
+  // The reading of every reading window: continuous mode and the view whose sentence is spoken.
+  CReadingSession& ReadingSession() { return reading_; }
   // What the program's boxes and dialogs are shown through.
   IPrompts& Prompts() const { return prompts_; }
   // The screen-reading helper while it runs, else null.
@@ -190,6 +193,8 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   IPrompts& prompts_;
   TemplateFactories factories_;
   DialogCommands dialogs_;
+  // Before the templates and windows, so that it outlives every reading view.
+  CReadingSession reading_;
   std::unique_ptr<IViewEnvironment> environment_;
   std::unique_ptr<CDocTemplate> templates_[4];
   CommandLine commandLine_;
@@ -216,7 +221,6 @@ class CRavikaApp : public QObject, public CommandTarget, private IEngineSwitchHo
   ClockAnnouncer clock_;
 
   std::shared_ptr<const LangModule> previousLang_;
-  IReadingSpeech* previousReadingSpeech_ = nullptr;
   bool langInstalled_ = false;
   bool documentOpened_ = false;
   // The first new-document command of a run opens the library window.

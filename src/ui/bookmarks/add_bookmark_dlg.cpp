@@ -5,6 +5,7 @@
 
 #include "core/lang/dialog_ids.h"
 #include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/settings/speaking_edit.h"
 
 namespace rv {
@@ -13,7 +14,7 @@ CAddBookmarkDlg::CAddBookmarkDlg(IPrompts& prompts, const QString& proposedName,
     : CRavikaDialog(kDlgAddBookmark, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Kirjanmerkin nimi:"), this);
-  edit_ = new CSpeakingEdit(this);
+  edit_ = new CSpeakingEdit(prompts_.Speech(), this);
   edit_->setMaxLength(255);
   SetControlId(edit_, 217);
   label->setBuddy(edit_);

@@ -12,6 +12,7 @@
 #include "ui/framework/lang_qt.h"
 #include "core/shell/command_ids.h"
 #include "core/speech/speech_priority.h"
+#include "ui/framework/prompts.h"
 #include "ui/framework/speak_qt.h"
 
 namespace rv {
@@ -68,7 +69,7 @@ void CBookmarksDelete::DeleteSelected() {
     ShowMessageId(prompts_, kStrBookmarkSaveFailed);
   } else {
     // Heard over the item the list moves to, which follows it.
-    SpeakQ(LangQ(kStrBookmarkDeleted), kPriorityNotice);
+    SpeakAt(prompts_.Speech(), LangQ(kStrBookmarkDeleted), kPriorityNotice);
   }
   tree_->clear();
   if (store_.Load(path, CRavikaReg().GetBookmarkMaxCount())) Fill();

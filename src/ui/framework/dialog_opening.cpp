@@ -10,7 +10,7 @@
 
 namespace rv {
 
-void SpeakDialogOpening(QWidget* dialog, const QString& text) {
+void SpeakDialogOpening(IReadingSpeech& speech, QWidget* dialog, const QString& text) {
   // The desktop's screen reader reads the dialog itself.
   if (DesktopReaderSpeaks()) return;
   if (dialog->property(kHelperAnnouncesProperty).toBool()) {
@@ -19,12 +19,12 @@ void SpeakDialogOpening(QWidget* dialog, const QString& text) {
   }
   StopSpeech(1);
   const QString title = dialog->windowTitle();
-  SpeakQ(text.isEmpty() ? title : title + QLatin1Char('\n') + text, kPriorityAnnouncement);
+  SpeakAt(speech, text.isEmpty() ? title : title + QLatin1Char('\n') + text, kPriorityAnnouncement);
 }
 
-void SpeakDialogWords(const QString& text) {
+void SpeakDialogWords(IReadingSpeech& speech, const QString& text) {
   if (DesktopReaderSpeaks()) return;
-  SpeakQ(text, kPriorityAnnouncement);
+  SpeakAt(speech, text, kPriorityAnnouncement);
 }
 
 }  // namespace rv

@@ -3,7 +3,7 @@
 // The helper, when it announces the dialog, marks it as it shows and says the name and then
 // the words handed here; without it the dialog says its caption and the words itself.
 //
-//     void CTietoaDlg::showEvent(QShowEvent* e) { ...; SpeakDialogOpening(this, firstLine); }
+//     void CTietoaDlg::showEvent(QShowEvent* e) { ...; SpeakDialogOpening(speech_, this, firstLine); }
 #pragma once
 
 #include <QString>
@@ -12,15 +12,18 @@ class QWidget;
 
 namespace rv {
 
+class IReadingSpeech;
+
 // Set by the helper on a dialog it will announce, before the dialog's own showEvent runs.
 inline constexpr char kHelperAnnouncesProperty[] = "ravikaHelperAnnounces";
 // The words the helper says after the dialog's name, in place of its focused control.
 inline constexpr char kOpeningTextProperty[] = "ravikaOpeningText";
 
 // Called from the dialog's showEvent; `text` may be empty (the name and the focus say it all).
-void SpeakDialogOpening(QWidget* dialog, const QString& text);
+// `speech` is what the dialog's maker handed it.
+void SpeakDialogOpening(IReadingSpeech& speech, QWidget* dialog, const QString& text);
 // Words a dialog says later by itself (the voice chooser's first voice once the lists came),
 // behind what is being said and left to the desktop's screen reader while it speaks.
-void SpeakDialogWords(const QString& text);
+void SpeakDialogWords(IReadingSpeech& speech, const QString& text);
 
 }  // namespace rv

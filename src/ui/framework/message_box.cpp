@@ -44,7 +44,7 @@ BoxAnswer RavikaMessageBox(IPrompts& prompts, const QString& text, BoxKind kind,
     // A box shown by a command chosen in a menu waits for the menus' end instead of cutting it.
     const bool afterMenus = qApp->property(kMenusLeftForCommandProperty).toBool();
     if (!afterMenus) StopSpeech(1);
-    SpeakQ(QString::fromStdString(spoken), afterMenus ? -kPriorityNotice : kPriorityNotice);
+    SpeakAt(prompts.Speech(), QString::fromStdString(spoken), afterMenus ? -kPriorityNotice : kPriorityNotice);
   }
   QWidget* owner = parent ? parent : MainWindow();
   if (!owner) owner = QApplication::activeWindow();

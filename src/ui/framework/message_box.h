@@ -12,7 +12,7 @@ class QWidget;
 namespace rv {
 
 // A box whose caller names no parent belongs to the main window, else to the active window.
-// `prompts` show it: the program's own, or a test's.
+// `prompts` show it and speak it: the program's own, or a test's.
 BoxAnswer RavikaMessageBox(IPrompts& prompts, const QString& text, BoxKind kind = BoxKind::Ok,
                            BoxIcon icon = BoxIcon::Information, QWidget* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/framework/own_dialogs.h"
 
 namespace rv {
@@ -78,6 +79,7 @@ class CQtPrompts : public IPrompts {
   }
 
   int Exec(QDialog& dialog) override { return dialog.exec(); }
+  IReadingSpeech& Speech() override { return DispatcherReadingSpeech(); }
 };
 
 }  // namespace

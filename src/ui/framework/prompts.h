@@ -1,6 +1,7 @@
 // Everything that waits for a person goes through one interface: message boxes, questions,
-// the file, folder and font choosers, and running a dialog modally. The program uses the Qt
-// implementation; tests hand in their own and answer without anyone at the keyboard.
+// the file, folder and font choosers, running a dialog modally, and the speech those boxes and
+// dialogs speak with. The program uses the Qt implementation; tests hand in their own and
+// answer without anyone at the keyboard.
 #pragma once
 
 #include <QFont>
@@ -11,6 +12,8 @@ class QDialog;
 class QWidget;
 
 namespace rv {
+
+class IReadingSpeech;
 
 enum class BoxIcon { None, Information, Warning, Error, Question };
 enum class BoxKind { Ok, OkCancel, YesNoCancel, YesNo, RetryCancel };
@@ -34,10 +37,13 @@ class IPrompts {
   virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
   // Runs a dialog modally and returns its result code (QDialog::Accepted or Rejected).
   virtual int Exec(QDialog& dialog) = 0;
+  // What the boxes and the dialogs shown through these prompts speak with.
+  virtual IReadingSpeech& Speech() = 0;
 };
 
-// The Qt implementation: one stateless object that shows the real dialogs. The application
-// object hands it (or a test's own prompts) to everything it creates.
+// The Qt implementation: one object that shows the real dialogs and speaks through the
+// program's speech dispatcher. The application object hands it (or a test's own prompts) to
+// everything it creates.
 IPrompts& QtPrompts();
 
 }  // namespace rv

@@ -1,11 +1,11 @@
 #include "ui/framework/speak_qt.h"
 
-#include "core/speech/speech_functions.h"
+#include "core/reading/reading_speech.h"
 
 namespace rv {
-bool SpeakQ(const QString& text, int priority) {
-  CSynteHandler* d = SpeechDispatcher();
-  return d && !text.isEmpty() && d->Speak(text.toStdU16String(), priority, false, nullptr, 0);
+
+void SpeakAt(IReadingSpeech& speech, const QString& text, int priority) {
+  if (!text.isEmpty()) speech.SpeakPriority(text.toStdU16String(), priority);
 }
 
 }  // namespace rv

@@ -1,11 +1,13 @@
-// Speaking from the window layer: Qt text to the speech dispatcher at a priority.
+// Speaking from the window layer: Qt text to a speech at a priority.
 #pragma once
 
 #include <QString>
 
 namespace rv {
 
-// Hands `text` to the dispatcher at `priority`; false when nothing is loaded or speech is muted.
-bool SpeakQ(const QString& text, int priority);
+class IReadingSpeech;
+
+// Hands `text` to `speech` at `priority`; an empty text is not handed over.
+void SpeakAt(IReadingSpeech& speech, const QString& text, int priority);
 
 }  // namespace rv

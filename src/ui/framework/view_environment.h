@@ -30,6 +30,7 @@ class CBackgroundTask;
 class CRecentFileList;
 class CTempDlg;
 class IAccessibilityHelper;
+class CReadingSession;
 class IPrompts;
 class IReadingSpeech;
 
@@ -127,7 +128,10 @@ class IViewEnvironment {
   // How the favourites menu runs bookmark `index`; set by the module that executes bookmarks.
   virtual void SetBookmarkRunner(std::function<void(int index)> runner) = 0;
   virtual IPrompts& Prompts() = 0;
+  // The speech views and the dialogs they make speak through.
   virtual IReadingSpeech& Speech() = 0;
+  // The reading every reading view takes part in (continuous mode, the speaking view).
+  virtual CReadingSession& ReadingSession() = 0;
   // The shared find dialog, or null when the program has none.
   virtual IFindDialog* FindDialog() = 0;
   // The progress window of long operations, or null.

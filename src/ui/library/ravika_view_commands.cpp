@@ -212,7 +212,7 @@ void CRavikaView::OnInformation(int) {
       ModuleVersionList(ProgramFolder(), CRavikaReg().GetLangFile(), kProgramVersion);
   const std::string text =
       LibraryInfoText(static_cast<int>(Doc()->PathCount()), PathOf(currentIndex()), counts, versions);
-  CTietoaDlg dlg(this);
+  CTietoaDlg dlg(Env().Speech(), this);
   dlg.SetCaption(LangQ(kStrLibraryCaption));
   dlg.SetText(QString::fromStdString(text));
   Env().Prompts().Exec(dlg);

@@ -39,7 +39,7 @@ class TextExportWindows : public ITextExportUi {
     RavikaMessageBox(env_.Prompts(), QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, owner_);
   }
   void ShowErrorLog(const std::string& text) override {
-    CTietoaDlg dlg(owner_);
+    CTietoaDlg dlg(env_.Speech(), owner_);
     dlg.SetCaption(LangQ(kStrTextExportCaption));
     dlg.SetText(QString::fromStdString(text));
     env_.Prompts().Exec(dlg);

@@ -97,7 +97,7 @@ void CAsetuksetDlg::accept() {
 
 void CAsetuksetDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  SpeakDialogOpening(this, QString());
+  SpeakDialogOpening(prompts_.Speech(), this, QString());
 }
 
 }  // namespace rv

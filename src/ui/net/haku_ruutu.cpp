@@ -127,7 +127,7 @@ void CHakuRuutu::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  SpeakDialogOpening(this, QString());
+  SpeakDialogOpening(prompts_.Speech(), this, QString());
   const CRavikaReg reg;
   userFolder_ = reg.GetUserFolder();
   FetchRunOptions options;
@@ -216,7 +216,7 @@ void CHakuRuutu::OnItemChanged(QTreeWidgetItem* item, int column) {
     item->setData(0, kCheckRole, checked);
   }
   if (item == tree_->currentItem()) {
-    SpeakQ(checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), kPriorityAnnouncement);
+    SpeakAt(prompts_.Speech(), checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), kPriorityAnnouncement);
   }
 }
 
@@ -233,7 +233,7 @@ void CHakuRuutu::OnAdd() {
   AddItem(index, list.Entries()[static_cast<std::size_t>(index)]);
   if (tree_->topLevelItemCount() == 1) tree_->setCurrentItem(tree_->topLevelItem(0));
   UpdateFetchButton();
-  SpeakQ(QStringLiteral("%1 lisätty").arg(QString::fromStdString(name)), kPriorityAnnouncement);
+  SpeakAt(prompts_.Speech(), QStringLiteral("%1 lisätty").arg(QString::fromStdString(name)), kPriorityAnnouncement);
 }
 
 void CHakuRuutu::OnClear() {
@@ -266,7 +266,7 @@ void CHakuRuutu::OnSettings() {
 }
 
 void CHakuRuutu::OnAbout() {
-  CWDAboutDlg dlg(this);
+  CWDAboutDlg dlg(prompts_.Speech(), this);
   prompts_.Exec(dlg);
 }
 
@@ -317,7 +317,7 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   results_->setFocus();
   // Above the focus announcements that follow as the screen becomes active again, so that the
   // results are heard whole.
-  SpeakQ(results_->toPlainText().trimmed(), kPriorityNotice);
+  SpeakAt(prompts_.Speech(), results_->toPlainText().trimmed(), kPriorityNotice);
   if (result.sound != FetchEndSound::None && !result.soundPath.empty()) DefaultAudioOutput().PlayWavFile(result.soundPath);
   if (ReadFetchSettings(reg).rememberLast) SaveList();
 }

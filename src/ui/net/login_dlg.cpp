@@ -13,7 +13,7 @@
 
 namespace rv {
 
-CLoginDlg::CLoginDlg(QWidget* parent) : QDialog(parent) {
+CLoginDlg::CLoginDlg(IReadingSpeech& speech, QWidget* parent) : QDialog(parent), speech_(speech) {
   setObjectName(QStringLiteral("dialog30050"));
   setWindowTitle(QStringLiteral("Windows Ravika kirjautuminen"));
   auto* form = new QFormLayout(this);
@@ -61,11 +61,11 @@ void CLoginDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   user_->setFocus();
   user_->selectAll();
-  SpeakDialogOpening(this, QString());
+  SpeakDialogOpening(speech_, this, QString());
 }
 
 bool AskLogin(IPrompts& prompts, QWidget* parent, std::string& user, std::string& password) {
-  CLoginDlg dlg(parent);
+  CLoginDlg dlg(prompts.Speech(), parent);
   if (prompts.Exec(dlg) != QDialog::Accepted) return false;
   user = dlg.User();
   password = dlg.Password();

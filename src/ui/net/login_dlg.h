@@ -10,11 +10,13 @@ class QLineEdit;
 namespace rv {
 
 class IPrompts;
+class IReadingSpeech;
 
 class CLoginDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CLoginDlg(QWidget* parent = nullptr);
+  // `speech` names the dialog as it opens.
+  explicit CLoginDlg(IReadingSpeech& speech, QWidget* parent = nullptr);
   // The copies of the password are overwritten.
   ~CLoginDlg() override;
 
@@ -30,6 +32,7 @@ class CLoginDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  IReadingSpeech& speech_;
   QLineEdit* user_;      // 30051
   QLineEdit* password_;  // 30052
   std::string storedPassword_;

@@ -82,7 +82,7 @@ bool CNetworkServices::OfferUpdate(const UpdateRecord& record, bool manual) {
     ShowErrorText(prompts_, QString::fromStdString(UnverifiableMandatoryText(record)));
     return true;
   }
-  CVersionDlg dlg(record, mandatory, nullptr, helper_);
+  CVersionDlg dlg(prompts_.Speech(), record, mandatory, nullptr, helper_);
   if (prompts_.Exec(dlg) != QDialog::Accepted) return !mandatory;
   if (DownloadAndStartInstaller(record)) return false;
   return !mandatory;

@@ -24,8 +24,9 @@ constexpr unsigned kSuppressOwnSpeech = kSuppressKeyboardEcho | kSuppressWinEven
 
 }  // namespace
 
-CVersionDlg::CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent, IAccessibilityHelper* helper)
-    : CRavikaDialog(kDlgUpdateOffer, parent), mandatory_(mandatory), helper_(helper) {
+CVersionDlg::CVersionDlg(IReadingSpeech& speech, const UpdateRecord& record, bool mandatory, QWidget* parent,
+                         IAccessibilityHelper* helper)
+    : CRavikaDialog(kDlgUpdateOffer, parent), speech_(speech), mandatory_(mandatory), helper_(helper) {
   const QString format = LangDialogText(kDlgUpdateOffer, 1004, QStringLiteral("%sKäytössä oleva versio: %s\nUusin versio: %s\n\n%s"));
   text_ = QString::fromStdString(FormatLangText(format.toStdString(),
                                                 {OfferHeading(mandatory), kProgramVersion,
@@ -57,7 +58,7 @@ void CVersionDlg::showEvent(QShowEvent* event) {
     unsuppress_.start(kUnsuppressDelayMs, this);
   }
   StopSpeech(1);
-  SpeakQ(text_ + QString::fromStdString(OfferSpokenHint(mandatory_)), kPriorityAnnouncement);
+  SpeakAt(speech_, text_ + QString::fromStdString(OfferSpokenHint(mandatory_)), kPriorityAnnouncement);
 }
 
 void CVersionDlg::timerEvent(QTimerEvent* event) {

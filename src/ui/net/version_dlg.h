@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace rv {
 class IAccessibilityHelper;
+class IReadingSpeech;
 }
 
 namespace rv {
@@ -21,8 +22,8 @@ namespace rv {
 class CVersionDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  // `helper` (may be null) is held back while the dialog reads itself out.
-  CVersionDlg(const UpdateRecord& record, bool mandatory, QWidget* parent = nullptr,
+  // `speech` reads the offer out; `helper` (may be null) is held back meanwhile.
+  CVersionDlg(IReadingSpeech& speech, const UpdateRecord& record, bool mandatory, QWidget* parent = nullptr,
               IAccessibilityHelper* helper = nullptr);
 
   QString Text() const { return text_; }
@@ -33,6 +34,7 @@ class CVersionDlg : public CRavikaDialog {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  IReadingSpeech& speech_;
   QPlainTextEdit* field_;  // 1004
   QPushButton* cancel_;    // 2
   QString text_;

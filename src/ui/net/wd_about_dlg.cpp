@@ -24,7 +24,7 @@ const char* const kFetchHelpText =
     "kirjautumisen, äänimerkit ja sen, korvataanko jo koneella olevat julkaisut. Sulje-painike "
     "sulkee ikkunan; Esc ei sulje sitä.";
 
-CWDAboutDlg::CWDAboutDlg(QWidget* parent) : QDialog(parent) {
+CWDAboutDlg::CWDAboutDlg(IReadingSpeech& speech, QWidget* parent) : QDialog(parent), speech_(speech) {
   setObjectName(QStringLiteral("dialog30005"));
   setWindowTitle(QStringLiteral("About PWebGet"));
   auto* layout = new QVBoxLayout(this);
@@ -46,7 +46,7 @@ CWDAboutDlg::CWDAboutDlg(QWidget* parent) : QDialog(parent) {
 void CWDAboutDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   help_->setFocus();
-  SpeakDialogOpening(this, QStringLiteral("Tiedostojen pikahaku versio 1.20"));
+  SpeakDialogOpening(speech_, this, QStringLiteral("Tiedostojen pikahaku versio 1.20"));
 }
 
 }  // namespace rv

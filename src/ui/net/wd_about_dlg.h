@@ -8,19 +8,22 @@ class QTextEdit;
 
 namespace rv {
 
+class IReadingSpeech;
+
 // The description of the fetch screen shown in the about box.
 extern const char* const kFetchHelpText;
 
 class CWDAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CWDAboutDlg(QWidget* parent = nullptr);
+  explicit CWDAboutDlg(IReadingSpeech& speech, QWidget* parent = nullptr);
   QTextEdit* HelpField() const { return help_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  IReadingSpeech& speech_;
   QTextEdit* help_;  // 30024
 };
 

@@ -7,9 +7,6 @@
 #include <QPointer>
 #include <QTimerEvent>
 
-#include <algorithm>
-#include <vector>
-
 #include "core/reading/font_settings.h"
 #include "core/lang/lang_ids.h"
 #include "core/settings/setting_access.h"
@@ -19,11 +16,6 @@
 namespace rv {
 
 namespace {
-
-std::vector<CRtfViewEx*>& LiveViews() {
-  static std::vector<CRtfViewEx*> views;
-  return views;
-}
 
 // The word's own highlight: dark text on gold, unlike the sentence's selection colours, and
 // without any change of font so that the lines do not move.
@@ -36,23 +28,13 @@ QTextCharFormat SpokenWordFormat() {
 
 }  // namespace
 
-CRtfViewEx::CRtfViewEx(QWidget* parent)
-    : QTextEdit(parent), control_(this), reader_(control_, *this) {
-  LiveViews().push_back(this);
+CRtfViewEx::CRtfViewEx(CReadingSession& session, QWidget* parent)
+    : QTextEdit(parent), control_(this), reader_(control_, *this, session) {
   // A new selection is a new sentence or a move of the reader's: the old word is gone.
   connect(this, &QTextEdit::selectionChanged, this, [this] { ClearSpokenWord(); });
 }
 
-CRtfViewEx::~CRtfViewEx() {
-  readingTimer_.stop();
-  auto& views = LiveViews();
-  views.erase(std::remove(views.begin(), views.end(), this), views.end());
-}
-
-void CRtfViewEx::ShowSpokenWordInViews(const std::u16string& written, int start, int end) {
-  const std::vector<CRtfViewEx*> views = LiveViews();
-  for (CRtfViewEx* view : views) view->ShowSpokenWord(written, start, end);
-}
+CRtfViewEx::~CRtfViewEx() { readingTimer_.stop(); }
 
 void CRtfViewEx::ShowSpokenWord(const std::u16string& written, int start, int end) {
   CharRange word;
@@ -158,6 +140,17 @@ void CRtfViewEx::PostReadingTick() {
       this,
       [self] {
         if (self && self->IsReadingTimerRunning()) self->ReadingTick();
+      },
+      Qt::QueuedConnection);
+}
+
+void CRtfViewEx::PostSpokenWord(const std::u16string& written, int start, int end) {
+  // Called from the speech worker's thread: the word is shown on this view's thread.
+  QPointer<CRtfViewEx> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, written, start, end] {
+        if (self) self->ShowSpokenWord(written, start, end);
       },
       Qt::QueuedConnection);
 }

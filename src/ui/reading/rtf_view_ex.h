@@ -2,7 +2,8 @@
 // that reads its text aloud sentence by sentence with the sentence highlighted. The logic is
 // the toolkit-free CReadingController (Reader()); this class gives it a window: the reading
 // timer (id 99), the end-of-text message (1075, delivered as a queued call to
-// OnTextFinished), the active-view test, the beep, the font and the margins.
+// OnTextFinished), the words speech reaches, the active-view test, the beep, the font and the
+// margins. Every view reads in the program's one reading session, which it is made with.
 //
 // A derived view:
 //   - binds its commands and keys to Reader() (StartReading for 3052, SpeakPosition for 3059,
@@ -30,7 +31,7 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
  public:
   static constexpr int kReadingTimerId = 99;
 
-  explicit CRtfViewEx(QWidget* parent = nullptr);
+  explicit CRtfViewEx(CReadingSession& session, QWidget* parent = nullptr);
   ~CRtfViewEx() override;
 
   CReadingController& Reader() { return reader_; }
@@ -47,14 +48,13 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
 
   // With [Settings] WordHighlight on: shows the word that speech has reached (`written` and
   // [start, end) as the dispatcher reports them) in a stronger highlight inside the sentence,
-  // when `written` is the sentence this view is reading. The caret and the selection stay.
+  // when `written` is the sentence this view is reading and no other view has handed speech a
+  // sentence since. The caret and the selection stay.
   void ShowSpokenWord(const std::u16string& written, int start, int end);
   // Takes the word highlight away; the sentence shows as an ordinary selection again.
   void ClearSpokenWord();
   // The word range shown, (-1, -1) when none.
   CharRange SpokenWordShown() const { return wordShown_; }
-  // ShowSpokenWord on every reading view.
-  static void ShowSpokenWordInViews(const std::u16string& written, int start, int end);
 
   // Passes a key to the edit so the caret moves, then speaks what the caret reached. True
   // when the key was one of the caret keys.
@@ -64,6 +64,7 @@ class CRtfViewEx : public QTextEdit, public IReadingHost {
   bool PostTextFinished(int wParam, int lParam) override;
   bool StartReadingTimer(int periodMs) override;
   void PostReadingTick() override;
+  void PostSpokenWord(const std::u16string& written, int start, int end) override;
   bool IsReadingTimerRunning() override;
   void KillReadingTimer() override;
   bool IsActiveView() override;

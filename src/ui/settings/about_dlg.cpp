@@ -17,7 +17,7 @@ namespace {
 constexpr int kTextIds[] = {229, 210, 230, 231, 232};
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CRavikaDialog(kDlgAbout, parent) {
+CAboutDlg::CAboutDlg(IReadingSpeech& speech, QWidget* parent) : CRavikaDialog(kDlgAbout, parent), speech_(speech) {
   auto* layout = new QVBoxLayout(this);
   for (int id : kTextIds) {
     auto* label = new QLabel(this);
@@ -44,7 +44,7 @@ QString CAboutDlg::SpokenText() const {
 
 void CAboutDlg::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
-  SpeakDialogOpening(this, SpokenText());
+  SpeakDialogOpening(speech_, this, SpokenText());
 }
 
 }  // namespace rv

@@ -12,6 +12,7 @@
 #include "core/settings/setting_handler.h"
 #include "core/shell/program_settings_items.h"
 #include "ui/framework/lang_qt.h"
+#include "ui/framework/prompts.h"
 #include "ui/framework/speak_qt.h"
 #include "core/settings/setting_access.h"
 #include "core/speech/speech_priority.h"
@@ -69,16 +70,16 @@ CAppSettings::CAppSettings(IPrompts& prompts, QWidget* parent) : CRavikaDialog(k
 void CAppSettings::OnItemChanged(QTreeWidgetItem* item) {
   if (!item || item != tree_->currentItem() || !tree_->hasFocus()) return;
   if (!(item->flags() & Qt::ItemIsUserCheckable)) return;
-  SpeakQ(item->checkState(0) == Qt::Checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), kPriorityAnnouncement);
+  SpeakAt(prompts_.Speech(), item->checkState(0) == Qt::Checked ? QStringLiteral("Valittu") : QStringLiteral("Ei valittu"), kPriorityAnnouncement);
 }
 
 void CAppSettings::OnExpandCollapse(bool expanded) {
   if (!tree_->currentItem()) {
-    SpeakQ(LangQ(kStrEmpty), kPriorityAnnouncement);
+    SpeakAt(prompts_.Speech(), LangQ(kStrEmpty), kPriorityAnnouncement);
     return;
   }
   // The state the item is left in.
-  SpeakQ(LangQ(expanded ? kStrExpanded : kStrCollapsed), kPriorityAnnouncement);
+  SpeakAt(prompts_.Speech(), LangQ(expanded ? kStrExpanded : kStrCollapsed), kPriorityAnnouncement);
 }
 
 void CAppSettings::accept() {

@@ -21,7 +21,7 @@ CSelectPath::CSelectPath(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDl
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("&Kansio:"), this);
-  edit_ = new CSpeakingEdit(this);
+  edit_ = new CSpeakingEdit(prompts_.Speech(), this);
   edit_->setMaxLength(246);
   SetControlId(edit_, 207);
   label->setBuddy(edit_);

@@ -27,7 +27,7 @@ bool ChooseFolder(DialogCommandHost& host, const QString& caption, std::string& 
 }
 
 void About(DialogCommandHost& host) {
-  CAboutDlg dlg(host.parent);
+  CAboutDlg dlg(host.prompts.Speech(), host.parent);
   host.prompts.Exec(dlg);
 }
 
@@ -68,7 +68,7 @@ void ProgramSettings(DialogCommandHost& host) {
 }
 
 void SpeechSettings(DialogCommandHost& host) {
-  CSynthSettings dlg(host.parent, host.accessHelper);
+  CSynthSettings dlg(host.prompts.Speech(), host.parent, host.accessHelper);
   host.prompts.Exec(dlg);
 }
 

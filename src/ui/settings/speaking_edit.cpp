@@ -11,7 +11,9 @@
 
 namespace rv {
 
-CSpeakingEdit::CSpeakingEdit(QWidget* parent) : QLineEdit(parent) { setProperty(kEchoesItselfProperty, true); }
+CSpeakingEdit::CSpeakingEdit(IReadingSpeech& speech, QWidget* parent) : QLineEdit(parent), speech_(speech) {
+  setProperty(kEchoesItselfProperty, true);
+}
 
 void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
   // The edit does its usual work first; what is spoken is the result.
@@ -28,13 +30,13 @@ void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
       if (caret < t.size()) spoken += QLatin1Char(' ') + QString::fromStdU16String(CharName(t.at(caret).unicode()));
     }
     StopSpeech(1);
-    SpeakQ(spoken, kPriorityAnnouncement);
+    SpeakAt(speech_, spoken, kPriorityAnnouncement);
     return;
   }
   const QString typed = event->text();
   if (typed.size() == 1 && typed.at(0).unicode() > 27) {
     StopSpeech(1);
-    SpeakQ(QString::fromStdU16String(CharName(typed.at(0).unicode())), kPriorityAnnouncement);
+    SpeakAt(speech_, QString::fromStdU16String(CharName(typed.at(0).unicode())), kPriorityAnnouncement);
   }
 }
 

@@ -6,10 +6,13 @@
 
 namespace rv {
 
+class IReadingSpeech;
+
 class CSpeakingEdit : public QLineEdit {
   Q_OBJECT
  public:
-  explicit CSpeakingEdit(QWidget* parent = nullptr);
+  // `speech` echoes what is typed.
+  explicit CSpeakingEdit(IReadingSpeech& speech, QWidget* parent = nullptr);
   void SetSpeaking(bool on) { speaking_ = on; }
   bool IsSpeaking() const { return speaking_; }
 
@@ -17,6 +20,7 @@ class CSpeakingEdit : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  IReadingSpeech& speech_;
   bool speaking_ = true;
 };
 

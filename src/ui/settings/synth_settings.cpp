@@ -31,7 +31,8 @@ QScrollBar* MakeBar(QWidget* parent, int32_t range, int value) {
 
 }  // namespace
 
-CSynthSettings::CSynthSettings(QWidget* parent, IAccessibilityHelper* helper) : CRavikaDialog(kDlgSpeechSettings, parent) {
+CSynthSettings::CSynthSettings(IReadingSpeech& speech, QWidget* parent, IAccessibilityHelper* helper)
+    : CRavikaDialog(kDlgSpeechSettings, parent), speech_(speech) {
   clock_.start();
   CSynteHandler* d = SpeechDispatcher();
   int32_t speedRange = (256 << 16) | 16, pitchRange = (256 << 16) | 16;
@@ -105,7 +106,7 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
 void CSynthSettings::Announce(QScrollBar* bar) {
   const std::string value = std::to_string(bar->value());
   const std::string text = FormatLangText(LangString(bar == speed_ ? kStrSpeedValue : kStrPitchValue), {value});
-  SpeakQ(QString::fromStdString(text.empty() ? value : text), kPriorityNormal);
+  SpeakAt(speech_, QString::fromStdString(text.empty() ? value : text), kPriorityNormal);
 }
 
 void CSynthSettings::accept() {

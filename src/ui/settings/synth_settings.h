@@ -14,12 +14,14 @@
 namespace rv {
 
 class IAccessibilityHelper;
+class IReadingSpeech;
 
 class CSynthSettings : public CRavikaDialog {
   Q_OBJECT
  public:
-  // `helper` (may be null) leaves the bars' values to the dialog's own announcements.
-  explicit CSynthSettings(QWidget* parent = nullptr, IAccessibilityHelper* helper = nullptr);
+  // `speech` announces the values; `helper` (may be null) leaves the bars' values to those
+  // announcements.
+  explicit CSynthSettings(IReadingSpeech& speech, QWidget* parent = nullptr, IAccessibilityHelper* helper = nullptr);
 
   QScrollBar* SpeedBar() const { return speed_; }
   QScrollBar* PitchBar() const { return pitch_; }
@@ -34,6 +36,7 @@ class CSynthSettings : public CRavikaDialog {
   // How long after the last key the value left unsaid is said.
   static constexpr int kSettleMs = 150;
 
+  IReadingSpeech& speech_;
   QScrollBar* speed_;   // 208
   QScrollBar* pitch_;   // 209
   int startSpeed_ = 100;

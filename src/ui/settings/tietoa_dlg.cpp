@@ -12,7 +12,7 @@
 
 namespace rv {
 
-CTietoaDlg::CTietoaDlg(QWidget* parent) : CRavikaDialog(kDlgInformation, parent) {
+CTietoaDlg::CTietoaDlg(IReadingSpeech& speech, QWidget* parent) : CRavikaDialog(kDlgInformation, parent), speech_(speech) {
   auto* layout = new QVBoxLayout(this);
   box_ = new QTextEdit(this);
   box_->setReadOnly(true);
@@ -59,7 +59,7 @@ void CTietoaDlg::showEvent(QShowEvent* event) {
   box_->setTextCursor(c);
   box_->setFocus();
   const QString firstLine = box_->document()->firstBlock().text();
-  SpeakDialogOpening(this, firstLine);
+  SpeakDialogOpening(speech_, this, firstLine);
 }
 
 }  // namespace rv

@@ -9,10 +9,13 @@ class QTextEdit;
 
 namespace rv {
 
+class IReadingSpeech;
+
 class CTietoaDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CTietoaDlg(QWidget* parent = nullptr);
+  // `speech` says the caption and the first line.
+  explicit CTietoaDlg(IReadingSpeech& speech, QWidget* parent = nullptr);
 
   // The caption is the window's name from the start: the helper names the window as it shows.
   void SetCaption(const QString& caption);
@@ -29,6 +32,7 @@ class CTietoaDlg : public CRavikaDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  IReadingSpeech& speech_;
   QTextEdit* box_;  // 201
   QString caption_;
   QString text_;

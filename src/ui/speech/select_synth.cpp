@@ -13,6 +13,7 @@
 #include "ui/framework/dialog_opening.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/message_box.h"
+#include "ui/framework/prompts.h"
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 #include "core/lang/lang_ids.h"
@@ -38,8 +39,8 @@ CSelectSynth::CSelectSynth(IPrompts& prompts, QWidget* parent, const VoiceLister
     top->setData(0, Qt::UserRole, k + 1);
   }
   // Expanding and collapsing say the state the item is left in.
-  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? kStrExpanded : kStrEmpty), kPriorityAnnouncement); });
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakQ(LangQ(tree_->currentItem() ? kStrCollapsed : kStrEmpty), kPriorityAnnouncement); });
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this] { SpeakAt(prompts_.Speech(), LangQ(tree_->currentItem() ? kStrExpanded : kStrEmpty), kPriorityAnnouncement); });
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this] { SpeakAt(prompts_.Speech(), LangQ(tree_->currentItem() ? kStrCollapsed : kStrEmpty), kPriorityAnnouncement); });
 
   const VoiceListers::Lister service = listers.sapi4 ? listers.sapi4 : VoiceListers::Lister(Sapi4VoiceNames);
   const VoiceListers::Lister espeak = listers.sapi5 ? listers.sapi5 : VoiceListers::Lister(Sapi5VoiceNames);
@@ -82,13 +83,13 @@ void CSelectSynth::Fill(const std::vector<std::string>& service, const std::vect
   tree_->setCurrentItem(top->child(0));
   // The helper says the voice it meets in the focused tree; before the tree has the focus, or
   // without the helper, the dialog says it.
-  if (!helperAnnounced_ || !tree_->hasFocus()) SpeakDialogWords(top->child(0)->text(0));
+  if (!helperAnnounced_ || !tree_->hasFocus()) SpeakDialogWords(prompts_.Speech(), top->child(0)->text(0));
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {
   CRavikaDialog::showEvent(event);
   helperAnnounced_ = property(kHelperAnnouncesProperty).toBool();
-  SpeakDialogOpening(this, loading_ ? LangQ(kStrWait) : QString());
+  SpeakDialogOpening(prompts_.Speech(), this, loading_ ? LangQ(kStrWait) : QString());
 }
 
 void CSelectSynth::accept() {

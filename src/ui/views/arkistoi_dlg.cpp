@@ -32,9 +32,10 @@ QString& LastName() {
   return name;
 }
 
-QLineEdit* LabelledEdit(QFormLayout* form, QWidget* parent, const QString& label, int maxLength) {
+QLineEdit* LabelledEdit(IReadingSpeech& speech, QFormLayout* form, QWidget* parent, const QString& label,
+                       int maxLength) {
   // Typed characters are echoed, so a user without sight knows what the field holds.
-  auto* edit = new CSpeakingEdit(parent);
+  auto* edit = new CSpeakingEdit(speech, parent);
   if (maxLength > 0) edit->setMaxLength(maxLength);
   auto* l = new QLabel(label, parent);
   l->setBuddy(edit);
@@ -47,11 +48,11 @@ QLineEdit* LabelledEdit(QFormLayout* form, QWidget* parent, const QString& label
 CArkistoiDlg::CArkistoiDlg(IPrompts& prompts, QWidget* parent) : CRavikaDialog(kDlgArchive, parent), prompts_(prompts) {
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  name_ = LabelledEdit(form, this, LangDialogText(kDlgArchive, 222, QStringLiteral("&Julkaisun nimi")), 60);
+  name_ = LabelledEdit(prompts_.Speech(), form, this, LangDialogText(kDlgArchive, 222, QStringLiteral("&Julkaisun nimi")), 60);
   SetControlId(name_, 222);
-  title_ = LabelledEdit(form, this, LangDialogText(kDlgArchive, 221, QStringLiteral("&Numeron otsikko")), 60);
+  title_ = LabelledEdit(prompts_.Speech(), form, this, LangDialogText(kDlgArchive, 221, QStringLiteral("&Numeron otsikko")), 60);
   SetControlId(title_, 221);
-  target_ = LabelledEdit(form, this, LangDialogText(kDlgArchive, 207, QStringLiteral("&Tallennuspaikka")), 0);
+  target_ = LabelledEdit(prompts_.Speech(), form, this, LangDialogText(kDlgArchive, 207, QStringLiteral("&Tallennuspaikka")), 0);
   SetControlId(target_, 207);
   category_ = new QComboBox(this);
   category_->addItem(LangQ(kStrNewspaperArchive));

@@ -11,7 +11,7 @@
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "core/lang/lang_ids.h"
 #include "core/settings/ravika_reg.h"
 #include "core/views/article_walk.h"
@@ -63,7 +63,7 @@ void CArticleView::OnInitialUpdate() {
   }
   InitArticleWindow(true);
   // An article opened while continuous reading runs goes on reading by itself.
-  if (IsContinuousMode()) {
+  if (Reader().Session().IsContinuousMode()) {
     // Continuous reading started from the table of contents says so first, as it does when
     // started in the article.
     const std::u16string started = Utf8ToUtf16(LangText(kStrContinuousReading));
@@ -132,7 +132,8 @@ void CArticleView::InitArticleWindow(bool speak) {
   CArticleDoc* doc = GetDocument();
   if (!doc || !doc->Reader()) return;
   initialised_ = true;
-  if (IsReadingActive() && IsContinuousMode()) announcements_.push_back(Utf8ToUtf16(LangText(kStrContinuousOn)));
+  const CReadingSession& session = Reader().Session();
+  if (session.IsReadingActive() && session.IsContinuousMode()) announcements_.push_back(Utf8ToUtf16(LangText(kStrContinuousOn)));
   if (pendingPosition_) {
     const RVBookmark::CBookmark record = *pendingPosition_;
     pendingPosition_.reset();
@@ -193,7 +194,7 @@ void CArticleView::MoveToArticle(int delta) {
   }
   if (step == ArticleStep::PastLast) {
     // The end of the publication is where continuous reading ends, not an interruption of it.
-    SetContinuousMode(false);
+    Reader().Session().SetContinuousMode(false);
     Reader().StopReading();
     KillReadingTimer();
     loadingNext_ = false;
@@ -242,12 +243,12 @@ void CArticleView::StartArticleReading() {
   int s = 0;
   int e = 0;
   TextControl().GetSel(s, e);
-  SetReadingActive(true);
+  Reader().Session().SetReadingActive(true);
   if (!IsReadingTimerRunning()) {
     const int period = CRavikaReg().GetTimerPeriod();
     if (!StartReadingTimer(period > 0 ? period : CReadingController::kDefaultTimerPeriodMs)) {
       Reader().ShowString(kStrTimerFailed);
-      SetReadingActive(false);
+      Reader().Session().SetReadingActive(false);
       return;
     }
   }
@@ -356,7 +357,7 @@ void CArticleView::OnArticleTick() {
     return;
   }
   IReadingSpeech& speech = env_.Speech();
-  if (!speech.IsSynthLoaded() || !IsReadingActive()) {
+  if (!speech.IsSynthLoaded() || !Reader().Session().IsReadingActive()) {
     Reader().StopReading();
     KillReadingTimer();
     return;

@@ -15,7 +15,7 @@
 #include "core/lang/lang_text.h"
 #include "core/lang/lang_ids.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "core/settings/setting_handler.h"
 #include "core/shell/help_topics.h"
 #include "core/views/article_last_position.h"
@@ -79,7 +79,7 @@ void CArticleView::OnContinuousReading(int) {
   StopAll();
   announcements_.push_back(Utf8ToUtf16(LangText(kStrContinuousReading)));
   StartArticleReading();
-  SetContinuousMode(true);
+  Reader().Session().SetContinuousMode(true);
 }
 
 void CArticleView::OnStopReading(int) { StopAll(); }
@@ -188,7 +188,7 @@ void CArticleView::FindNext() {
   }
   if (find->FindWhat().isEmpty() && (!find->ShowFind(this) || find->FindWhat().isEmpty())) return;
   const std::u16string what = find->FindWhat().toStdU16String();
-  const bool wasReading = IsReadingActive();
+  const bool wasReading = Reader().Session().IsReadingActive();
   env_.Speech().StopSpeech();
   int s = 0;
   int e = 0;

@@ -4,7 +4,7 @@
 #include "core/lang/lang_module.h"
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "ui/views/article_view.h"
 #include "core/shell/command_ids.h"
 
@@ -41,7 +41,7 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
     if (navigationMode_) CRtfViewEx::keyPressEvent(e);
     return;
   }
-  if (key == Qt::Key_H && mods == (Qt::ControlModifier | Qt::ShiftModifier) && !IsContinuousMode()) {
+  if (key == Qt::Key_H && mods == (Qt::ControlModifier | Qt::ShiftModifier) && !Reader().Session().IsContinuousMode()) {
     Reader().ShowCharCodes();
     return;
   }
@@ -71,7 +71,7 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
         RememberPosition();
         return;
       case Qt::Key_Space:
-        if (IsReadingActive()) {
+        if (Reader().Session().IsReadingActive()) {
           StopAll();
         } else {
           StartArticleReading();

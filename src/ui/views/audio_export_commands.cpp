@@ -48,7 +48,7 @@ class TaskProgress : public IAudioBookProgress {
 };
 
 void ShowReport(QWidget* view, IViewEnvironment& env, const std::string& report) {
-  CTietoaDlg dlg(view);
+  CTietoaDlg dlg(env.Speech(), view);
   dlg.SetCaption(LangQ(kStrSoundFileSaving));
   dlg.SetText(QString::fromStdString(report));
   env.Prompts().Exec(dlg);

@@ -91,7 +91,7 @@ QString CFindDlg::FocusText(QWidget* control) {
 bool CFindDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && isVisible()) {
     const QString text = FocusText(qobject_cast<QWidget*>(watched));
-    if (!text.isEmpty()) SpeakQ(text, kPriorityNormal);
+    SpeakAt(prompts_.Speech(), text, kPriorityNormal);
   }
   return CRavikaDialog::eventFilter(watched, event);
 }

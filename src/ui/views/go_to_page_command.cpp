@@ -18,7 +18,7 @@ bool GoToPageAvailable(const ph::CVsaValReader* reader) { return reader != nullp
 bool AskBookPage(QWidget* parent, IViewEnvironment& env, ph::CVsaValReader* reader, const std::string& controlPath,
                  RVBookmark::CBookmark& place) {
   if (!GoToPageAvailable(reader)) return false;
-  CGoToPageDlg dlg(parent);
+  CGoToPageDlg dlg(env.Speech(), parent);
   if (env.Prompts().Exec(dlg) != QDialog::Accepted || dlg.Page().isEmpty()) return false;
   const std::string label = dlg.Page().toStdString();
   int article = 0;

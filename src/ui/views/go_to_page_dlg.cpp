@@ -13,10 +13,10 @@ namespace {
 constexpr int kPageControl = 240;
 }  // namespace
 
-CGoToPageDlg::CGoToPageDlg(QWidget* parent) : CRavikaDialog(kDlgGoToPage, parent) {
+CGoToPageDlg::CGoToPageDlg(IReadingSpeech& speech, QWidget* parent) : CRavikaDialog(kDlgGoToPage, parent) {
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(LangDialogText(kDlgGoToPage, kPageControl, QStringLiteral("&Sivu")), this);
-  edit_ = new CSpeakingEdit(this);
+  edit_ = new CSpeakingEdit(speech, this);
   edit_->setMaxLength(32);
   SetControlId(edit_, kPageControl);
   label->setBuddy(edit_);

@@ -7,11 +7,12 @@
 namespace rv {
 
 class CSpeakingEdit;
+class IReadingSpeech;
 
 class CGoToPageDlg : public CRavikaDialog {
   Q_OBJECT
  public:
-  explicit CGoToPageDlg(QWidget* parent = nullptr);
+  explicit CGoToPageDlg(IReadingSpeech& speech, QWidget* parent = nullptr);
   QString Page() const;
   CSpeakingEdit* Edit() const { return edit_; }
 

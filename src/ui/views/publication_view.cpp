@@ -17,6 +17,7 @@
 #include "core/pubfile/val_reader.h"
 #include "core/lang/lang_text.h"
 #include "core/reading/reading_speech.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_state.h"
 #include "core/shell/help_topics.h"
 #include "core/views/publication_index.h"
@@ -528,7 +529,7 @@ void CPublicationView::OnOpen(int) { OpenSelected(false); }
 void CPublicationView::OnUpdateOpen(CmdUI& ui) { ui.Enable(ItemData(currentIndex()) > 0); }
 
 void CPublicationView::OnContinuousFromHere(int) {
-  SetContinuousMode(true);
+  Env().ReadingSession().SetContinuousMode(true);
   QModelIndex item = currentIndex();
   for (int step = 0; IsBranch(item) && step < 8; ++step) {
     expand(item);
@@ -679,7 +680,7 @@ void CPublicationView::OnArchive(int) {
 void CPublicationView::OnInformation(int) {
   ph::CVsaValReader* reader = Doc() ? Doc()->Reader() : nullptr;
   if (!reader) return;
-  CTietoaDlg dlg(this);
+  CTietoaDlg dlg(Env().Speech(), this);
   dlg.SetCaption(QStringLiteral("Julkaisun tiedot"));
   dlg.SetText(QString::fromStdString(PublicationInfoText(*reader)));
   Env().Prompts().Exec(dlg);

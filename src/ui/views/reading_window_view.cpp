@@ -8,7 +8,7 @@
 namespace rv {
 
 CReadingWindowView::CReadingWindowView(CDocument* document, IViewEnvironment& env)
-    : CRtfViewEx(nullptr), CView(document), env_(env) {}
+    : CRtfViewEx(env.ReadingSession(), nullptr), CView(document), env_(env) {}
 
 bool CReadingWindowView::IsActiveView() { return env_.IsActiveChild(this); }
 

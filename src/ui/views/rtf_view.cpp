@@ -13,7 +13,6 @@
 #include "core/lang/lang_text.h"
 #include "core/log/log.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
 #include "core/settings/setting_access.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/setting_handler.h"

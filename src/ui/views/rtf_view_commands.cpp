@@ -14,7 +14,6 @@
 #include "core/lang/lang_module.h"
 #include "core/log/log.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
 #include "core/settings/setting_keys.h"

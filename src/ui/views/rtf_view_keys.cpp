@@ -5,7 +5,7 @@
 #include "core/lang/lang_module.h"
 #include "core/reading/reading_keys.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "core/shell/command_ids.h"
 #include "core/speech/key_echo.h"
 #include "core/speech/speech_priority.h"
@@ -45,7 +45,7 @@ void CRtfView::keyPressEvent(QKeyEvent* e) {
     CloseWindow();
     return;
   }
-  if (IsReadingActive()) {
+  if (Reader().Session().IsReadingActive()) {
     HandleReadingKey(e);
     return;
   }

@@ -253,7 +253,7 @@ void CTreeViewEx::OnItemInfo(int) {
   }
   const std::string text = ItemInfoText(ItemText(item).toStdString(), IsBranch(item), isExpanded(item),
                                         ItemData(item), RectOf(this, item));
-  CTietoaDlg dlg(this);
+  CTietoaDlg dlg(Env().Speech(), this);
   dlg.SetCaption(QStringLiteral("Kohteen tiedot"));
   dlg.SetText(QString::fromStdString(text));
   env_.Prompts().Exec(dlg);

@@ -14,6 +14,7 @@
 #include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/memory_text_control.h"
 #include "core/reading/reading_controller.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_fakes.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_test_support.h"
@@ -75,13 +76,13 @@ TEST(GaplessReading, TwoHundredSentencesEachSpokenOnceInOrderWhileHighlighted) {
   ASSERT_TRUE(Succeeded(dispatcher.DoCommand(CSynteHandler::kCmdCreateSapi5)));
   ASSERT_TRUE(Succeeded(dispatcher.Init2("")));
   SetSpeechDispatcher(&dispatcher);
-  IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
+  CReadingSession session(DispatcherReadingSpeech());
 
   {
     CMemoryTextControl control;
     control.SetTextUtf8(article);
     PostedTickHost host;
-    CReadingController controller(control, host);
+    CReadingController controller(control, host, session);
     ASSERT_TRUE(controller.StartReading());
 
     for (size_t spoken = 1;; ++spoken) {
@@ -108,7 +109,6 @@ TEST(GaplessReading, TwoHundredSentencesEachSpokenOnceInOrderWhileHighlighted) {
     EXPECT_GE(host.Taken(), kSentences);
     controller.StopReading();
   }
-  SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
 }
 

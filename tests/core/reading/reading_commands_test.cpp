@@ -9,6 +9,7 @@
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_fakes.h"
+#include "core/reading/reading_session.h"
 #include "core/settings/setting_access.h"
 #include "support/temp_settings.h"
 
@@ -30,9 +31,10 @@ class Commands : public ::testing::Test {
   test::ReadingTestEnvironment env;
   test::TempSettings settings;
   FakeSpeech speech;
+  CReadingSession session{speech};
   FakeHost host;
   CMemoryTextControl control;
-  CReadingController controller{control, host};
+  CReadingController controller{control, host, session};
 };
 
 // Paragraphs are separated by at least two line breaks; a single break is a line inside one.
@@ -157,11 +159,11 @@ TEST_F(Commands, TextEndsSpeakAndCallTheHook) {
 
 TEST_F(Commands, NextHeadingIsALineWithoutSmallLetters) {
   control.SetText(u"alku\rX\r12.5.2026\rtavallinen rivi\rÄÄNESTYS 2026\rlisää");
-  SetReadingActive(true);
+  session.SetReadingActive(true);
   EXPECT_TRUE(controller.FindNextHeading());
   EXPECT_EQ(Sel().start, 7);  // the date: one character is too short, digits have no letters
   EXPECT_EQ(speech.Last(), "12.5.2026");
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(session.IsReadingActive());
   EXPECT_TRUE(controller.FindNextHeading());
   EXPECT_EQ(speech.Last(), "ÄÄNESTYS 2026");
   const CharRange before = Sel();

@@ -9,6 +9,7 @@
 #include "core/reading/reading_controller.h"
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_fakes.h"
+#include "core/reading/reading_session.h"
 #include "core/settings/setting_access.h"
 #include "support/temp_settings.h"
 
@@ -36,9 +37,10 @@ class Reading : public ::testing::Test {
   test::ReadingTestEnvironment env;
   test::TempSettings settings;
   FakeSpeech speech;
+  CReadingSession session{speech};
   FakeHost host;
   CMemoryTextControl control;
-  CReadingController controller{control, host};
+  CReadingController controller{control, host, session};
 };
 
 TEST_F(Reading, ContinuousReadingSpeaksEverySentenceOnceInOrder) {
@@ -119,7 +121,7 @@ TEST_F(Reading, EndOfTextTellsTheViewOnceAndWhetherToGoOn) {
   for (bool continuous : {false, true}) {
     host.finished.clear();
     Load(u"Vain yksi.");
-    SetContinuousMode(continuous);
+    session.SetContinuousMode(continuous);
     ASSERT_TRUE(controller.StartReading());
     for (int i = 0; i < 10; ++i) controller.OnReadingTick();
     EXPECT_EQ(host.finished, std::vector<int>{continuous ? 0 : 1});
@@ -139,26 +141,26 @@ TEST_F(Reading, StartNeedsAnEngineAndATimer) {
   Load(u"Teksti.");
   speech.loaded = false;
   EXPECT_FALSE(controller.StartReading());
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(session.IsReadingActive());
   speech.loaded = true;
   host.timerCanStart = false;
   EXPECT_FALSE(controller.StartReading());
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(session.IsReadingActive());
   EXPECT_EQ(host.messages, std::vector<std::string>{"[60098]"});
   host.timerCanStart = true;
   PutSetting(&settings.handler(), setting::kTimerPeriod, 35);
   EXPECT_TRUE(controller.StartReading());
   EXPECT_EQ(host.timerPeriod, 35);
-  EXPECT_TRUE(IsReadingActive());
+  EXPECT_TRUE(session.IsReadingActive());
 }
 
 TEST_F(Reading, StoppingContinuousReadingIsAnnouncedOnce) {
   Load(u"Yksi. Kaksi.");
-  SetContinuousMode(true);
+  session.SetContinuousMode(true);
   ASSERT_TRUE(controller.StartReading());
   controller.StopReading();
   controller.StopReading();
-  SetReadingActive(false);
+  session.SetReadingActive(false);
   int announcements = 0;
   for (const test::Utterance& u : speech.said) {
     if (u.text == "Jatkuva luku keskeytetty.") {
@@ -167,11 +169,33 @@ TEST_F(Reading, StoppingContinuousReadingIsAnnouncedOnce) {
     }
   }
   EXPECT_EQ(announcements, 1);
-  EXPECT_FALSE(IsContinuousMode());
+  EXPECT_FALSE(session.IsContinuousMode());
   int s, e;
   control.GetSel(s, e);
   EXPECT_EQ(controller.SavedSelection().start, s);
   EXPECT_EQ(controller.SavedSelection().end, e);
+}
+
+TEST_F(Reading, TheWordsHeardGoToTheReaderThatSpokeLastAlone) {
+  // Two readers of one session speak the same sentence; the second one is being heard.
+  Load(u"Sama lause.");
+  FakeHost otherHost;
+  CMemoryTextControl otherControl(u"Sama lause.");
+  CReadingController other{otherControl, otherHost, session};
+  controller.OnSpeakSentence(kKeyDown);
+  other.OnSpeakSentence(kKeyDown);
+  speech.HearWord(u"Sama lause.", 5, 10);
+  EXPECT_TRUE(host.words.empty());
+  EXPECT_EQ(otherHost.words, (std::vector<FakeHost::Word>{{"Sama lause.", 5, 10}}));
+  CharRange word;
+  EXPECT_FALSE(controller.SpokenWordRange(u"Sama lause.", 5, 10, word));
+  ASSERT_TRUE(other.SpokenWordRange(u"Sama lause.", 5, 10, word));
+  EXPECT_EQ(word.start, 5);
+  EXPECT_EQ(session.SpeakingReader(), &other);
+  // Once the speaking reader stops, the sentence is nobody's.
+  other.StopReading();
+  EXPECT_EQ(session.SpeakingReader(), nullptr);
+  EXPECT_FALSE(other.SpokenWordRange(u"Sama lause.", 5, 10, word));
 }
 
 TEST_F(Reading, TickStopsReadingWhenNotActiveOrWithoutEngine) {
@@ -179,7 +203,7 @@ TEST_F(Reading, TickStopsReadingWhenNotActiveOrWithoutEngine) {
   ASSERT_TRUE(controller.StartReading());
   speech.loaded = false;
   controller.OnReadingTick();
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(session.IsReadingActive());
   EXPECT_FALSE(host.timerRunning);
 }
 
@@ -189,7 +213,7 @@ TEST_F(Reading, InactiveViewPausesWhenMutedButKeepsReadingOtherwise) {
   host.active = false;
   controller.OnReadingTick();
   EXPECT_FALSE(host.timerRunning);
-  EXPECT_TRUE(IsReadingActive());
+  EXPECT_TRUE(session.IsReadingActive());
   EXPECT_EQ(speech.said.size(), 1u);
 
   PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
@@ -228,7 +252,7 @@ TEST_F(Reading, PreviousSentenceAtTheStartStopsReading) {
   EXPECT_EQ(s, 0);
   EXPECT_EQ(e, 0);
   EXPECT_EQ(speech.Last(), "[60103]");
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(session.IsReadingActive());
   EXPECT_FALSE(controller.IsBackwardSearch());
 }
 

@@ -11,7 +11,6 @@
 #include "core/base/text_convert.h"
 #include "core/reading/reading_host.h"
 #include "core/reading/reading_speech.h"
-#include "core/reading/reading_state.h"
 
 namespace rv::test {
 
@@ -22,16 +21,18 @@ struct Utterance {
   bool spelled = false;  // SpellText
 };
 
+// Handed to a reading session (CReadingSession session(speech)) or a test view environment.
 class FakeSpeech : public IReadingSpeech {
  public:
-  FakeSpeech() { previous_ = SetReadingSpeech(this); }
-  ~FakeSpeech() override { SetReadingSpeech(previous_); }
-
   bool IsSynthLoaded() override { return loaded; }
   int IsSynthSpeaking() override { return speaking ? 1 : 0; }
   void StopSpeech() override { ++stops; }
   void SpeakString(const std::u16string& text, bool spell) override {
     said.push_back({Utf16ToUtf8(text), 100, spell, false});
+  }
+  void SpeakSentence(const std::u16string& text, std::weak_ptr<ISentenceListener> listener) override {
+    sentenceListener = std::move(listener);
+    SpeakString(text, false);
   }
   void SpeakPriority(const std::u16string& text, int priority) override {
     said.push_back({Utf16ToUtf8(text), priority, false, false});
@@ -52,14 +53,16 @@ class FakeSpeech : public IReadingSpeech {
     return out;
   }
   std::string Last() const { return said.empty() ? std::string() : said.back().text; }
+  // A word heard, as the dispatcher hands it to the sentence spoken last.
+  void HearWord(const std::u16string& written, int start, int end) {
+    if (auto listener = sentenceListener.lock()) listener->WordSpoken(written, start, end);
+  }
 
   bool loaded = true;
   bool speaking = false;
   int stops = 0;
   std::vector<Utterance> said;
-
- private:
-  IReadingSpeech* previous_ = nullptr;
+  std::weak_ptr<ISentenceListener> sentenceListener;
 };
 
 class FakeHost : public IReadingHost {
@@ -76,6 +79,9 @@ class FakeHost : public IReadingHost {
     timerRunning = true;
     return true;
   }
+  void PostSpokenWord(const std::u16string& written, int start, int end) override {
+    words.push_back({Utf16ToUtf8(written), start, end});
+  }
   bool IsReadingTimerRunning() override { return timerRunning; }
   void KillReadingTimer() override { timerRunning = false; }
   bool IsActiveView() override { return active; }
@@ -90,7 +96,15 @@ class FakeHost : public IReadingHost {
   }
   void BringFindDialogToFront() override { ++findDialogRaised; }
 
+  struct Word {
+    std::string written;
+    int start = 0;
+    int end = 0;
+    bool operator==(const Word&) const = default;
+  };
+
   int sentenceSelected = 0;
+  std::vector<Word> words;
   bool windowExists = true;
   std::vector<int> finished;
   bool timerCanStart = true;
@@ -107,8 +121,8 @@ class FakeHost : public IReadingHost {
   int findDialogRaised = 0;
 };
 
-// Installs a language module whose string N reads "[N]" (60202 and 60268 carry inserts) and
-// resets the shared reading state; both are put back afterwards.
+// Installs a language module whose string N reads "[N]" (60202 and 60268 carry inserts); the
+// previous one is put back afterwards.
 class ReadingTestEnvironment {
  public:
   ReadingTestEnvironment() {
@@ -122,14 +136,8 @@ class ReadingTestEnvironment {
     text += "60268 \"Lohko %1 - %2\"\n";
     module->Parse(text, "test");
     previous_ = SetLangModule(module);
-    SetContinuousMode(false);
-    SetReadingActive(false);
   }
-  ~ReadingTestEnvironment() {
-    SetContinuousMode(false);
-    SetReadingActive(false);
-    SetLangModule(previous_);
-  }
+  ~ReadingTestEnvironment() { SetLangModule(previous_); }
 
  private:
   std::shared_ptr<const LangModule> previous_;

@@ -15,6 +15,7 @@
 #include "core/reading/memory_text_control.h"
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_controller.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_fakes.h"
 #include "support/temp_folder.h"
 
@@ -81,8 +82,9 @@ TEST_F(SampleNewspaper, EverySentenceOfEveryArticleIsReadOnceInOrder) {
     CMemoryTextControl control;
     control.SetTextUtf8(text);
     test::FakeSpeech speech;
+    CReadingSession session(speech);
     RangeHost host(control);
-    CReadingController controller(control, host);
+    CReadingController controller(control, host, session);
     ASSERT_TRUE(controller.StartReading());
     for (int i = 0; i < 100000 && host.finished.empty(); ++i) controller.OnReadingTick();
     ASSERT_EQ(host.finished, std::vector<int>{1}) << number;

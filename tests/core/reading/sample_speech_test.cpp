@@ -12,6 +12,7 @@
 #include "core/reading/memory_text_control.h"
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_controller.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_fakes.h"
 #include "core/speech/spoken_text.h"
 
@@ -32,8 +33,9 @@ TEST(SampleNewspaperSpoken, NoFullStopBetweenTheDigitsOfATimeOrDate) {
     CMemoryTextControl control;
     control.SetTextUtf8(text);
     test::FakeSpeech speech;
+    CReadingSession session(speech);
     test::FakeHost host;
-    CReadingController controller(control, host);
+    CReadingController controller(control, host, session);
     ASSERT_TRUE(controller.StartReading());
     for (int i = 0; i < 100000 && host.finished.empty(); ++i) controller.OnReadingTick();
     for (const std::string& sentence : speech.Texts()) {

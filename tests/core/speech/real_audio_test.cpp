@@ -13,6 +13,7 @@
 #include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/memory_text_control.h"
 #include "core/reading/reading_controller.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_fakes.h"
 #include "core/speech/audio_output.h"
 #include "core/speech/espeak_runner.h"
@@ -212,10 +213,10 @@ TEST_F(RealAudioTest, ServiceEventsDriveContinuousReading) {
   ASSERT_EQ(handler.DoCommand(CSynteHandler::kCmdCreateSapi4), S_OK);
   ASSERT_EQ(handler.Init2("Finnish"), S_OK);
   SetSpeechDispatcher(&handler);
-  IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
+  CReadingSession session(DispatcherReadingSpeech());
   CMemoryTextControl control(u"Yksi. Kaksi. Kolme.");
   SentenceHost host(control);
-  CReadingController reader(control, host);
+  CReadingController reader(control, host, session);
 
   const std::string recorded = TempPath("reading.wav");
   test::PrivateSoundServers::Recording recording(*g_servers, recorded);
@@ -225,7 +226,6 @@ TEST_F(RealAudioTest, ServiceEventsDriveContinuousReading) {
     return !host.finished.empty();
   });
   recording.Finish();
-  SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
   ASSERT_TRUE(finished);
   EXPECT_EQ(host.sentences, (std::vector<std::u16string>{u"Yksi. ", u"Kaksi. ", u"Kolme."}));

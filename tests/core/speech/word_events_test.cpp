@@ -11,6 +11,7 @@
 #include "core/reading/dispatcher_reading_speech.h"
 #include "core/reading/memory_text_control.h"
 #include "core/reading/reading_controller.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_fakes.h"
 #include "core/speech/audio_output.h"
 #include "core/speech/espeak_runner.h"
@@ -58,17 +59,16 @@ class WordEventsTest : public ::testing::Test {
 TEST_F(WordEventsTest, EveryHighlightedRangeIsTheWordBeingSpoken) {
   test::ReadingTestEnvironment environment;
   SetSpeechDispatcher(&m_handler);
-  IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
+  CReadingSession session(DispatcherReadingSpeech());
   // A compound, a number, a symbol said by its name, and an emoji (a surrogate pair).
   const std::u16string intro = u"Alku. ";
   const std::u16string sentence = u"Kaupunginvaltuusto maksoi 1995 euroa & sai 😀 kiitosta.";
   CMemoryTextControl control(intro + sentence);
   test::FakeHost host;
-  CReadingController reader(control, host);
+  CReadingController reader(control, host, session);
   control.SetSel(static_cast<int>(intro.size()), static_cast<int>(intro.size()));
   reader.OnSpeakSentence(40);
   ASSERT_TRUE(test::WaitFor([&] { return !m_handler.IsSpeaking(); }));
-  SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
 
   std::vector<std::u16string> highlighted;
@@ -92,13 +92,12 @@ TEST_F(WordEventsTest, WordsOfAnotherTextOrAfterAStopAreNotTheSentences) {
   test::ReadingTestEnvironment environment;
   CMemoryTextControl control(u"Yksi kaksi.");
   test::FakeHost host;
-  CReadingController reader(control, host);
+  CReadingSession session(DispatcherReadingSpeech());
+  CReadingController reader(control, host, session);
   CharRange range;
   EXPECT_FALSE(reader.SpokenWordRange(u"Yksi kaksi.", 0, 4, range));  // nothing read yet
   SetSpeechDispatcher(&m_handler);
-  IReadingSpeech* previous = SetReadingSpeech(&DispatcherReadingSpeech());
   reader.OnSpeakSentence(40);
-  SetReadingSpeech(previous);
   SetSpeechDispatcher(nullptr);
   EXPECT_TRUE(reader.SpokenWordRange(u"Yksi kaksi.", 5, 10, range));
   EXPECT_EQ(range.start, 5);

@@ -19,6 +19,7 @@
 #include "access_test_support.h"
 #include "core/base/paths.h"
 #include "core/lang/lang_module.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_priority.h"
 #include "core/views/rtf_doc_find.h"
@@ -99,7 +100,7 @@ class DialogSpeech : public AccessHelperTest {
 
 TEST_F(DialogSpeech, ADialogWithWordsOfItsOwnSaysItsNameAndThenThemBothWhole) {
   Start();
-  CTietoaDlg info;
+  CTietoaDlg info(DispatcherReadingSpeech());
   info.SetCaption(QStringLiteral("Tiedote"));
   info.SetText(QStringLiteral("Ensimmäinen rivi\nToinen rivi\nKolmas rivi"));
   ShowActive(info);
@@ -108,7 +109,7 @@ TEST_F(DialogSpeech, ADialogWithWordsOfItsOwnSaysItsNameAndThenThemBothWhole) {
   EXPECT_EQ(said.front(), (Said{kPriorityNotice, u"Tiedote"}));
   EXPECT_EQ(HeardWhole(said), (std::vector<std::u16string>{u"Tiedote", u"Ensimmäinen rivi"}));
 
-  CAboutDlg about;
+  CAboutDlg about(DispatcherReadingSpeech());
   ShowActive(about);
   const std::vector<std::u16string> heard = HeardWhole(Take());
   ASSERT_EQ(heard.size(), 2u);
@@ -128,7 +129,7 @@ TEST_F(DialogSpeech, ADialogIsNamedByTheCaptionItIsShownWithThenItsFocus) {
 }
 
 TEST_F(DialogSpeech, WithoutTheHelperADialogSaysItsCaptionAndWordsItself) {
-  CTietoaDlg info;
+  CTietoaDlg info(DispatcherReadingSpeech());
   info.SetCaption(QStringLiteral("Tiedote"));
   info.SetText(QStringLiteral("Ensimmäinen rivi"));
   ShowActive(info);
@@ -138,7 +139,7 @@ TEST_F(DialogSpeech, WithoutTheHelperADialogSaysItsCaptionAndWordsItself) {
 TEST_F(DialogSpeech, AReadOnlyTextSaysTheLineOnEveryMoveWhateverTheEchoSetting) {
   settings_.handler().WriteInt("RVMSAA", "EditEcho", 0);
   Start();
-  CTietoaDlg info;
+  CTietoaDlg info(DispatcherReadingSpeech());
   // Line ends as the program's texts write them.
   info.SetText(QStringLiteral("Ensimmäinen rivi\r\nToinen rivi\r\nKolmas rivi"));
   ShowActive(info);
@@ -276,7 +277,7 @@ TEST_F(DialogSpeech, TheFontListsSayTheirLabelAndTheirItemOnce) {
 
 TEST_F(DialogSpeech, CtrlF2NamesEachValue) {
   Start();
-  CSynthSettings speech;
+  CSynthSettings speech(DispatcherReadingSpeech());
   ShowActive(speech);
   speech.SpeedBar()->setFocus();
   Settle();

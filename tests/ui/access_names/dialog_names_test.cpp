@@ -78,12 +78,12 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
     const char* name;
     std::function<std::shared_ptr<QWidget>()> make;
   } dialogs[] = {
-      {"about", [] { return std::make_shared<CAboutDlg>(); }},
-      {"information", [] { return std::make_shared<CTietoaDlg>(); }},
+      {"about", [this] { return std::make_shared<CAboutDlg>(prompts_.Speech()); }},
+      {"information", [this] { return std::make_shared<CTietoaDlg>(prompts_.Speech()); }},
       {"program settings", [this] { return std::make_shared<CAppSettings>(prompts_); }},
       {"choose voice", [this] { return std::make_shared<CSelectSynth>(prompts_); }},
       {"choose folder", [this] { return std::make_shared<CSelectPath>(prompts_); }},
-      {"speech settings", [] { return std::make_shared<CSynthSettings>(); }},
+      {"speech settings", [this] { return std::make_shared<CSynthSettings>(prompts_.Speech()); }},
       {"add bookmark", [this] { return std::make_shared<CAddBookmarkDlg>(prompts_, QStringLiteral("Urheilu")); }},
       {"delete bookmarks", [this, &bookmarks] { return std::make_shared<CBookmarksDelete>(prompts_, bookmarks); }},
       {"find", [this] { return std::make_shared<CFindDlg>(prompts_); }},
@@ -91,7 +91,7 @@ TEST_F(DialogNames, EveryControlTheKeyboardReachesHasAFinnishName) {
       {"search folders", [this] { return std::make_shared<CHakupolutDlg>(prompts_); }},
       {"margins", [] { return std::make_shared<CMarginaalitDlg>(std::string(setting::kArticleMargins)); }},
       {"please wait", [] { return std::make_shared<CTempDlg>(); }},
-      {"go to page", [] { return std::make_shared<CGoToPageDlg>(); }},
+      {"go to page", [this] { return std::make_shared<CGoToPageDlg>(prompts_.Speech()); }},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.name);
@@ -115,7 +115,7 @@ TEST_F(DialogNames, NamesComeFromBuddyLabelsTextsAndCaptions) {
   CFindDlg find(prompts_);
   EXPECT_EQ(AccessibleText(find.ArticlesBox(), QAccessible::Name), QStringLiteral("Etsi myös artikkeleista"));
   EXPECT_EQ(AccessibleText(find.Control(1), QAccessible::Name), QStringLiteral("Etsi"));
-  CGoToPageDlg page;
+  CGoToPageDlg page(prompts_.Speech());
   EXPECT_EQ(AccessibleText(&page, QAccessible::Name), QStringLiteral("Siirry sivulle"));
   EXPECT_EQ(AccessibleText(page.Edit(), QAccessible::Name), QStringLiteral("Sivu"));
 }

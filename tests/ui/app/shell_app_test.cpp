@@ -23,7 +23,6 @@
 #include "core/base/paths.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/reading/poikkeusluettelo.h"
-#include "core/reading/reading_state.h"
 #include "core/settings/ravika_reg.h"
 #include "core/settings/setting_handler.h"
 #include "core/shell/shell_texts.h"
@@ -267,9 +266,9 @@ TEST_F(ShellApp, OpeningAnyMenuOfTheMenuBarStopsReading) {
   for (int position = 0; position < menus; ++position) {
     QMenu* menu = TopMenu(position);
     if (!menu) continue;
-    SetReadingActive(true);
+    app_->ReadingSession().SetReadingActive(true);
     emit menu->aboutToShow();
-    EXPECT_FALSE(IsReadingActive()) << "menu " << position;
+    EXPECT_FALSE(app_->ReadingSession().IsReadingActive()) << "menu " << position;
   }
 }
 

@@ -103,9 +103,9 @@ class LibraryViewTest : public ::testing::Test {
   test::MapSettings settings_;
   ISettingHandler* previousSettings_ = nullptr;
   test::TempFolder folder_;
-  test::FakeSpeech speech_;
   test::FakePrompts prompts_ = test::LibraryPrompts();
   test::TestViewEnvironment env_{prompts_};
+  test::FakeSpeech& speech_ = env_.speech;
   RVBookmark::CBookmarks& bookmarks_ = env_.store;
   std::string search_;
   std::string archive_;

@@ -81,9 +81,9 @@ class TextExportCommand : public ::testing::Test {
   test::MapSettings settings_;
   ISettingHandler* previousSettings_ = nullptr;
   test::TempFolder folder_;
-  test::FakeSpeech speech_;
   test::FakePrompts prompts_ = test::LibraryPrompts();
   ProgressEnvironment env_{prompts_};
+  test::FakeSpeech& speech_ = env_.speech;
   std::string search_;
   std::string answer_;
   int filterIndex_ = -1;

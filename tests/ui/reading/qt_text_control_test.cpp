@@ -8,6 +8,7 @@
 #include "core/base/text_convert.h"
 #include "core/reading/memory_text_control.h"
 #include "core/reading/reading_controller.h"
+#include "core/reading/reading_session.h"
 #include "core/reading/reading_state.h"
 #include "core/reading/reading_fakes.h"
 #include "ui/reading/qt_text_control.h"
@@ -75,8 +76,9 @@ TEST_F(QtControl, ReadingTheSameTextSpeaksTheSameSentences) {
   std::vector<std::vector<std::string>> spoken;
   for (ITextControl* control : {static_cast<ITextControl*>(&qt), static_cast<ITextControl*>(&memory)}) {
     test::FakeSpeech speech;
+    CReadingSession session(speech);
     test::FakeHost host;
-    CReadingController controller(*control, host);
+    CReadingController controller(*control, host, session);
     control->SetSel(0, 0);
     ASSERT_TRUE(controller.StartReading());
     for (int i = 0; i < 100 && host.finished.empty(); ++i) controller.OnReadingTick();

@@ -7,7 +7,7 @@
 #include "core/base/text_convert.h"
 #include "core/reading/poikkeusluettelo.h"
 #include "core/reading/reading_fakes.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "support/temp_settings.h"
 #include "ui/reading/rtf_view_ex.h"
 #include "core/settings/setting_access.h"
@@ -17,6 +17,7 @@ namespace {
 
 class TestView : public CRtfViewEx {
  public:
+  explicit TestView(CReadingSession& session) : CRtfViewEx(session) {}
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool HasFindDialog() override { return false; }
   std::u16string FindText() override { return {}; }
@@ -51,7 +52,8 @@ class View : public ::testing::Test {
   test::ReadingTestEnvironment env;
   test::TempSettings settings;
   test::FakeSpeech speech;
-  TestView view;
+  CReadingSession session{speech};
+  TestView view{session};
 };
 
 TEST_F(View, TimerReadsTheTextToTheEndAndStops) {
@@ -63,7 +65,7 @@ TEST_F(View, TimerReadsTheTextToTheEndAndStops) {
                                                       "Toinen lause!\r", "Loppu.", "[60100]"}));
   EXPECT_EQ(view.finished, std::vector<int>{1});
   EXPECT_FALSE(view.IsReadingTimerRunning());
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(session.IsReadingActive());
   EXPECT_EQ(view.textCursor().position(), view.TextControl().GetTextLength());
 }
 
@@ -114,6 +116,11 @@ class WordHighlight : public View {
     }
     return out;
   }
+  // A word heard, as the dispatcher reports it on its worker to the sentence spoken last.
+  void Hear(const std::u16string& written, int start, int end) {
+    speech.HearWord(written, start, end);
+    QCoreApplication::processEvents();
+  }
 };
 
 TEST_F(WordHighlight, ShowsTheSpokenWordWithoutMovingTheSelection) {
@@ -123,7 +130,7 @@ TEST_F(WordHighlight, ShowsTheSpokenWordWithoutMovingTheSelection) {
   ASSERT_EQ(view.textCursor().selectedText(), QStringLiteral("Yksi kaksi. "));
   const QColor sentenceColour = view.palette().color(QPalette::Highlight);
 
-  CRtfViewEx::ShowSpokenWordInViews(u"Yksi kaksi. ", 5, 10);
+  Hear(u"Yksi kaksi. ", 5, 10);
   EXPECT_EQ(Extras(), (std::vector<std::pair<int, int>>{{0, 12}, {5, 10}}));
   EXPECT_EQ(view.SpokenWordShown().start, 5);
   EXPECT_EQ(view.textCursor().selectionStart(), 0);
@@ -135,15 +142,15 @@ TEST_F(WordHighlight, ShowsTheSpokenWordWithoutMovingTheSelection) {
   EXPECT_NE(extras[1].format.background().color(), sentenceColour);
 
   // Words of some other text, or beyond the sentence, change nothing.
-  CRtfViewEx::ShowSpokenWordInViews(u"Muu teksti", 0, 3);
-  CRtfViewEx::ShowSpokenWordInViews(u"Yksi kaksi. ", 5, 30);
+  Hear(u"Muu teksti", 0, 3);
+  Hear(u"Yksi kaksi. ", 5, 30);
   EXPECT_EQ(view.SpokenWordShown().start, 5);
 
   // The next sentence takes the word away; its own words come over a surrogate pair whole.
   view.Reader().OnSpeakSentence(40);
   EXPECT_TRUE(view.extraSelections().isEmpty());
   EXPECT_EQ(view.palette().color(QPalette::Highlight), sentenceColour);
-  CRtfViewEx::ShowSpokenWordInViews(u"😀 hymy.", 0, 2);
+  Hear(u"😀 hymy.", 0, 2);
   EXPECT_EQ(Extras(), (std::vector<std::pair<int, int>>{{12, 20}, {12, 14}}));
   EXPECT_EQ(view.extraSelections()[1].cursor.selectedText(), QStringLiteral("😀"));
 
@@ -153,10 +160,36 @@ TEST_F(WordHighlight, ShowsTheSpokenWordWithoutMovingTheSelection) {
   EXPECT_TRUE(view.extraSelections().isEmpty());
 }
 
+TEST_F(WordHighlight, OfTwoWindowsThatSpokeTheSameSentenceOnlyTheOneBeingHeardShowsTheWord) {
+  PutSetting(&settings.handler(), setting::kWordHighlight, 1);
+  TestView other(session);
+  other.resize(500, 300);
+  other.show();
+  for (TestView* v : {&view, &other}) {
+    v->SetReaderText(QStringLiteral("Sama lause."));
+    v->Reader().OnSpeakSentence(40);
+    ASSERT_EQ(v->textCursor().selectedText(), QStringLiteral("Sama lause."));
+  }
+  Hear(u"Sama lause.", 5, 10);
+  EXPECT_EQ(other.SpokenWordShown().start, 5);
+  EXPECT_EQ(view.SpokenWordShown().start, -1);
+  EXPECT_TRUE(view.extraSelections().isEmpty());
+  // Nor does a word that reaches the first window late, after the other took over.
+  view.ShowSpokenWord(u"Sama lause.", 0, 4);
+  EXPECT_EQ(view.SpokenWordShown().start, -1);
+
+  // Speaking again, the first window is the one heard; the other keeps the word it had.
+  view.SetReaderText(QStringLiteral("Sama lause."));
+  view.Reader().OnSpeakSentence(40);
+  Hear(u"Sama lause.", 0, 4);
+  EXPECT_EQ(view.SpokenWordShown().start, 0);
+  EXPECT_EQ(other.SpokenWordShown().start, 5);
+}
+
 TEST_F(WordHighlight, OffByDefault) {
   view.SetReaderText(QStringLiteral("Yksi kaksi."));
   view.Reader().OnSpeakSentence(40);
-  CRtfViewEx::ShowSpokenWordInViews(u"Yksi kaksi.", 0, 4);
+  Hear(u"Yksi kaksi.", 0, 4);
   EXPECT_TRUE(view.extraSelections().isEmpty());
   EXPECT_EQ(view.SpokenWordShown().start, -1);
 }

@@ -77,7 +77,7 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   CRavikaReg reg;
   reg.SetText(setting::kSynthName, "Testiääni");
   const int storedSpeed = reg.GetSpeed();
-  CSynthSettings dlg;
+  CSynthSettings dlg(prompts_.Speech());
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   QScrollBar* speed = dlg.SpeedBar();
@@ -99,7 +99,7 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
   EXPECT_EQ(engineSpeed, 20);
   EXPECT_EQ(reg.GetSpeed(), storedSpeed) << "the stored value is left as it was";
 
-  CSynthSettings again;
+  CSynthSettings again(prompts_.Speech());
   again.show();
   again.SpeedBar()->setValue(12);
   again.accept();
@@ -110,7 +110,7 @@ TEST_F(SettingsDialogs, SpeechSettingsFollowKeysAndCancelRestores) {
 // one heard, whatever the limiter passed over.
 TEST_F(SettingsDialogs, SpeechSettingsSayTheValueTheKeysStoppedAt) {
   CRavikaReg().SetText(setting::kSynthName, "Testiääni");
-  CSynthSettings dlg;
+  CSynthSettings dlg(prompts_.Speech());
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   QScrollBar* speed = dlg.SpeedBar();
@@ -136,7 +136,7 @@ TEST_F(SettingsDialogs, SpeechSettingsCancelLeavesTheStoredValuesAsTheyWere) {
   reg.SetText(setting::kSynthName, "Testiääni");
   reg.SetSpeed(175);
   reg.SetPitch(60);
-  CSynthSettings dlg;
+  CSynthSettings dlg(prompts_.Speech());
   dlg.show();
   QTest::keyClick(dlg.SpeedBar(), Qt::Key_Right);
   QTest::keyClick(dlg.PitchBar(), Qt::Key_Left);
@@ -310,7 +310,7 @@ TEST_F(SettingsDialogs, ArchiveDialogFieldsSpeakTypedCharacters) {
 
 
 TEST_F(SettingsDialogs, InformationDialogSpeaksCaptionAndFirstLine) {
-  CTietoaDlg dlg;
+  CTietoaDlg dlg(prompts_.Speech());
   dlg.SetCaption(QStringLiteral("Ohje"));
   dlg.SetFile(QString::fromStdString(ProgramFolder() + "help/kirjasto.txt"));
   dlg.show();

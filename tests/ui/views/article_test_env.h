@@ -22,6 +22,7 @@
 #include "ui/framework/app_events.h"
 #include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/settings/margins_dlg.h"
 #include "ui/settings/speaking_edit.h"

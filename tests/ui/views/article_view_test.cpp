@@ -14,7 +14,7 @@
 #include "core/base/paths.h"
 #include "support/publication_builder.h"
 #include "core/lang/lang_text.h"
-#include "core/reading/reading_state.h"
+#include "core/reading/reading_session.h"
 #include "core/settings/setting_handler.h"
 #include "support/temp_settings.h"
 #include "core/views/article_last_position.h"
@@ -38,13 +38,11 @@ class ArticleWindow : public ::testing::Test {
     EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
     previousLang = SetLangModule(module);
     PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
-    SetReadingActive(false);
-    SetContinuousMode(false);
+    env.UseSpeech(speech);
   }
   ~ArticleWindow() override {
     env.CloseAll();
-    SetReadingActive(false);
-    SetContinuousMode(false);
+    env.UseSpeech(env.speech);
     SetLangModule(previousLang);
   }
 
@@ -104,7 +102,7 @@ TEST_F(ArticleWindow, ReadsTheSampleWithTheSpokenSentenceHighlightedAndTabGoesOn
   QTest::keyClick(view, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(kStrTextEnd)); }));
   EXPECT_FALSE(speech.Said("Artikkeli: Pääkirjoitus: Kirjasto kuuluu kaikille"));
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(env.ReadingSession().IsReadingActive());
   EXPECT_GT(speech.sentences.size(), 3u);
   ExpectHighlightMatchesSpeech();
 
@@ -124,7 +122,7 @@ TEST_F(ArticleWindow, ReadsTheSampleWithTheSpokenSentenceHighlightedAndTabGoesOn
   EXPECT_EQ(env.Toc(sample)->selected, std::vector<int>{2});
   QTest::keyClick(view, Qt::Key_Escape);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(env.ReadingSession().IsReadingActive());
 }
 
 TEST_F(ArticleWindow, ContinuousReadingCrossesEveryArticleAndEndsAtThePublicationsEnd) {
@@ -134,8 +132,8 @@ TEST_F(ArticleWindow, ContinuousReadingCrossesEveryArticleAndEndsAtThePublicatio
   ASSERT_TRUE(view->OnCmdMsg(kCmdContinuousReading, nullptr));
   ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(kStrPublicationEnd)); }));
   EXPECT_EQ(view->ArticleNumber(), 3);
-  EXPECT_FALSE(IsReadingActive());
-  EXPECT_FALSE(IsContinuousMode());
+  EXPECT_FALSE(env.ReadingSession().IsReadingActive());
+  EXPECT_FALSE(env.ReadingSession().IsContinuousMode());
   EXPECT_FALSE(speech.Said(Utf16ToUtf8(kContinuousStoppedText)));
   std::vector<std::string> read;
   for (size_t i = 0; i < speech.sentences.size(); ++i)
@@ -162,7 +160,7 @@ TEST_F(ArticleWindow, TabAndShiftTabAtTheEnds) {
     QTest::keyClick(view, c.key, c.mods);
     EXPECT_EQ(view->ArticleNumber(), c.article);
     EXPECT_TRUE(speech.Said(Lang(c.message))) << c.message;
-    EXPECT_FALSE(IsReadingActive());
+    EXPECT_FALSE(env.ReadingSession().IsReadingActive());
     env.articles->CloseAllDocuments();
   }
 }
@@ -192,7 +190,7 @@ TEST_F(ArticleWindow, FindNextAcrossArticlesMovesOnAndNeverWraps) {
   ASSERT_TRUE(view->OnCmdMsg(kCmdFindNext, nullptr));
   EXPECT_EQ(view->ArticleNumber(), 3);
   EXPECT_TRUE(speech.Said(Lang(kStrSearching)));
-  EXPECT_TRUE(IsReadingActive());
+  EXPECT_TRUE(env.ReadingSession().IsReadingActive());
   view->StopAll();
   // "Koira" is only in article 1, before this one.
   find.text = QStringLiteral("Koira");
@@ -409,14 +407,14 @@ TEST_F(ArticleWindow, SpaceTogglesReadingAndCtrlAloneStopsIt) {
   ASSERT_NE(view, nullptr);
   speech.speaking = true;  // keep the first sentence "spoken" so reading stays active
   QTest::keyClick(view, Qt::Key_Space);
-  EXPECT_TRUE(IsReadingActive());
+  EXPECT_TRUE(env.ReadingSession().IsReadingActive());
   EXPECT_TRUE(view->IsReadingTimerRunning());
   QTest::keyClick(view, Qt::Key_Space);
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(env.ReadingSession().IsReadingActive());
   QTest::keyClick(view, Qt::Key_Space);
-  ASSERT_TRUE(IsReadingActive());
+  ASSERT_TRUE(env.ReadingSession().IsReadingActive());
   QTest::keyClick(view, Qt::Key_Control);
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(env.ReadingSession().IsReadingActive());
   EXPECT_FALSE(view->IsReadingTimerRunning());
 }
 

@@ -15,7 +15,6 @@
 #include "core/base/paths.h"
 #include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
-#include "core/reading/reading_fakes.h"
 #include "core/settings/setting_access.h"
 #include "core/shell/command_ids.h"
 #include "core/speech/wav_file.h"
@@ -29,6 +28,7 @@
 #include "core/base/text_convert.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/settings/tietoa_dlg.h"
 #include "ui/views/publication_doc.h"
 #include "ui/views/publication_template.h"
@@ -73,6 +73,8 @@ class AudioExportCommands : public ::testing::Test {
     SetSpeechDispatcher(&synth);
     synth.DoCommand(2);
     synth.Init2("Testiääni");
+    // The windows and their reports speak as in the program, through the dispatcher.
+    env.UseSpeech(DispatcherReadingSpeech());
   }
   ~AudioExportCommands() override {
     publications.reset();
@@ -127,7 +129,6 @@ class AudioExportCommands : public ::testing::Test {
 
   test::TempSettings settings;
   ShippedTexts texts;
-  test::FakeSpeech speech;
   test::FakePrompts prompts;
   QString file;
   std::vector<std::string> reports, captions;

@@ -31,6 +31,7 @@
 #include "core/settings/setting_keys.h"
 #include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/views/rtf_document.h"
 #include "ui/views/rtf_replace_dlg.h"
 #include "ui/views/rtf_template.h"
@@ -107,12 +108,11 @@ class DocumentWindow : public ::testing::Test {
     previousLang_ = SetLangModule(module);
     PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
     PutSettingText(&settings.handler(), setting::kDocumentsFolder, dir.Folder("asiakirjat"));
-    SetReadingActive(false);
-    SetContinuousMode(false);
+    env.UseSpeech(speech);
   }
   ~DocumentWindow() override {
     env.documents->CloseAllDocuments();
-    SetReadingActive(false);
+    env.UseSpeech(env.speech);
     SetLangModule(previousLang_);
   }
 
@@ -483,7 +483,7 @@ TEST_F(DocumentWindow, ReadingEndsWith60100AndNeverGoesIntoAnotherText) {
   view->TextControl().SetSel(0, 0);
   QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_TRUE(WaitFor([&] { return speech.Said(Lang(60100)); }));
-  EXPECT_FALSE(IsReadingActive());
+  EXPECT_FALSE(env.ReadingSession().IsReadingActive());
   const std::vector<std::string> spoken = speech.Texts();
   ASSERT_GE(spoken.size(), 3u);
   EXPECT_NE(spoken[0].find("Eka lause."), std::string::npos);

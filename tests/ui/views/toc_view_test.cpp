@@ -26,6 +26,7 @@
 #include "support/temp_settings.h"
 #include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
+#include "core/reading/dispatcher_reading_speech.h"
 #include "ui/bookmarks/add_bookmark_dlg.h"
 #include "ui/views/article_links.h"
 #include "ui/views/arkistoi_dlg.h"
@@ -89,12 +90,8 @@ class TocView : public ::testing::Test {
     }
     path = settings.root() + "/RavikanSanomat.rvf";
     publications = MakePublicationTemplate(env);
-    SetContinuousMode(false);
   }
-  ~TocView() override {
-    publications.reset();
-    SetContinuousMode(false);
-  }
+  ~TocView() override { publications.reset(); }
   CPublicationView* Open() {
     CDocument* doc = publications->OpenDocumentFile(path);
     QCoreApplication::processEvents();
@@ -130,7 +127,6 @@ class TocView : public ::testing::Test {
 
   test::TempSettings settings;
   ShippedTexts texts;
-  test::FakeSpeech speech;
   test::FakePrompts prompts;
   QString findText;
   bool findInArticles = false;
@@ -139,6 +135,7 @@ class TocView : public ::testing::Test {
   std::string archiveTarget;
   std::vector<std::string> proposedNames;
   TocEnvironment env;
+  test::FakeSpeech& speech = env.speech;
   std::string path;
   std::unique_ptr<CDocTemplate> publications;
 };
@@ -228,7 +225,7 @@ TEST_F(TocView, ContinuousReadingFromAMenuOpensItsFirstArticle) {
   ASSERT_NE(v, nullptr);
   v->SelectQuietly(v->TopLevel(3));  // Urheilu
   v->OnCmdMsg(kCmdContinuousReading, nullptr);
-  EXPECT_TRUE(IsContinuousMode());
+  EXPECT_TRUE(env.ReadingSession().IsContinuousMode());
   ASSERT_EQ(env.articles.size(), 1u);
   EXPECT_EQ(env.articles[0]->request.articleNumber, 17);
 }
@@ -435,8 +432,10 @@ TEST_F(TocView, HelpFontAndSpellingCommands) {
   struct FailingSpeech : test::FakeSpeech {
     void SpellText(const std::u16string&) override { throw std::runtime_error("spelling failed"); }
   } failing;
+  env.UseSpeech(failing);
   prompts.boxes.clear();
   v->OnCmdMsg(kCmdSpell, nullptr);
+  env.UseSpeech(env.speech);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.BoxTexts()[0], Lang(kStrSpellFailed));
 }

@@ -41,7 +41,6 @@ class WorkbookEnvironment : public test::TestViewEnvironment {
 
 TEST(WorkbookCopy, OpensInTheDocumentWindowUnderItsTitle) {
   test::TempSettings settings;
-  test::FakeSpeech speech;
   auto module = std::make_shared<LangModule>();
   ASSERT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
   const auto previousLang = SetLangModule(module);
