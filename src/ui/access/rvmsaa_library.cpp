@@ -400,8 +400,8 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
   // The rate guards against a held key; modifiers pressed on the way to a combination are not
   // counted, or Ctrl+Shift+Space would go by unexamined.
   const bool modifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
-  if (!modifier && !throttle_.Examine(Now())) return false;
-  {
+  const bool examined = modifier || throttle_.Examine(Now());
+  if (examined) {
     // The helper's own keys are answered beside the desktop's screen reader too: the user asked.
     const QScopedValueRollback<bool> asked(answering_, true);
     switch (ClassifyHelperKey(press)) {
@@ -411,8 +411,16 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
       case HelperKeyAction::PassOn: break;
     }
   }
-  if (SpeakSpinStep(target, key)) return false;
-  BeginEcho(target, key);
+  if (modifier || key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) return false;
+  // Every key pressed changes the field and is echoed, however quick the typing; only a held
+  // key repeating is heard at the examined rate.
+  if (!examined && key->isAutoRepeat()) return false;
+  if (SpeakSpinStep(target, key)) {
+    typing_.OnKey(false);
+    return false;
+  }
+  const bool typed = BeginEcho(target, key);
+  if (!typed) typing_.OnKey(false);
   return false;
 }
 
@@ -447,25 +455,33 @@ void CRVMSAALibrary::OpenMenuBar(QMenuBar* bar) {
   }
 }
 
-void CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
+bool CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
   EchoKey echo;
   if (!IsEdit(edit) || !EchoKeyOf(key, echo) || InSelfSpeakingView(edit) ||
       edit->property(kEchoesItselfProperty).toBool() || IsSuppressed(edit, kSuppressKeyboardEcho)) {
-    return;
+    return false;
   }
   // A text to read (help, information) and a text of many lines are read on the arrows
   // whatever the echo setting says: it is how the reader follows them.
-  if (!editEcho_ && !IsReadOnlyText(edit) && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return;
-  if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return;
+  if (!editEcho_ && !IsReadOnlyText(edit) && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return false;
+  if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return false;
   const EchoState before = EchoStateOf(edit);
+  // Quick typing is heard letter by letter: a typed character does not cut the one before it.
+  const EchoOrder order = typing_.OnKey(echo == EchoKey::Typed);
   // The field handles the key after the helper has seen it; the echo tells what it made of it.
-  QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(edit), echo, before] {
+  const char16_t typed = key->text().isEmpty() ? 0 : key->text().at(0).unicode();
+  QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(edit), echo, before, order, typed] {
     if (!field || paused_) return;
-    const std::u16string text = EditEchoText(echo, before, EchoStateOf(field));
+    std::u16string text = EditEchoText(echo, before, EchoStateOf(field));
     if (text.empty()) return;
-    Stop();
-    Speak(text, kPriorityAnnouncement);
+    // A typed character by its name, as every field of the program says it ("piste", not
+    // "."); keys typed quicker than this turn of the loop are in the field already, each
+    // says its own.
+    if (echo == EchoKey::Typed) text = TypedCharacterEcho(typed);
+    if (order.stopFirst) Stop();
+    Speak(text, order.priority);
   });
+  return true;
 }
 
 // ---- events
@@ -514,8 +530,18 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   if ((fromPopup && (popupOpen_ || menuBarOpen_)) || popupEndPending_) return;
   WatchWidget(now);
   const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
+  // The window the focus was in has closed (a dialog, a message box): the focus is back.
+  const bool cameBack = cameFrom && cameFrom != now->window() &&
+                        (!lastFocusWindowOpen_ || !lastFocusWindowOpen_->isVisible());
+  lastFocusWindowOpen_ = now->window();
   // The focus coming back to the window whose menu ran a command: the command says what it did.
   if (leftForCommand_ && cameFrom == now->window()) return;
+  // A control the dialog speaks itself as it moves the focus there.
+  if (now->property(kFocusToldProperty).toBool()) {
+    now->setProperty(kFocusToldProperty, QVariant());
+    current_ = now;
+    return;
+  }
   if (quietFocusIn_ && now->window() == quietFocusIn_) {
     quietFocusIn_ = nullptr;
     current_ = now;
@@ -527,10 +553,11 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   if (InSelfSpeakingView(now) && (!cameFrom || cameFrom == now->window())) return;
   // Coming back, it may have said where the user is already (its item after a dialog).
   if (InSelfSpeakingView(now) && Speaking()) return;
-  OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr);
+  // What the command said as the dialog closed (a confirmation) is heard whole, the focus after it.
+  OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr, cameBack);
 }
 
-void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement) {
+void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement, bool behind) {
   if (IsSuppressed(w, kSuppressWinEvents)) return;
   const ControlInfo c = DescribeWidget(w);
   if (c.kind == ControlKind::Silent) return;
@@ -542,7 +569,7 @@ void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement) {
     // A control named like its group (the font dialog's "Näyte") says the name once.
     if (!group.isEmpty() && !text.empty() && text.rfind(Wide(group), 0) != 0) text = Wide(group) + u"  " + text;
   }
-  Speak(text, FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
+  Speak(text, behind ? -kPriorityNormal : FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
 }
 
 void CRVMSAALibrary::OnCurrentChanged(const QModelIndex&) {

@@ -314,9 +314,13 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   QTextCursor c = results_->textCursor();
   c.movePosition(QTextCursor::Start);
   results_->setTextCursor(c);
-  results_->setFocus();
-  // Above the focus announcements that follow as the screen becomes active again, so that the
-  // results are heard whole.
+  // The results are said here, whole; the focus reaching them says nothing of its own, so they
+  // are neither cut by it nor said twice.
+  if (!results_->hasFocus()) {
+    results_->setProperty(kFocusToldProperty, true);
+    results_->setFocus();
+  }
+  // Above the focus announcements that follow as the screen becomes active again.
   SpeakQ(results_->toPlainText().trimmed(), kPriorityNotice);
   if (result.sound != FetchEndSound::None && !result.soundPath.empty()) DefaultAudioOutput().PlayWavFile(result.soundPath);
   if (ReadFetchSettings(reg).rememberLast) SaveList();

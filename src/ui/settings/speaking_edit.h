@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include "core/speech/key_echo.h"
+
 namespace rv {
 
 class CSpeakingEdit : public QLineEdit {
@@ -18,6 +20,7 @@ class CSpeakingEdit : public QLineEdit {
 
  private:
   bool speaking_ = true;
+  CTypingRun typing_;
 };
 
 }  // namespace rv
