@@ -301,6 +301,9 @@ class Session:
             # KEY*N: N presses in one burst, quicker than anything the program says.
             key, _, count = name.partition("*")
             subprocess.run(["xdotool", "key", "--delay", "0"] + [key] * int(count), env=self.env, timeout=15)
+            now = time.monotonic()
+            self.ear.events += [("key", now, key)] * int(count)
+            return
         else:
             subprocess.run(["xdotool", "key", "--delay", "0", name], env=self.env, timeout=15)
         self.ear.events.append(("key", time.monotonic(), name))
@@ -377,7 +380,7 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
             if step.echo:
                 problems += echo_faults(placed(typed_text(keys)), ear.events[begin:], names)
             capture(hear, said(), captured)
-            for pattern in step.not_hear:
+            for pattern in with_captures(step.not_hear, captured):
                 hit = next((t for t in said() if re.search(pattern, t, re.I)), None)
                 if hit is not None:
                     problems.append("heard what must not be: %r in %r" % (pattern, hit))

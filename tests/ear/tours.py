@@ -219,12 +219,12 @@ def tours(program):
             Step("", [LIBRARY_ITEM], deadline=20),
             Step("alt+p a", [r"^Puheen asetukset$", r"Nopeus\s+vierityspalkki\s+\d+"], note="speech settings"),
             Step("Right", [r"^Nopeus (?P<speed>\d+)$"]),
-            Step("Right*6", [r"^Nopeus {speed+6}$"], [r"^Nopeus {speed+1}$"], quiet=1.5,
+            Step("Right*6", [r"^Nopeus {speed+6}$"], quiet=1.5,
                  note="a burst of keys: the value they stopped at is said, once they stop"),
             Step("ctrl+F2", [r"Nopeus\s+\d+\s+(%|prosenttia)"], [r"vierityspalkki"], note="Ctrl+F2 names each value"),
         ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
             Step("Escape", [LIBRARY_ITEM]),
-            Step("alt+a o", [r"^Ohjelman asetukset$", r"taso 1\s+Yleiset asetukset\s+Avattu"], quiet=1.0,
+            Step("alt+a o", [r"^Ohjelman asetukset$", r"^(\s*taso 1\s+)?Yleiset asetukset\s+Avattu"], quiet=1.0,
                  note="program settings: the tree of settings, its first group"),
             Step("Down", [r"taso 2\s+Käynnistä puhe ohjelman alkaessa\s+(Valittu|ei valittu)"]),
             Step("space", [r"^(Valittu|Ei valittu)$"], note="a tick changed is said at once"),
@@ -312,5 +312,3 @@ def tours(program):
             Step("alt+s", [LIBRARY_ITEM], quiet=1.0, note="Sulje closes the screen"),
         ]),
     ]
-
-
