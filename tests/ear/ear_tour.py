@@ -14,6 +14,7 @@ Waits are on the speech history (polled with a deadline), never fixed sleeps, so
 keeps its pace on a loaded machine. Everything started here is stopped at the end.
 """
 import argparse
+import json
 import os
 import re
 import select
@@ -328,6 +329,52 @@ def copy_samples(program, home):
     return papers
 
 
+def make_ca(folder, log):
+    """A CA and a certificate for "localhost" signed by it, made once per run."""
+    ca = os.path.join(folder, "ca.pem")
+    if os.path.exists(ca):
+        return ca
+    key, csr, ext = (os.path.join(folder, n) for n in ("ca.key", "server.csr", "server.ext"))
+    with open(ext, "w") as f:
+        f.write("subjectAltName=DNS:localhost\n")
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    for argv in (["openssl", "req", "-x509"] + ec + ["-keyout", key, "-out", ca, "-days", "2", "-subj", "/CN=Ear CA"],
+                 ["openssl", "req"] + ec + ["-keyout", os.path.join(folder, "server.key"), "-out", csr,
+                                            "-subj", "/CN=localhost"],
+                 ["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", key, "-CAcreateserial",
+                  "-out", os.path.join(folder, "server.pem"), "-days", "2", "-extfile", ext]):
+        subprocess.run(argv, stdout=log, stderr=log, check=True, timeout=30)
+    return ca
+
+
+def start_fetch_server(config, program, folder, home, log, env):
+    """The download server of tests/net on a free loopback port, and the user's settings naming
+    it (from the shipped defaults, as a first start makes them)."""
+    ca = make_ca(folder, log)
+    config_path, port_path = os.path.join(home, "server.json"), os.path.join(home, "server.port")
+    with open(config_path, "w") as f:
+        json.dump(config, f)
+    server = start([sys.executable, os.path.join(HERE, "..", "net", "fetch_server.py"), "--config", config_path,
+                    "--cert", os.path.join(folder, "server.pem"), "--key", os.path.join(folder, "server.key"),
+                    "--port-file", port_path], env, log)
+    end = time.monotonic() + 15
+    while not os.path.exists(port_path):
+        if time.monotonic() > end or server.poll() is not None:
+            stop(server)
+            raise RuntimeError("the download server did not start")
+        time.sleep(POLL)
+    with open(port_path) as f:
+        port = f.read().strip()
+    settings = os.path.join(home, "data", "VSA", "RavikaUni")
+    os.makedirs(settings)
+    with open(os.path.join(program, "RavikaOletus.ini"), encoding="utf-8-sig") as f:
+        text = f.read()
+    text = text.replace("\nServer=\n", "\nServer=localhost:%s\nCAFile=%s\n" % (port, ca), 1)
+    with open(os.path.join(settings, "ravika.ini"), "w", encoding="utf-8") as f:
+        f.write(text)
+    return server
+
+
 def run_tour(tour, session, env, folder, verbose, attempt=1):
     """Runs one tour in a fresh program; returns (faults, known faults, fixed rows, events,
     whether the program ended by itself with success before the tour's end)."""
@@ -351,6 +398,7 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
             text = text.replace(mark, path)
         return text
     args = [placed(a) for a in tour.args]
+    server = start_fetch_server(tour.server, session.program, folder, home, session.log, env) if tour.server else None
     session.launch(args, os.path.join(home, "speech.log"))
     ear = session.ear
     checked = 0
@@ -401,6 +449,7 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
                 fixed.append("%s: %s" % (label, step.known))
     finally:
         stop(session.proc)
+        stop(server)
     return faults, known, fixed, ear.events, ended
 
 

@@ -41,6 +41,9 @@ class Tour:
     name: str
     args: List[str]
     steps: List[Step]
+    # The download server the program's settings name, configured as tests/net/fetch_server.py
+    # takes it; none when absent.
+    server: Optional[dict] = None
 
 
 # What the program says, as spoken (after its reading rules).
@@ -311,4 +314,24 @@ def tours(program):
             Step("Return", [r"syöttöruutu"]),
             Step("alt+s", [LIBRARY_ITEM], quiet=1.0, note="Sulje closes the screen"),
         ]),
+        # A server that asks who the user is: the login dialog by the fetch that needs it.
+        Tour("login", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("ctrl+g", [r"^JULKAISUJEN PIKAHAKU$", r"syöttöruutu"], quiet=1.0),
+            Step("type:Lehti.rvf Return", [r"lisätty"]),
+            Step("Return", [r"^Haetaan tiedostoja$", r"^Windows Ravika kirjautuminen$",
+                            r"^Käyttäjätunnus:?\s+syöttöruutu\s+Tyhjä$"], deadline=15, quiet=3.0,
+                 note="the progress window, then the login over it, each named whole, then its first field"),
+            Step("Tab", [r"^Salasana:?\s+syöttöruutu\s*$"], note="a password field says no text"),
+            Step("type:abc", [], [r"^(a|aa|bee|cee|b|c)$"], note="typed password letters are never said"),
+            Step("Tab", [r"^OK painike"]),
+            Step("Tab", [r"^Peruuta painike"]),
+            Step("Tab", [r"^Käyttäjätunnus:?\s+syöttöruutu"]),
+            Step("Escape", [r"^Palvelimelle kirjautuminen epäonnistui, virhe: Haku keskeytetty.*Enter kuittaa"],
+                 deadline=15, quiet=2.0, note="Cancel ends the fetch; the box says why"),
+            Step("Return", [], [r"Palvelimelle kirjautuminen"], quiet=2.0,
+                 note="the results that repeat the box are not said again"),
+            Step("ctrl+shift+space", [r"^Palvelimelle kirjautuminen epäonnistui.*syöttöruutu"],
+                 note="the focus is on the results"),
+        ], server={"user": "lukija", "password": "salasana"}),
     ]

@@ -237,6 +237,7 @@ bool CRVMSAALibrary::SteppedBack() const { return DesktopReaderSpeaks() && !answ
 void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
   if (paused_ || !speaker_ || text.empty() || SteppedBack()) return;
   lastUtterance_ = Now();
+  dialogNamedLast_ = false;
   speaker_->Speak(text, priority, false, nullptr, 0);
 }
 
@@ -380,6 +381,7 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
 
 bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
   lastUtterance_ = 0;
+  dialogNamedLast_ = false;
   UnsuppressByMask(kSuppressUntilKey);
   if (IsF10(key)) {
     if (QMenuBar* bar = MenuBarOf(target->window())) {
@@ -732,13 +734,16 @@ void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
   if (name.isEmpty()) {
     if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
   }
-  // After the menus were left for the command that opened it, the name waits for their end.
-  Speak(Wide(name), leftForCommand_ ? -kPriorityNotice : kPriorityNotice);
+  // After the menus were left for the command that opened it, the name waits for their end;
+  // opening over a dialog just named, it waits for that name.
+  Speak(Wide(name), leftForCommand_ || dialogNamedLast_ ? -kPriorityNotice : kPriorityNotice);
+  dialogNamedLast_ = true;
   // Its own words follow the name whole, and stand for its focused control.
   const QString opening = dialog->property(kOpeningTextProperty).toString();
   dialog->setProperty(kOpeningTextProperty, QVariant());
   if (opening.isEmpty()) return;
   Speak(Wide(opening), -kPriorityNotice);
+  dialogNamedLast_ = true;
   quietFocusIn_ = dialog;
 }
 

@@ -142,6 +142,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool editEcho_ = false;
   CTypingRun typing_;
   bool answering_ = false;  // a helper key is being answered
+  // A dialog's name was the last thing the helper said, and no key came since: a dialog
+  // opening over it (a login over a progress window) is named after it, not over it.
+  bool dialogNamedLast_ = false;
 };
 
 }  // namespace rv

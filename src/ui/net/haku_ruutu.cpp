@@ -299,9 +299,11 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   ReadFetchPassword(reg, options.password);
   running_ = true;
   FetchRunResult result;
+  std::string boxText;
   {
     CHakuHost host(prompts_, this);
     result = FetchSelected(names, options, host);
+    boxText = host.LastMessage();
   }
   WipeSecret(options.password);
   running_ = false;
@@ -320,8 +322,10 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
     results_->setProperty(kFocusToldProperty, true);
     results_->setFocus();
   }
-  // Above the focus announcements that follow as the screen becomes active again.
-  SpeakQ(results_->toPlainText().trimmed(), kPriorityNotice);
+  // Above the focus announcements that follow as the screen becomes active again; results
+  // that only repeat the box just read out are not said twice.
+  const QString said = results_->toPlainText().trimmed();
+  if (said != QString::fromStdString(boxText).trimmed()) SpeakQ(said, kPriorityNotice);
   if (result.sound != FetchEndSound::None && !result.soundPath.empty()) DefaultAudioOutput().PlayWavFile(result.soundPath);
   if (ReadFetchSettings(reg).rememberLast) SaveList();
 }
