@@ -62,7 +62,8 @@ CSynthSettings::CSynthSettings(QWidget* parent, IAccessibilityHelper* helper) : 
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] {
-    if (QScrollBar* bar = std::exchange(unsaid_, nullptr)) Announce(bar);
+    // Behind the value being said, not over it: each heard whole, the last one last.
+    if (QScrollBar* bar = std::exchange(unsaid_, nullptr)) Announce(bar, -kPriorityNormal);
   });
   for (QScrollBar* bar : {speed_, pitch_}) {
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
@@ -101,10 +102,10 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
   Announce(bar);
 }
 
-void CSynthSettings::Announce(QScrollBar* bar) {
+void CSynthSettings::Announce(QScrollBar* bar, int priority) {
   const std::string value = std::to_string(bar->value());
   const std::string text = FormatLangText(LangString(bar == speed_ ? kStrSpeedValue : kStrPitchValue), {value});
-  SpeakQ(QString::fromStdString(text.empty() ? value : text), kPriorityNormal);
+  SpeakQ(QString::fromStdString(text.empty() ? value : text), priority);
 }
 
 void CSynthSettings::accept() {
