@@ -559,10 +559,16 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr, cameBack);
 }
 
-void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement, bool behind) {
+void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement, bool behind, bool moveInside) {
   if (IsSuppressed(w, kSuppressWinEvents)) return;
-  const ControlInfo c = DescribeWidget(w);
+  ControlInfo c = DescribeWidget(w);
   if (c.kind == ControlKind::Silent) return;
+  if (moveInside && c.kind == ControlKind::ListBox && c.hasSelection) {
+    // The list was named as the focus entered it; a move says the item reached (and its tick).
+    c.kind = ControlKind::Other;
+    c.name = c.selectionText;
+    c.role = AccRole::ListItem;
+  }
   current_ = w;
   std::u16string text = FocusAnnouncement({c, childElement}, treeOptions_, lastTreeLevel_);
   // The title of a group is said as the focus enters it, before its first control.
@@ -578,7 +584,7 @@ void CRVMSAALibrary::OnCurrentChanged(const QModelIndex&) {
   if (!started_ || paused_) return;
   auto* view = qobject_cast<QAbstractItemView*>(sender() ? sender()->property("ravikaAccessView").value<QObject*>() : nullptr);
   if (!view || !view->hasFocus() || InSelfSpeakingView(view)) return;
-  OnFocusEvent(view, true);
+  OnFocusEvent(view, true, false, true);
 }
 
 void CRVMSAALibrary::OnValueChange(QWidget* w) {

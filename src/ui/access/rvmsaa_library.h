@@ -85,8 +85,9 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
 
   // Events.
   void OnFocusChanged(QWidget* old, QWidget* now);
-  // `behind`: queued behind what is being said (the focus coming back after a dialog).
-  void OnFocusEvent(QWidget* w, bool childElement, bool behind = false);
+  // `behind`: queued behind what is being said (the focus coming back after a dialog);
+  // `moveInside`: the item moved in a list that has the focus, said by itself.
+  void OnFocusEvent(QWidget* w, bool childElement, bool behind = false, bool moveInside = false);
   void OnCurrentChanged(const QModelIndex& current);
   void OnValueChange(QWidget* w);
   void OnSliderValue(int value);

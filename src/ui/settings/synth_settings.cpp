@@ -105,6 +105,9 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
 void CSynthSettings::Announce(QScrollBar* bar, int priority) {
   const std::string value = std::to_string(bar->value());
   const std::string text = FormatLangText(LangString(bar == speed_ ? kStrSpeedValue : kStrPitchValue), {value});
+  // A value the keys asked for cuts what was being said (the bar's name with its old value);
+  // the value the keys stopped at waits behind the one being said.
+  if (priority > 0) StopSpeech(1);
   SpeakQ(QString::fromStdString(text.empty() ? value : text), priority);
 }
 
