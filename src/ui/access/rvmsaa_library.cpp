@@ -571,6 +571,10 @@ void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement, bool behind, bo
   }
   current_ = w;
   std::u16string text = FocusAnnouncement({c, childElement}, treeOptions_, lastTreeLevel_);
+  // A tree of a dialog says its own name as the focus enters it, before its item.
+  if (!moveInside && c.kind == ControlKind::TreeView && !InSelfSpeakingView(w)) {
+    if (const std::u16string own = Wide(OwnName(w)); !own.empty() && own != c.name) text = own + u"  " + text;
+  }
   // The title of a group is said as the focus enters it, before its first control.
   if (const QString group = GroupTitle(w); group != lastGroup_) {
     lastGroup_ = group;

@@ -213,6 +213,26 @@ TEST_F(AccessHelperTest, QuickTypingIsHeardLetterByLetter) {
                                        {kStopped, u""}, {kPriorityAnnouncement, CharName(u'x')}}));
 }
 
+// A tree of a dialog says its name as the focus enters it; moving in it says the item alone.
+TEST_F(AccessHelperTest, ATreeIsNamedAsTheFocusEntersItNotOnItsMoves) {
+  Start();
+  SettingsDialog d;
+  d.tree->setAccessibleName(QStringLiteral("Aiheet"));
+  ShowActive(d);
+  d.name->setFocus();
+  Settle();
+  Take();
+  d.tree->setFocus();
+  Settle();
+  std::vector<Said> said = Take();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text.rfind(u"Aiheet  ", 0), 0u) << QString::fromStdU16String(said.back().text).toStdString();
+  Key(Qt::Key_Down);
+  said = Take();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text.find(u"Aiheet"), std::u16string::npos);
+}
+
 // A dialog closed: what was said as it closed (a confirmation) is heard whole, and the focus
 // coming back to the window under it waits behind it.
 TEST_F(AccessHelperTest, TheFocusComingBackFromAClosedDialogWaitsBehindWhatIsSaid) {
