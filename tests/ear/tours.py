@@ -227,7 +227,7 @@ def tours(program):
             Step("ctrl+F2", [r"Nopeus\s+\d+\s+(%|prosenttia)"], [r"vierityspalkki"], note="Ctrl+F2 names each value"),
         ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
             Step("Escape", [LIBRARY_ITEM]),
-            Step("alt+a o", [r"^Ohjelman asetukset$", r"^(\s*taso 1\s+)?Yleiset asetukset\s+Avattu"], quiet=1.0,
+            Step("alt+a o", [r"^Ohjelman asetukset$", r"^(Asetukset\s+)?(\s*taso 1\s+)?Yleiset asetukset\s+Avattu"], quiet=1.0,
                  note="program settings: the tree of settings, its first group"),
             Step("Down", [r"taso 2\s+Käynnistä puhe ohjelman alkaessa\s+(Valittu|ei valittu)"], quiet=0.4),
             Step("space", [r"^(Valittu|Ei valittu)$"], note="a tick changed is said at once"),

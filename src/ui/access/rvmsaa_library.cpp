@@ -237,7 +237,6 @@ bool CRVMSAALibrary::SteppedBack() const { return DesktopReaderSpeaks() && !answ
 void CRVMSAALibrary::Speak(const std::u16string& text, int priority) {
   if (paused_ || !speaker_ || text.empty() || SteppedBack()) return;
   lastUtterance_ = Now();
-  dialogNamedLast_ = false;
   speaker_->Speak(text, priority, false, nullptr, 0);
 }
 
@@ -745,7 +744,7 @@ void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
     if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
   }
   // After the menus were left for the command that opened it, the name waits for their end;
-  // opening over a dialog just named, it waits for that name.
+  // opening over a dialog named since the last key, it waits for that one's name and focus.
   Speak(Wide(name), leftForCommand_ || dialogNamedLast_ ? -kPriorityNotice : kPriorityNotice);
   dialogNamedLast_ = true;
   // Its own words follow the name whole, and stand for its focused control.
@@ -753,7 +752,6 @@ void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
   dialog->setProperty(kOpeningTextProperty, QVariant());
   if (opening.isEmpty()) return;
   Speak(Wide(opening), -kPriorityNotice);
-  dialogNamedLast_ = true;
   quietFocusIn_ = dialog;
 }
 

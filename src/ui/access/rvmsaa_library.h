@@ -143,8 +143,8 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   bool editEcho_ = false;
   CTypingRun typing_;
   bool answering_ = false;  // a helper key is being answered
-  // A dialog's name was the last thing the helper said, and no key came since: a dialog
-  // opening over it (a login over a progress window) is named after it, not over it.
+  // A dialog was named and no key came since: a dialog opening over it by itself (a login over
+  // a progress window) is named after what that one says, not over it.
   bool dialogNamedLast_ = false;
 };
 
