@@ -14,6 +14,7 @@ Waits are on the speech history (polled with a deadline), never fixed sleeps, so
 keeps its pace on a loaded machine. Everything started here is stopped at the end.
 """
 import argparse
+import json
 import os
 import re
 import select
@@ -41,7 +42,7 @@ ROLE_WORDS = {"painike", "valintaruutu", "yhdistelmäruutu", "syöttöruutu", "p
               "listaruutu", "valikko", "avoinna", "työkalurivi", "valintaikkuna", "ikkuna", "teksti",
               "kehys", "välilehti", "luettelo", "puu"}
 # Qt's own English texts, as a user meets them in dialogs and menus.
-ENGLISH = re.compile(r"\b(Cancel|Open|Save|Close|Folder|Directory|bytes|Apply|Look in|File name|Files of type|"
+ENGLISH = re.compile(r"\b(About|Cancel|Open|Save|Close|Folder|Directory|bytes|Apply|Look in|File name|Files of type|"
                      r"Detail View|List View|Back|Forward|Parent Directory|Create New Folder|Select All|Copy|"
                      r"Paste|Undo|Redo|Restore|Minimize|Maximize|Yes|No to All|Yes to All|Abort|Retry|Ignore|"
                      r"Discard|Reset|Date Modified|Size|Type|Name|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|"
@@ -77,8 +78,11 @@ def generic_faults(events, start):
                 faults.append("English text: %r" % text)
             if CLASS_NAME.search(text):
                 faults.append("internal class name: %r" % text)
-            # The same words again with no key in between.
+            # The same words again with no key in between. (Typed characters are echoed behind
+            # each other after their keys: a letter typed twice is heard twice.)
             for j in range(i - 1, -1, -1):
+                if len(text.strip()) == 1:
+                    break
                 if events[j][0] == "key":
                     break
                 if events[j][0] == "say":
@@ -201,6 +205,63 @@ def with_clock(patterns, program):
     return [clock.get(p, p) for p in patterns]
 
 
+def typed_text(keys):
+    return "".join(k[5:].replace("_", " ") for k in keys if k.startswith("type:"))
+
+
+def char_names(program):
+    """The names the program says typed characters by ("piste" for "."), from its own list."""
+    names = {}
+    with open(os.path.join(program, "NamesUtf8.txt"), encoding="utf-8-sig") as f:
+        for line in f:
+            parts = re.split(r"[ \t]+", line.rstrip("\n"), maxsplit=2)
+            if len(parts) == 3 and len(parts[0]) == 1 and not line.startswith(";"):
+                names[parts[0]] = parts[2].strip()
+    return names
+
+
+def echo_patterns(text, names):
+    return ["^(%s|%s)$" % (re.escape(c), re.escape(names.get(c, c))) for c in text if not c.isspace()]
+
+
+def echo_faults(text, events, names):
+    """The typed characters of `text` heard in order, each whole: no stop from the first echo
+    to the last (a key typed later must not cut the echo of an earlier one)."""
+    wanted = [c for c in text if not c.isspace()]
+    k, first, last = 0, None, None
+    for i, e in enumerate(events):
+        if e[0] == "say" and k < len(wanted) and e[3].strip().casefold() in (wanted[k].casefold(),
+                                                                            names.get(wanted[k], "").casefold()):
+            first = i if first is None else first
+            last = i
+            k += 1
+    faults = []
+    if k < len(wanted):
+        faults.append("typed %r: the echo of %r was not heard (heard %r)" % (text, wanted[k], text[:k]))
+    if first is not None and any(e[0] == "stop" for e in events[first:last + 1]):
+        faults.append("typed %r: an echo was cut by a later key" % text)
+    return faults
+
+
+def with_captures(patterns, captured):
+    """"{name+N}" stands for a number heard earlier in the tour as (?P<name>...), plus N."""
+    def value(m):
+        if m.group(1) not in captured:
+            return m.group(0)
+        return str(int(captured[m.group(1)]) + int(m.group(2) or 0))
+    return [re.sub(r"\{(\w+)([+-]\d+)?\}", value, p) for p in patterns]
+
+
+def capture(patterns, said, captured):
+    for p in patterns:
+        if "(?P<" not in p:
+            continue
+        for text in said:
+            m = re.search(p, text, re.I)
+            if m:
+                captured.update({k: v for k, v in m.groupdict().items() if v is not None})
+
+
 def matches_in_order(patterns, said):
     k = 0
     for text in said:
@@ -231,7 +292,20 @@ class Session:
     def key(self, name):
         self.ear.read()
         if name.startswith("type:"):
-            subprocess.run(["xdotool", "type", "--delay", "30", name[5:]], env=self.env, timeout=30)
+            # Each character is a key of its own, typed at a quick typist's pace, so that the
+            # rules of what is heard apply to the echo of each.
+            for c in name[5:]:
+                subprocess.run(["xdotool", "type", "--delay", "0", c], env=self.env, timeout=15)
+                self.ear.events.append(("key", time.monotonic(), "type:" + c))
+                time.sleep(0.03)
+            return
+        if "*" in name:
+            # KEY*N: N presses in one burst, quicker than anything the program says.
+            key, _, count = name.partition("*")
+            subprocess.run(["xdotool", "key", "--delay", "0"] + [key] * int(count), env=self.env, timeout=15)
+            now = time.monotonic()
+            self.ear.events += [("key", now, key)] * int(count)
+            return
         else:
             subprocess.run(["xdotool", "key", "--delay", "0", name], env=self.env, timeout=15)
         self.ear.events.append(("key", time.monotonic(), name))
@@ -292,6 +366,51 @@ def write_book(path):
         for name, text in files:
             z.writestr(name, text, zipfile.ZIP_STORED if name == "mimetype" else zipfile.ZIP_DEFLATED)
 
+def make_ca(folder, log):
+    """A CA and a certificate for "localhost" signed by it, made once per run."""
+    ca = os.path.join(folder, "ca.pem")
+    if os.path.exists(ca):
+        return ca
+    key, csr, ext = (os.path.join(folder, n) for n in ("ca.key", "server.csr", "server.ext"))
+    with open(ext, "w") as f:
+        f.write("subjectAltName=DNS:localhost\n")
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    for argv in (["openssl", "req", "-x509"] + ec + ["-keyout", key, "-out", ca, "-days", "2", "-subj", "/CN=Ear CA"],
+                 ["openssl", "req"] + ec + ["-keyout", os.path.join(folder, "server.key"), "-out", csr,
+                                            "-subj", "/CN=localhost"],
+                 ["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", key, "-CAcreateserial",
+                  "-out", os.path.join(folder, "server.pem"), "-days", "2", "-extfile", ext]):
+        subprocess.run(argv, stdout=log, stderr=log, check=True, timeout=30)
+    return ca
+
+
+def start_fetch_server(config, program, folder, home, log, env):
+    """The download server of tests/net on a free loopback port, and the user's settings naming
+    it (from the shipped defaults, as a first start makes them)."""
+    ca = make_ca(folder, log)
+    config_path, port_path = os.path.join(home, "server.json"), os.path.join(home, "server.port")
+    with open(config_path, "w") as f:
+        json.dump(config, f)
+    server = start([sys.executable, os.path.join(HERE, "..", "net", "fetch_server.py"), "--config", config_path,
+                    "--cert", os.path.join(folder, "server.pem"), "--key", os.path.join(folder, "server.key"),
+                    "--port-file", port_path], env, log)
+    end = time.monotonic() + 15
+    while not os.path.exists(port_path):
+        if time.monotonic() > end or server.poll() is not None:
+            stop(server)
+            raise RuntimeError("the download server did not start")
+        time.sleep(POLL)
+    with open(port_path) as f:
+        port = f.read().strip()
+    settings = os.path.join(home, "data", "VSA", "RavikaUni")
+    os.makedirs(settings)
+    with open(os.path.join(program, "RavikaOletus.ini"), encoding="utf-8-sig") as f:
+        text = f.read()
+    text = text.replace("\nServer=\n", "\nServer=localhost:%s\nCAFile=%s\n" % (port, ca), 1)
+    with open(os.path.join(settings, "ravika.ini"), "w", encoding="utf-8") as f:
+        f.write(text)
+    return server
+
 
 def run_tour(tour, session, env, folder, verbose, attempt=1):
     """Runs one tour in a fresh program; returns (faults, known faults, fixed rows, events,
@@ -304,7 +423,8 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
     papers = copy_samples(session.program, home)
     docs = os.path.join(home, "Asiakirjat")
     os.makedirs(docs)
-    shutil.copy(os.path.join(HERE, "kirje.txt"), docs)
+    for name in ("kirje.txt", "kuva.rtf"):
+        shutil.copy(os.path.join(HERE, name), docs)
     write_book(os.path.join(docs, "pieni.epub"))
     session.env = dict(env, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"),
                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -316,18 +436,23 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
             text = text.replace(mark, path)
         return text
     args = [placed(a) for a in tour.args]
+    server = start_fetch_server(tour.server, session.program, folder, home, session.log, env) if tour.server else None
     session.launch(args, os.path.join(home, "speech.log"))
     ear = session.ear
     checked = 0
+    captured = {}
+    names = char_names(session.program)
     try:
         for number, step in enumerate(tour.steps, 1):
             if session.proc.poll() is not None:
                 faults.append("%s: the program ended (%d) before step %d" % (tour.name, session.proc.returncode, number))
                 ended = session.proc.returncode == 0
                 break
-            hear = with_clock(step.hear, session.program)
-            begin = len(ear.events)
             keys = step.keys.split() if step.keys else []
+            hear = with_captures(with_clock(step.hear, session.program), captured)
+            if step.echo:
+                hear = echo_patterns(placed(typed_text(keys)), names) + hear
+            begin = len(ear.events)
             for i, k in enumerate(keys):
                 session.key(placed(k.replace("_", " ")) if k.startswith("type:") else k)
                 if i + 1 < len(keys):
@@ -338,7 +463,10 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
             problems = []
             if not ok:
                 problems.append("not heard: %r" % missing_pattern(hear, said()))
-            for pattern in step.not_hear:
+            if step.echo:
+                problems += echo_faults(placed(typed_text(keys)), ear.events[begin:], names)
+            capture(hear, said(), captured)
+            for pattern in with_captures(step.not_hear, captured):
                 hit = next((t for t in said() if re.search(pattern, t, re.I)), None)
                 if hit is not None:
                     problems.append("heard what must not be: %r in %r" % (pattern, hit))
@@ -359,6 +487,7 @@ def run_tour(tour, session, env, folder, verbose, attempt=1):
                 fixed.append("%s: %s" % (label, step.known))
     finally:
         stop(session.proc)
+        stop(server)
     return faults, known, fixed, ear.events, ended
 
 

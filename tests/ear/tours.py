@@ -2,11 +2,14 @@
 
 One Tour per start of the program: its command-line arguments and its steps. In arguments and
 typed text {papers} is the user's folder of copied sample publications, {docs} the documents
-folder holding kirje.txt and the book pieni.epub, {archive} the archive folder. A Step is a list of xdotool key names
-pressed one after another ("alt+p", "F10", "Menu", "type:teksti_tähän" types text, "_" a
-blank), the patterns (Python regular expressions searched in each utterance, letter case
-ignored) that must be heard in that order after the keys, and patterns that must not be heard.
-"{time}" and "{date}" stand for the clock as the program speaks it. `known` names a fault not
+folder holding kirje.txt, kuva.rtf and the book pieni.epub, {archive} the archive folder. A Step is a list of
+xdotool key names pressed one after another ("alt+p", "F10", "Menu", "Right*6" six presses in
+one burst, "type:teksti_tähän" types text a key per character, "_" a blank), the patterns
+(Python regular expressions searched in each utterance, letter case ignored) that must be heard
+in that order after the keys, and patterns that must not be heard. With `echo` the typed
+characters must each be heard, in order, none cut. "{time}" and "{date}" stand for the clock as
+the program speaks it; a number heard as (?P<name>...) stands later as "{name}" or "{name+N}".
+`known` names a fault not
 mended yet: the step's failure is reported but does not fail the tour, and a step that passes
 while still marked fails it (unmark it). Windows add their tours at the end; the menus of every
 window are walked by menu_walk() from the language module itself.
@@ -29,6 +32,8 @@ class Step:
     deadline: float = 8.0
     quiet: float = 0.6
     between: float = 1.5
+    # The characters typed by the step's "type:" keys are each heard, in order, none cut.
+    echo: bool = False
 
 
 @dataclass
@@ -36,6 +41,9 @@ class Tour:
     name: str
     args: List[str]
     steps: List[Step]
+    # The download server the program's settings name, configured as tests/net/fetch_server.py
+    # takes it; none when absent.
+    server: Optional[dict] = None
 
 
 # What the program says, as spoken (after its reading rules).
@@ -228,10 +236,24 @@ def tours(program):
         Tour("settings-dialogs", [], [
             Step("", [LIBRARY_ITEM], deadline=20),
             Step("alt+p a", [r"^Puheen asetukset$", r"Nopeus\s+vierityspalkki\s+\d+"], note="speech settings"),
-            Step("Right Right Right Right Right Right", [r"^Nopeus \d+$"], between=0.05, quiet=1.5,
-                 note="the value the keys stopped at is said"),
+            Step("Right", [r"^Nopeus (?P<speed>\d+)$"]),
+            Step("Right*6", [r"^Nopeus {speed+6}$"], quiet=1.5,
+                 note="a burst of keys: the value they stopped at is said, once they stop"),
             Step("ctrl+F2", [r"Nopeus\s+\d+\s+(%|prosenttia)"], [r"vierityspalkki"], note="Ctrl+F2 names each value"),
         ] + [Step("Tab", [r"\w"], quiet=0.4) for _ in range(4)] + [
+            Step("Escape", [LIBRARY_ITEM]),
+            Step("alt+a o", [r"^Ohjelman asetukset$", r"^(Asetukset\s+)?(\s*taso 1\s+)?Yleiset asetukset\s+Avattu"], quiet=1.0,
+                 note="program settings: the tree of settings, its first group"),
+            Step("Down", [r"taso 2\s+Käynnistä puhe ohjelman alkaessa\s+(Valittu|ei valittu)"], quiet=0.4),
+            Step("space", [r"^(Valittu|Ei valittu)$"], note="a tick changed is said at once"),
+            Step("space", [r"^(Valittu|Ei valittu)$"], quiet=0.4),
+            Step("Home", [r"taso 1\s+Yleiset asetukset"], quiet=0.4),
+            Step("Left", [r"suljettu"], quiet=0.4),
+            Step("Right", [r"avattu"], quiet=0.4),
+            Step("Tab", [r"^Kieli\s+Suomi\s+listaruutu$"], quiet=0.4),
+            Step("Tab", [r"^OK painike"], quiet=0.4),
+            Step("Tab", [r"^Peruuta painike"], quiet=0.4),
+            Step("Tab", [r"Yleiset asetukset"], quiet=0.4),
             Step("Escape", [LIBRARY_ITEM]),
             Step("alt+a h", [r"^Hakukansiot$", r"Hakukansiot\s+\S.*listaruutu"], [r"(/\S+)\s+\1"],
                  note="a list says its label, its item and its role once"),
@@ -267,4 +289,65 @@ def tours(program):
         ] + [Step("Tab", [r"\w"], [r"^(\S+)\s+\1\b"], quiet=0.4) for _ in range(9)] + [
             Step("Escape", [r"Asiakirja"]),
         ]),
+        Tour("document-save", ["{docs}/kuva.rtf"], [
+            Step("", [r"kuva", r"avattu"], deadline=20),
+            Step("ctrl+s", [r"muotoiluja, jotka tallennus hävittää"], quiet=1.0),
+            Step("e", [r"^Tiedosto tallennettu\.$"], [r"syöttöruutu"], quiet=2.5,
+                 note="the confirmation after a box is heard whole; the focus that is back says nothing over it"),
+        ]),
+        # The fetch screen with its network settings and about box: typed text echoed letter by
+        # letter, each control named, the results heard whole and once.
+        Tour("fetch-screen", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("ctrl+g", [r"^JULKAISUJEN PIKAHAKU$", r"^Tiedosto:?\s+syöttöruutu\s+Tyhjä$"], quiet=1.0),
+            Step("type:Lehti.rvf", [], echo=True, quiet=1.0, note="each typed letter heard, none cut by the next"),
+            Step("Return", [r"^Lehti\.rvf lisätty$"]),
+            Step("Return", [r"^Latauspalvelinta ei ole asetettu.*Asetukset"], [r"syöttöruutu"], quiet=2.0,
+                 note="the results heard whole, once, not cut by the focus reaching them"),
+            Step("Tab", [r"^Sulje painike"], quiet=0.4),
+            Step("Tab", [r"^Asetukset painike"], quiet=0.4),
+            Step("Tab", [r"^Tiedosto:?\s+syöttöruutu"], quiet=0.4),
+            Step("Tab", [r"^Lisää listaan painike"], [r">"]),
+            Step("Tab", [r"^Haettavat julkaisut\s.*Lehti\.rvf\s+Valittu"], quiet=0.4,
+                 note="the list of names says its name as the keys enter it"),
+            Step("space", [r"^Ei valittu$"], quiet=0.4),
+            Step("Tab", [r"^Tyhjennä painike"], quiet=0.4),
+            Step("Tab", [r"^Hae painike"], quiet=0.4),
+            Step("Tab", [r"^Tulokset:?\s+syöttöruutu\s+Latauspalvelinta"], quiet=0.4),
+            Step("alt+e", [r"^Asetukset$", r"^Palvelin:?\s+syöttöruutu\s+Tyhjä$"], quiet=1.0, note="network settings"),
+            Step("Tab", [r"^Muista edelliset haut valintaruutu\s+(Valittu|ei valittu)"], quiet=0.4),
+            Step("Tab", [r"^Haettujen lista oletuksena valittuna valintaruutu"], quiet=0.4),
+            Step("Tab", [r"^Äänimerkki, kun haku on valmis valintaruutu"], quiet=0.4),
+            Step("Tab", [r"^Käytä palvelimen päiväystä ja kellonaikaa valintaruutu"], quiet=0.4),
+            Step("Tab", [r"^Kirjaudu automaattisesti valintaruutu"], quiet=0.4),
+            Step("Tab", [r"^Älä korvaa koneella jo olevia tiedostoja valintaruutu"], quiet=0.4),
+            Step("Tab", [r"^Onnistuneen latauksen ääni painike"], quiet=0.4),
+            Step("Tab", [r"^Epäonnistuneen latauksen ääni painike"], quiet=0.4),
+            Step("Tab", [r"^OK painike"], quiet=0.4),
+            Step("Tab", [r"^Peruuta painike"], quiet=0.4),
+            Step("Escape", [r"^Tulokset:?\s+syöttöruutu"], quiet=1.0, note="back where the keys were"),
+            Step("F1", [r"^Tietoja pikahausta$", r"Tiedostojen pikahaku versio"], quiet=1.0, note="the fetch screen's about box"),
+            Step("Return", [r"syöttöruutu"]),
+            Step("alt+s", [LIBRARY_ITEM], quiet=1.0, note="Sulje closes the screen"),
+        ]),
+        # A server that asks who the user is: the login dialog by the fetch that needs it.
+        Tour("login", [], [
+            Step("", [LIBRARY_ITEM], deadline=20),
+            Step("ctrl+g", [r"^JULKAISUJEN PIKAHAKU$", r"syöttöruutu"], quiet=1.0),
+            Step("type:Lehti.rvf Return", [r"lisätty"]),
+            Step("Return", [r"^Haetaan tiedostoja$", r"^Windows Ravika kirjautuminen$",
+                            r"^Käyttäjätunnus:?\s+syöttöruutu\s+Tyhjä$"], deadline=15, quiet=3.0,
+                 note="the progress window, then the login over it, each named whole, then its first field"),
+            Step("Tab", [r"^Salasana:?\s+syöttöruutu\s*$"], note="a password field says no text"),
+            Step("type:abc", [], [r"^(a|aa|bee|cee|b|c)$"], note="typed password letters are never said"),
+            Step("Tab", [r"^OK painike"], quiet=0.4),
+            Step("Tab", [r"^Peruuta painike"], quiet=0.4),
+            Step("Tab", [r"^Käyttäjätunnus:?\s+syöttöruutu"], quiet=0.4),
+            Step("Escape", [r"^Palvelimelle kirjautuminen epäonnistui, virhe: Haku keskeytetty.*Enter kuittaa"],
+                 deadline=15, quiet=2.0, note="Cancel ends the fetch; the box says why"),
+            Step("Return", [], [r"Palvelimelle kirjautuminen"], quiet=2.0,
+                 note="the results that repeat the box are not said again"),
+            Step("ctrl+shift+space", [r"^Palvelimelle kirjautuminen epäonnistui.*syöttöruutu"],
+                 note="the focus is on the results"),
+        ], server={"user": "lukija", "password": "salasana"}),
     ]

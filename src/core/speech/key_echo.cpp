@@ -4,6 +4,7 @@
 #include "core/lang/lang_module.h"
 #include "core/base/text_convert.h"
 #include "core/speech/char_names.h"
+#include "core/speech/speech_priority.h"
 
 namespace rv {
 
@@ -20,6 +21,13 @@ std::u16string BackspaceEcho(std::u16string_view text, std::size_t caret) {
 std::u16string DeleteEcho(std::u16string_view text, std::size_t caret) {
   if (caret >= text.size()) return u"lopussa.";
   return CharName(text[caret]);
+}
+
+EchoOrder CTypingRun::OnKey(bool typedCharacter) {
+  const bool continuing = typing_ && typedCharacter;
+  typing_ = typedCharacter;
+  if (continuing) return {false, -kPriorityAnnouncement};
+  return {true, kPriorityAnnouncement};
 }
 
 }  // namespace rv

@@ -18,4 +18,20 @@ std::u16string BackspaceEcho(std::u16string_view text, std::size_t caret);
 // Delete: the character after the caret, or "lopussa." at the end of the text.
 std::u16string DeleteEcho(std::u16string_view text, std::size_t caret);
 
+// Typed characters in a row are each heard whole: the first of a run cuts what is being said,
+// each next one waits behind the echo before it at the same level (a later answer still cuts
+// them all). Any other key ends the run; bare modifier keys (Shift for a capital) are not keys
+// here and are not told.
+struct EchoOrder {
+  bool stopFirst = true;
+  int priority = 0;
+};
+class CTypingRun {
+ public:
+  EchoOrder OnKey(bool typedCharacter);
+
+ private:
+  bool typing_ = false;
+};
+
 }  // namespace rv

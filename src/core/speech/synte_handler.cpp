@@ -387,7 +387,13 @@ void CSynteHandler::Stop(int) {
 HRESULT CSynteHandler::IsSpeaking(int& speaking) {
   std::lock_guard<std::mutex> queueGuard(m_queueLock);
   std::lock_guard<std::mutex> incomingGuard(m_incomingLock);
-  speaking = (!m_queue.empty() || m_bTransfer || !m_incoming.empty()) ? 1 : 0;
+  // A stop not taken in yet silences the queue: only what was asked after it will be heard.
+  const auto stop = std::find(m_incoming.rbegin(), m_incoming.rend(), nullptr);
+  if (stop != m_incoming.rend()) {
+    speaking = stop != m_incoming.rbegin() || m_bTransfer ? 1 : 0;
+  } else {
+    speaking = (!m_queue.empty() || m_bTransfer || !m_incoming.empty()) ? 1 : 0;
+  }
   return S_OK;
 }
 

@@ -73,6 +73,10 @@ std::u16string CurrentItemSpeech(std::u16string_view itemText, bool isBranch, bo
   return ItemStateText(itemText, isBranch, expanded);
 }
 
+std::u16string ItemDescription(int level, bool isBranch, bool expanded) {
+  return Join({Utf8ToUtf16(LangText(kStrLevel, {std::to_string(level)})), StateText(isBranch, expanded)});
+}
+
 std::string TreeStatusText(int position, int siblingCount, int level) {
   return Format("%d/%d  [%d]", position, siblingCount, level) + std::string(10, ' ');
 }

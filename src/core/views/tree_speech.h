@@ -29,6 +29,10 @@ std::u16string HomeEndSpeech(bool home, std::u16string_view itemText, int level,
                              bool expanded, int& lastSpokenLevel, const TreeSpeechOptions& options);
 // Speak current item: the item and, for a branch, its state.
 std::u16string CurrentItemSpeech(std::u16string_view itemText, bool isBranch, bool expanded);
+// What the desktop's screen reader is given beside the item's name while it speaks in the
+// program's stead: the level and, for a branch, the state ("taso 2 suljettu"), as the program
+// says them with the item.
+std::u16string ItemDescription(int level, bool isBranch, bool expanded);
 
 // "%d/%d  [%d]" and ten blanks: place among the siblings (from 1), the sibling count, the level.
 std::string TreeStatusText(int position, int siblingCount, int level);

@@ -137,11 +137,6 @@ QString BuddyText(const QWidget* w) {
 }
 
 // The words of a control's own: its accessible name, else its label's.
-QString OwnName(const QWidget* w) {
-  const QString own = w->accessibleName();
-  return own.isEmpty() ? BuddyText(w) : own;
-}
-
 void DescribeCurrentItem(QAbstractItemView* view, ControlInfo& c) {
   // A list is named by its label and says its item after it; a tree item is its own name.
   if (c.kind == ControlKind::ListBox) {
@@ -180,6 +175,11 @@ void DescribeCurrentItem(QAbstractItemView* view, ControlInfo& c) {
 }
 
 }  // namespace
+
+QString OwnName(const QWidget* w) {
+  const QString own = w->accessibleName();
+  return own.isEmpty() ? BuddyText(w) : own;
+}
 
 ControlKind WidgetKind(const QWidget* w) {
   if (!w) return ControlKind::Other;

@@ -18,6 +18,8 @@ ControlKind WidgetKind(const QWidget* w);
 bool InSelfSpeakingView(const QWidget* w);
 // The widget with its current item (item views) or its value.
 ControlInfo DescribeWidget(QWidget* w);
+// The name a control is given by itself, or else by the label it is the buddy of.
+QString OwnName(const QWidget* w);
 // The title of the group box `w` lies in; empty outside one.
 QString GroupTitle(const QWidget* w);
 // A menu item: its text without "&" and shortcut, checked and unavailable states. An item of

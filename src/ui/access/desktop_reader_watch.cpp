@@ -2,8 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QTimer>
 
@@ -21,30 +19,31 @@ const QString kPath = QStringLiteral("/org/a11y/bus");
 const QString kStatus = QStringLiteral("org.a11y.Status");
 const QString kProperty = QStringLiteral("ScreenReaderEnabled");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+// How long the start waits for the bus's answer.
+constexpr int kStartAnswerMs = 1000;
 
 }  // namespace
 
 void CDesktopReaderWatch::Start() {
-  // The settings are established and the bus is asked once the program is running; the start
-  // does not wait for the bus.
-  QTimer::singleShot(0, this, [this] {
-    mode_ = ParseScreenReaderMode(GetSettingText(Settings(), setting::kScreenReader));
-    Apply();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+  // The bus is asked at once, before the first window speaks: a first focus said by both voices
+  // is what the watch is for. The answer is awaited briefly; a bus that does not answer counts
+  // as no reader. The settings are read again once they are established.
+  mode_ = ParseScreenReaderMode(GetSettingText(Settings(), setting::kScreenReader));
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
     bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                 SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
     QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Get"));
     get << kStatus << kProperty;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-      QDBusPendingReply<QDBusVariant> reply = *call;
-      if (reply.isValid()) {
-        running_ = reply.value().variant().toBool();
-        Apply();
-      }
-      call->deleteLater();
-    });
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kStartAnswerMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      running_ = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    }
+  }
+  Apply();
+  QTimer::singleShot(0, this, [this] {
+    mode_ = ParseScreenReaderMode(GetSettingText(Settings(), setting::kScreenReader));
+    Apply();
   });
 }
 

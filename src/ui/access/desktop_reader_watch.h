@@ -4,7 +4,7 @@
 // bus the desktop's reader counts as not running.
 //
 //     static CDesktopReaderWatch watch;
-//     watch.Start();   // reads the setting and the bus once the event loop runs
+//     watch.Start();   // reads the bus at once, the setting again once the event loop runs
 #pragma once
 
 #include <QObject>

@@ -380,6 +380,7 @@ bool CRVMSAALibrary::eventFilter(QObject* watched, QEvent* event) {
 
 bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
   lastUtterance_ = 0;
+  dialogNamedLast_ = false;
   UnsuppressByMask(kSuppressUntilKey);
   if (IsF10(key)) {
     if (QMenuBar* bar = MenuBarOf(target->window())) {
@@ -400,8 +401,8 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
   // The rate guards against a held key; modifiers pressed on the way to a combination are not
   // counted, or Ctrl+Shift+Space would go by unexamined.
   const bool modifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
-  if (!modifier && !throttle_.Examine(Now())) return false;
-  {
+  const bool examined = modifier || throttle_.Examine(Now());
+  if (examined) {
     // The helper's own keys are answered beside the desktop's screen reader too: the user asked.
     const QScopedValueRollback<bool> asked(answering_, true);
     switch (ClassifyHelperKey(press)) {
@@ -411,8 +412,16 @@ bool CRVMSAALibrary::OnKeyPress(QWidget* target, QKeyEvent* key) {
       case HelperKeyAction::PassOn: break;
     }
   }
-  if (SpeakSpinStep(target, key)) return false;
-  BeginEcho(target, key);
+  if (modifier || key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) return false;
+  // Every key pressed changes the field and is echoed, however quick the typing; only a held
+  // key repeating is heard at the examined rate.
+  if (!examined && key->isAutoRepeat()) return false;
+  if (SpeakSpinStep(target, key)) {
+    typing_.OnKey(false);
+    return false;
+  }
+  const bool typed = BeginEcho(target, key);
+  if (!typed) typing_.OnKey(false);
   return false;
 }
 
@@ -447,25 +456,33 @@ void CRVMSAALibrary::OpenMenuBar(QMenuBar* bar) {
   }
 }
 
-void CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
+bool CRVMSAALibrary::BeginEcho(QWidget* edit, QKeyEvent* key) {
   EchoKey echo;
   if (!IsEdit(edit) || !EchoKeyOf(key, echo) || InSelfSpeakingView(edit) ||
       edit->property(kEchoesItselfProperty).toBool() || IsSuppressed(edit, kSuppressKeyboardEcho)) {
-    return;
+    return false;
   }
   // A text to read (help, information) and a text of many lines are read on the arrows
   // whatever the echo setting says: it is how the reader follows them.
-  if (!editEcho_ && !IsReadOnlyText(edit) && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return;
-  if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return;
+  if (!editEcho_ && !IsReadOnlyText(edit) && !(IsLineMove(echo) && !qobject_cast<QLineEdit*>(edit))) return false;
+  if (auto* line = qobject_cast<QLineEdit*>(edit); line && line->echoMode() != QLineEdit::Normal) return false;
   const EchoState before = EchoStateOf(edit);
+  // Quick typing is heard letter by letter: a typed character does not cut the one before it.
+  const EchoOrder order = typing_.OnKey(echo == EchoKey::Typed);
   // The field handles the key after the helper has seen it; the echo tells what it made of it.
-  QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(edit), echo, before] {
+  const char16_t typed = key->text().isEmpty() ? 0 : key->text().at(0).unicode();
+  QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(edit), echo, before, order, typed] {
     if (!field || paused_) return;
-    const std::u16string text = EditEchoText(echo, before, EchoStateOf(field));
+    std::u16string text = EditEchoText(echo, before, EchoStateOf(field));
     if (text.empty()) return;
-    Stop();
-    Speak(text, kPriorityAnnouncement);
+    // A typed character by its name, as every field of the program says it ("piste", not
+    // "."); keys typed quicker than this turn of the loop are in the field already, each
+    // says its own.
+    if (echo == EchoKey::Typed) text = TypedCharacterEcho(typed);
+    if (order.stopFirst) Stop();
+    Speak(text, order.priority);
   });
+  return true;
 }
 
 // ---- events
@@ -514,8 +531,18 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   if ((fromPopup && (popupOpen_ || menuBarOpen_)) || popupEndPending_) return;
   WatchWidget(now);
   const QWidget* cameFrom = std::exchange(lastFocusWindow_, now->window());
+  // The window the focus was in has closed (a dialog, a message box): the focus is back.
+  const bool cameBack = cameFrom && cameFrom != now->window() &&
+                        (!lastFocusWindowOpen_ || !lastFocusWindowOpen_->isVisible());
+  lastFocusWindowOpen_ = now->window();
   // The focus coming back to the window whose menu ran a command: the command says what it did.
   if (leftForCommand_ && cameFrom == now->window()) return;
+  // A control the dialog speaks itself as it moves the focus there.
+  if (now->property(kFocusToldProperty).toBool()) {
+    now->setProperty(kFocusToldProperty, QVariant());
+    current_ = now;
+    return;
+  }
   if (quietFocusIn_ && now->window() == quietFocusIn_) {
     quietFocusIn_ = nullptr;
     current_ = now;
@@ -527,29 +554,40 @@ void CRVMSAALibrary::OnFocusChanged(QWidget* old, QWidget* now) {
   if (InSelfSpeakingView(now) && (!cameFrom || cameFrom == now->window())) return;
   // Coming back, it may have said where the user is already (its item after a dialog).
   if (InSelfSpeakingView(now) && Speaking()) return;
-  OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr);
+  // What the command said as the dialog closed (a confirmation) is heard whole, the focus after it.
+  OnFocusEvent(now, qobject_cast<QAbstractItemView*>(now) != nullptr, cameBack);
 }
 
-void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement) {
+void CRVMSAALibrary::OnFocusEvent(QWidget* w, bool childElement, bool behind, bool moveInside) {
   if (IsSuppressed(w, kSuppressWinEvents)) return;
-  const ControlInfo c = DescribeWidget(w);
+  ControlInfo c = DescribeWidget(w);
   if (c.kind == ControlKind::Silent) return;
+  if (moveInside && c.kind == ControlKind::ListBox && c.hasSelection) {
+    // The list was named as the focus entered it; a move says the item reached (and its tick).
+    c.kind = ControlKind::Other;
+    c.name = c.selectionText;
+    c.role = AccRole::ListItem;
+  }
   current_ = w;
   std::u16string text = FocusAnnouncement({c, childElement}, treeOptions_, lastTreeLevel_);
+  // A tree of a dialog says its own name as the focus enters it, before its item.
+  if (!moveInside && c.kind == ControlKind::TreeView && !InSelfSpeakingView(w)) {
+    if (const std::u16string own = Wide(OwnName(w)); !own.empty() && own != c.name) text = own + u"  " + text;
+  }
   // The title of a group is said as the focus enters it, before its first control.
   if (const QString group = GroupTitle(w); group != lastGroup_) {
     lastGroup_ = group;
     // A control named like its group (the font dialog's "Näyte") says the name once.
     if (!group.isEmpty() && !text.empty() && text.rfind(Wide(group), 0) != 0) text = Wide(group) + u"  " + text;
   }
-  Speak(text, FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
+  Speak(text, behind ? -kPriorityNormal : FocusPriority(childElement, c.kind == ControlKind::Menu, Now(), lastUtterance_));
 }
 
 void CRVMSAALibrary::OnCurrentChanged(const QModelIndex&) {
   if (!started_ || paused_) return;
   auto* view = qobject_cast<QAbstractItemView*>(sender() ? sender()->property("ravikaAccessView").value<QObject*>() : nullptr);
   if (!view || !view->hasFocus() || InSelfSpeakingView(view)) return;
-  OnFocusEvent(view, true);
+  OnFocusEvent(view, true, false, true);
 }
 
 void CRVMSAALibrary::OnValueChange(QWidget* w) {
@@ -705,8 +743,10 @@ void CRVMSAALibrary::OnDialogShown(QWidget* dialog) {
   if (name.isEmpty()) {
     if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dialog)) name = a->text(QAccessible::Name);
   }
-  // After the menus were left for the command that opened it, the name waits for their end.
-  Speak(Wide(name), leftForCommand_ ? -kPriorityNotice : kPriorityNotice);
+  // After the menus were left for the command that opened it, the name waits for their end;
+  // opening over a dialog named since the last key, it waits for that one's name and focus.
+  Speak(Wide(name), leftForCommand_ || dialogNamedLast_ ? -kPriorityNotice : kPriorityNotice);
+  dialogNamedLast_ = true;
   // Its own words follow the name whole, and stand for its focused control.
   const QString opening = dialog->property(kOpeningTextProperty).toString();
   dialog->setProperty(kOpeningTextProperty, QVariant());

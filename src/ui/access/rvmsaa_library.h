@@ -28,6 +28,7 @@
 #include "core/access/edit_echo.h"
 #include "core/access/helper_keys.h"
 #include "core/access/suppression_list.h"
+#include "core/speech/key_echo.h"
 #include "ui/framework/access_helper.h"
 
 class QAction;
@@ -77,13 +78,16 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   // Keys; true when the key is swallowed.
   bool OnKeyPress(QWidget* target, QKeyEvent* key);
   void OpenMenuBar(QMenuBar* bar);
-  void BeginEcho(QWidget* edit, QKeyEvent* key);
+  // True when the key types a character the field echoes.
+  bool BeginEcho(QWidget* edit, QKeyEvent* key);
   // Up, Down, Page Up and Page Down in a spin box: its new value; true when the key was one.
   bool SpeakSpinStep(QWidget* target, QKeyEvent* key);
 
   // Events.
   void OnFocusChanged(QWidget* old, QWidget* now);
-  void OnFocusEvent(QWidget* w, bool childElement);
+  // `behind`: queued behind what is being said (the focus coming back after a dialog);
+  // `moveInside`: the item moved in a list that has the focus, said by itself.
+  void OnFocusEvent(QWidget* w, bool childElement, bool behind = false, bool moveInside = false);
   void OnCurrentChanged(const QModelIndex& current);
   void OnValueChange(QWidget* w);
   void OnSliderValue(int value);
@@ -115,6 +119,8 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   QPointer<QWidget> current_;
   // The window the focus was last in; compared, never used.
   const QWidget* lastFocusWindow_ = nullptr;
+  // The same window while it exists: the focus leaving a window that closed comes back.
+  QPointer<QWidget> lastFocusWindowOpen_;
   bool menuBarOpen_ = false;
   bool popupOpen_ = false;
   bool popupEndPending_ = false;
@@ -135,7 +141,11 @@ class CRVMSAALibrary : public QObject, public IAccessibilityHelper {
   KeyThrottle throttle_;
   TreeTextOptions treeOptions_;
   bool editEcho_ = false;
+  CTypingRun typing_;
   bool answering_ = false;  // a helper key is being answered
+  // A dialog was named and no key came since: a dialog opening over it by itself (a login over
+  // a progress window) is named after what that one says, not over it.
+  bool dialogNamedLast_ = false;
 };
 
 }  // namespace rv

@@ -18,6 +18,9 @@ class IReadingSpeech;
 inline constexpr char kHelperAnnouncesProperty[] = "ravikaHelperAnnounces";
 // The words the helper says after the dialog's name, in place of its focused control.
 inline constexpr char kOpeningTextProperty[] = "ravikaOpeningText";
+// Set on a control that a dialog moves the focus to and speaks itself (the fetch screen's
+// results): the helper leaves that one focus to the dialog's own words.
+inline constexpr char kFocusToldProperty[] = "ravikaFocusTold";
 
 // Called from the dialog's showEvent; `text` may be empty (the name and the focus say it all).
 // `speech` is what the dialog's maker handed it.

@@ -41,6 +41,7 @@ QVariant CLibraryTreeModel::data(const QModelIndex& index, int role) const {
   if (!node) return QVariant();
   switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(node->text);
+    case Qt::AccessibleDescriptionRole: return Description(index);
     case kItemDataRole: return static_cast<int>(node->data);
     default: return QVariant();
   }

@@ -59,6 +59,7 @@ FetchAnswer CHakuHost::AskReplace(const std::string& fileName) {
 bool CHakuHost::AskLogin(std::string& user, std::string& password) { return rv::AskLogin(prompts_, BoxParent(), user, password); }
 
 void CHakuHost::ShowMessage(const std::string& text) {
+  lastMessage_ = text;
   RavikaMessageBox(prompts_, QString::fromStdString(text), BoxKind::Ok, BoxIcon::Information, BoxParent());
 }
 

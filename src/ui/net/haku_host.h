@@ -30,6 +30,8 @@ class CHakuHost : public IFetchRunHost {
   void ShowMessage(const std::string& text) override;
 
   CHaetaan& Progress() { return progress_; }
+  // The text of the last box shown in the run: results that only repeat it are not said again.
+  const std::string& LastMessage() const { return lastMessage_; }
 
  private:
   QWidget* BoxParent();
@@ -37,6 +39,7 @@ class CHakuHost : public IFetchRunHost {
   IPrompts& prompts_;
   QPointer<QWidget> owner_;
   CHaetaan progress_;
+  std::string lastMessage_;
 };
 
 }  // namespace rv

@@ -299,9 +299,11 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   ReadFetchPassword(reg, options.password);
   running_ = true;
   FetchRunResult result;
+  std::string boxText;
   {
     CHakuHost host(prompts_, this);
     result = FetchSelected(names, options, host);
+    boxText = host.LastMessage();
   }
   WipeSecret(options.password);
   running_ = false;
@@ -314,10 +316,16 @@ void CHakuRuutu::Run(const std::vector<std::string>& names) {
   QTextCursor c = results_->textCursor();
   c.movePosition(QTextCursor::Start);
   results_->setTextCursor(c);
-  results_->setFocus();
-  // Above the focus announcements that follow as the screen becomes active again, so that the
-  // results are heard whole.
-  SpeakAt(prompts_.Speech(), results_->toPlainText().trimmed(), kPriorityNotice);
+  // The results are said here, whole; the focus reaching them says nothing of its own, so they
+  // are neither cut by it nor said twice.
+  if (!results_->hasFocus()) {
+    results_->setProperty(kFocusToldProperty, true);
+    results_->setFocus();
+  }
+  // Above the focus announcements that follow as the screen becomes active again; results
+  // that only repeat the box just read out are not said twice.
+  const QString said = results_->toPlainText().trimmed();
+  if (said != QString::fromStdString(boxText).trimmed()) SpeakAt(prompts_.Speech(), said, kPriorityNotice);
   if (result.sound != FetchEndSound::None && !result.soundPath.empty()) DefaultAudioOutput().PlayWavFile(result.soundPath);
   if (ReadFetchSettings(reg).rememberLast) SaveList();
 }

@@ -26,7 +26,7 @@ const char* const kFetchHelpText =
 
 CWDAboutDlg::CWDAboutDlg(IReadingSpeech& speech, QWidget* parent) : QDialog(parent), speech_(speech) {
   setObjectName(QStringLiteral("dialog30005"));
-  setWindowTitle(QStringLiteral("About PWebGet"));
+  setWindowTitle(QStringLiteral("Tietoja pikahausta"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Tiedostojen pikahaku versio 1.20"), this));
   help_ = new QTextEdit(this);

@@ -1,4 +1,4 @@
-// The fetch screen's about box ("About PWebGet"): its version line and a description of the
+// The fetch screen's about box ("Tietoja pikahausta"): its version line and a description of the
 // screen in a read-only text field.
 #pragma once
 

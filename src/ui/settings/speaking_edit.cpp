@@ -19,6 +19,18 @@ void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
   // The edit does its usual work first; what is spoken is the result.
   QLineEdit::keyPressEvent(event);
   if (!speaking_) return;
+  switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: return;  // on the way to a character or a command: no key of its own
+    default: break;
+  }
+  const QString typed = event->text();
+  const bool typedCharacter = event->key() != Qt::Key_Backspace && typed.size() == 1 && typed.at(0).unicode() > 27;
+  // Quick typing is heard letter by letter: a typed character does not cut the one before it.
+  const EchoOrder order = typing_.OnKey(typedCharacter);
   if (event->key() == Qt::Key_Backspace) {
     const QString t = text();
     const int caret = cursorPosition();
@@ -33,10 +45,9 @@ void CSpeakingEdit::keyPressEvent(QKeyEvent* event) {
     SpeakAt(speech_, spoken, kPriorityAnnouncement);
     return;
   }
-  const QString typed = event->text();
-  if (typed.size() == 1 && typed.at(0).unicode() > 27) {
-    StopSpeech(1);
-    SpeakAt(speech_, QString::fromStdU16String(CharName(typed.at(0).unicode())), kPriorityAnnouncement);
+  if (typedCharacter) {
+    if (order.stopFirst) StopSpeech(1);
+    SpeakAt(speech_, QString::fromStdU16String(CharName(typed.at(0).unicode())), order.priority);
   }
 }
 

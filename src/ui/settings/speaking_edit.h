@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include "core/speech/key_echo.h"
+
 namespace rv {
 
 class IReadingSpeech;
@@ -22,6 +24,7 @@ class CSpeakingEdit : public QLineEdit {
  private:
   IReadingSpeech& speech_;
   bool speaking_ = true;
+  CTypingRun typing_;
 };
 
 }  // namespace rv

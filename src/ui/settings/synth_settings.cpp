@@ -64,7 +64,8 @@ CSynthSettings::CSynthSettings(IReadingSpeech& speech, QWidget* parent, IAccessi
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] {
-    if (QScrollBar* bar = std::exchange(unsaid_, nullptr)) Announce(bar);
+    // Behind the value being said, not over it: each heard whole, the last one last.
+    if (QScrollBar* bar = std::exchange(unsaid_, nullptr)) Announce(bar, -kPriorityNormal);
   });
   for (QScrollBar* bar : {speed_, pitch_}) {
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
@@ -103,10 +104,13 @@ void CSynthSettings::OnValue(QScrollBar* bar, int value) {
   Announce(bar);
 }
 
-void CSynthSettings::Announce(QScrollBar* bar) {
+void CSynthSettings::Announce(QScrollBar* bar, int priority) {
   const std::string value = std::to_string(bar->value());
   const std::string text = FormatLangText(LangString(bar == speed_ ? kStrSpeedValue : kStrPitchValue), {value});
-  SpeakAt(speech_, QString::fromStdString(text.empty() ? value : text), kPriorityNormal);
+  // A value the keys asked for cuts what was being said (the bar's name with its old value);
+  // the value the keys stopped at waits behind the one being said.
+  if (priority > 0) StopSpeech(1);
+  SpeakAt(speech_, QString::fromStdString(text.empty() ? value : text), priority);
 }
 
 void CSynthSettings::accept() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/shell/speech_scale.h"
+#include "core/speech/speech_priority.h"
 #include "ui/framework/ravika_dialog.h"
 
 namespace rv {
@@ -31,7 +32,8 @@ class CSynthSettings : public CRavikaDialog {
  private:
   void OnAction(QScrollBar* bar, int action);
   void OnValue(QScrollBar* bar, int value);
-  void Announce(QScrollBar* bar);
+  // Says the bar's value; the value the keys stopped at waits behind the one being said.
+  void Announce(QScrollBar* bar, int priority = kPriorityNormal);
 
   // How long after the last key the value left unsaid is said.
   static constexpr int kSettleMs = 150;

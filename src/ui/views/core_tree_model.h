@@ -5,7 +5,9 @@
 
 #include <QAbstractItemModel>
 #include <functional>
+#include <utility>
 
+#include "core/views/tree_speech.h"
 #include "ui/views/tree_item_roles.h"
 
 namespace rv {
@@ -24,6 +26,22 @@ class CCoreTreeModel : public QAbstractItemModel {
     fill();
     endResetModel();
   }
+
+  // An item's accessible description (Qt::AccessibleDescriptionRole), for the desktop's screen
+  // reader: its level and, for a branch, whether the view shows it open, as the program says
+  // them with the item. The view tells which items it shows open.
+  void SetExpandedQuery(std::function<bool(const QModelIndex&)> expanded) { expanded_ = std::move(expanded); }
+  QString Description(const QModelIndex& item) const {
+    int level = 0;
+    for (QModelIndex i = item; i.isValid(); i = i.parent()) ++level;
+    const bool open = expanded_ && expanded_(item);
+    return QString::fromStdU16String(ItemDescription(level, hasChildren(item), open));
+  }
+  // The view opened or closed `item`: its description changed.
+  void ExpansionChanged(const QModelIndex& item) { emit dataChanged(item, item, {Qt::AccessibleDescriptionRole}); }
+
+ private:
+  std::function<bool(const QModelIndex&)> expanded_;
 };
 
 }  // namespace rv

@@ -11,6 +11,7 @@
 
 #include "core/bookmarks/bookmark.h"
 #include "core/rtf/rtf_document.h"
+#include "core/speech/key_echo.h"
 #include "core/views/rtf_doc_find.h"
 #include "ui/framework/doc_view.h"
 #include "ui/framework/prompts.h"
@@ -137,6 +138,7 @@ class CRtfView : public CReadingWindowView, public IBookmarkPositionView {
   QPointer<CRtfReplaceDlg> replaceDialog_;
   bool muteWhenNotActive_ = true;
   bool keyboardEcho_ = true;
+  CTypingRun typing_;
   int activations_ = 0;
 };
 

@@ -58,6 +58,7 @@ void CRtfView::keyPressEvent(QKeyEvent* e) {
     const bool caretKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
                           key == Qt::Key_Home || key == Qt::Key_End;
     const bool speakSelection = key == Qt::Key_Space && mods == (Qt::ShiftModifier | Qt::ControlModifier);
+    if (caretKey || speakSelection) typing_.OnKey(false);
     if ((caretKey || speakSelection) && !(mods & Qt::AltModifier) && HandleCaretKey(e)) return;
   }
   EchoKey(e);
@@ -97,6 +98,7 @@ void CRtfView::EchoKey(QKeyEvent* e) {
   if (mods & (Qt::ControlModifier | Qt::AltModifier)) return;
   std::u16string said;
   const int key = e->key();
+  bool typedCharacter = false;
   if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
     int s = 0;
     int end = 0;
@@ -117,10 +119,17 @@ void CRtfView::EchoKey(QKeyEvent* e) {
   } else {
     const QString typed = e->text();
     if (typed.size() == 1) said = TypedCharacterEcho(typed.at(0).unicode());
+    typedCharacter = !said.empty();
   }
-  if (said.empty()) return;
-  env_.Speech().StopSpeech();
-  env_.Speech().SpeakPriority(said, kPriorityAnnouncement);
+  if (said.empty()) {
+    // A bare modifier is on the way to a character or a command: no key of its own.
+    if (key != Qt::Key_Shift && key != Qt::Key_AltGr && key != Qt::Key_Meta) typing_.OnKey(false);
+    return;
+  }
+  // Quick typing is heard letter by letter: a typed character does not cut the one before it.
+  const EchoOrder order = typing_.OnKey(typedCharacter);
+  if (order.stopFirst) env_.Speech().StopSpeech();
+  env_.Speech().SpeakPriority(said, order.priority);
 }
 
 bool CRtfView::RunAccelerator(QKeyEvent* e) {

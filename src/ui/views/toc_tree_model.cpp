@@ -42,6 +42,7 @@ QVariant CTocTreeModel::data(const QModelIndex& index, int role) const {
   if (node < 0) return QVariant();
   switch (role) {
     case Qt::DisplayRole: return QString::fromStdU16String(tree_.Node(node).text);
+    case Qt::AccessibleDescriptionRole: return Description(index);
     case kItemDataRole: return tree_.Node(node).data;
     default: return QVariant();
   }

@@ -1,5 +1,7 @@
 #include "ui/views/tree_view_ex.h"
 
+#include "ui/views/core_tree_model.h"
+
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,6 +55,12 @@ CTreeViewEx::~CTreeViewEx() = default;
 
 void CTreeViewEx::SetTreeModel(QAbstractItemModel* model) {
   setModel(model);
+  // The desktop's screen reader is told each item's level and state with its name.
+  if (auto* tree = dynamic_cast<CCoreTreeModel*>(model)) {
+    tree->SetExpandedQuery([this](const QModelIndex& item) { return isExpanded(item); });
+    connect(this, &QTreeView::expanded, this, [tree](const QModelIndex& item) { tree->ExpansionChanged(item); });
+    connect(this, &QTreeView::collapsed, this, [tree](const QModelIndex& item) { tree->ExpansionChanged(item); });
+  }
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex&) { OnSelChanged(current); });
 }

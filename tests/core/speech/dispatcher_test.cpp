@@ -110,7 +110,8 @@ TEST_F(DispatcherTest, RequestsPiledUpBeforeTheWorkerRuns) {
       if (priority == kStop) m_handler.Stop(0);
       else ASSERT_TRUE(Say(text, priority));
     }
-    EXPECT_TRUE(m_handler.IsSpeaking()) << "piled-up requests count as speaking";
+    // Piled-up requests count as speaking; a stop not taken in yet silences what came before it.
+    EXPECT_EQ(m_handler.IsSpeaking(), !c.heard.empty());
     const std::size_t before = m_engine->SpokenCount();
     m_engine->Unhold();
     held.join();

@@ -295,6 +295,24 @@ TEST_F(SpeechFunctionsTest, KeyboardEchoNamesTypedAndDeletedCharacters) {
   for (const Case& c : cases) EXPECT_EQ(c.said, c.expected);
 }
 
+// Typed characters in a row: the first cuts what is said, the next ones wait behind it; any
+// other key ends the run.
+TEST(TypingRun, TypedCharactersInARowQueueBehindEachOther) {
+  CTypingRun run;
+  struct Step {
+    bool typed;
+    bool stopFirst;
+    int priority;
+  };
+  const Step steps[] = {{true, true, 190}, {true, false, -190}, {true, false, -190},
+                        {false, true, 190}, {true, true, 190}, {true, false, -190}};
+  for (const Step& s : steps) {
+    const EchoOrder order = run.OnKey(s.typed);
+    EXPECT_EQ(order.stopFirst, s.stopFirst);
+    EXPECT_EQ(order.priority, s.priority);
+  }
+}
+
 TEST(FormatLangText, FillsConversionsAndInsertsInOrder) {
   struct Case {
     const char* text;

@@ -177,6 +177,8 @@ TEST(TreeSpeech, LevelIsSaidWhenItChangesAndArrangedBySettings) {
   EXPECT_EQ(U8(HomeEndSpeech(true, u"Pääkirjoitus", 1, false, false, last, levelFirst)),
             "Ensimmäinen.  taso 1  Pääkirjoitus ");
   EXPECT_EQ(U8(CurrentItemSpeech(u"Uutiset", true, true)), "Uutiset  avattu");
+  EXPECT_EQ(U8(ItemDescription(2, true, false)), "taso 2 suljettu");
+  EXPECT_EQ(U8(ItemDescription(1, false, false)), "taso 1");
   EXPECT_EQ(TreeStatusText(2, 5, 3), "2/5  [3]          ");
 }
 

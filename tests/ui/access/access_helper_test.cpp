@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/speech/char_names.h"
 #include "core/speech/speech_priority.h"
 #include "access_test_support.h"
 #include "ui/framework/doc_view.h"
@@ -170,7 +171,7 @@ TEST_F(AccessHelperTest, EditEchoSpeaksTypedAndReachedCharactersUnlessTurnedOff)
   Key(Qt::Key_End);
   Take();
   Key(Qt::Key_B);
-  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"b"}}));
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, CharName(u'b')}}));
   Key(Qt::Key_Backspace);
   EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"b"}}));
   Key(Qt::Key_Right);
@@ -188,6 +189,71 @@ TEST_F(AccessHelperTest, EditEchoSpeaksTypedAndReachedCharactersUnlessTurnedOff)
   Start();
   Key(Qt::Key_A);
   EXPECT_EQ(Take(), std::vector<Said>{}) << "off when set to 0";
+}
+
+// Quick typing, quicker than the helper examines its keys: every letter is heard, none cuts the
+// one before it; the first of the run cuts what was being said, and any other key ends the run.
+TEST_F(AccessHelperTest, QuickTypingIsHeardLetterByLetter) {
+  Start();
+  SettingsDialog d;
+  ShowActive(d);
+  d.name->setFocus();
+  Key(Qt::Key_End);
+  Take();
+  QTest::keyClicks(d.name, QStringLiteral("Lo.l"));
+  Settle();
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""},
+                                       {kPriorityAnnouncement, CharName(u'L')},
+                                       {-kPriorityAnnouncement, CharName(u'o')},
+                                       {-kPriorityAnnouncement, CharName(u'.')},
+                                       {-kPriorityAnnouncement, CharName(u'l')}}));
+  Key(Qt::Key_Left);
+  Key(Qt::Key_X);
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u"l"},
+                                       {kStopped, u""}, {kPriorityAnnouncement, CharName(u'x')}}));
+}
+
+// A tree of a dialog says its name as the focus enters it; moving in it says the item alone.
+TEST_F(AccessHelperTest, ATreeIsNamedAsTheFocusEntersItNotOnItsMoves) {
+  Start();
+  SettingsDialog d;
+  d.tree->setAccessibleName(QStringLiteral("Aiheet"));
+  ShowActive(d);
+  d.name->setFocus();
+  Settle();
+  Take();
+  d.tree->setFocus();
+  Settle();
+  std::vector<Said> said = Take();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text.rfind(u"Aiheet  ", 0), 0u) << QString::fromStdU16String(said.back().text).toStdString();
+  Key(Qt::Key_Down);
+  said = Take();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text.find(u"Aiheet"), std::u16string::npos);
+}
+
+// A dialog closed: what was said as it closed (a confirmation) is heard whole, and the focus
+// coming back to the window under it waits behind it.
+TEST_F(AccessHelperTest, TheFocusComingBackFromAClosedDialogWaitsBehindWhatIsSaid) {
+  Start();
+  SettingsDialog d;
+  ShowActive(d);
+  d.name->setFocus();
+  Settle();
+  QDialog question;
+  question.setWindowTitle(QStringLiteral("Kysymys"));
+  auto* yes = new QPushButton(QStringLiteral("Kyllä"), &question);
+  ShowActive(question);
+  yes->setFocus();
+  Settle();
+  question.hide();
+  Take();
+  ShowActive(d);
+  const std::vector<Said> said = Take();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().priority, -kPriorityNormal);
+  EXPECT_NE(said.back().text.find(u"syöttöruutu"), std::u16string::npos);
 }
 
 TEST_F(AccessHelperTest, SuppressedWindowsStayQuietUntilTheNextKey) {
@@ -277,7 +343,8 @@ TEST_F(AccessHelperTest, AWindowThatSpeaksForItselfIsNotDescribedTwice) {
   // Asked, the helper answers for it.
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Take(), One(kPriorityAnnouncement, u" taso 1 Talous puunäkymä"));
-  // Coming back from a dialog, the helper says where the user is.
+  // Coming back from a dialog, the helper says where the user is, behind anything said as the
+  // dialog closed.
   QDialog dialog(&window);
   dialog.setWindowTitle(QStringLiteral("Tietoja"));
   new QPushButton(QStringLiteral("OK"), &dialog);
@@ -288,7 +355,7 @@ TEST_F(AccessHelperTest, AWindowThatSpeaksForItselfIsNotDescribedTwice) {
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   Settle();
-  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {kPriorityAnnouncement, u" taso 1   Talous"}}));
+  EXPECT_EQ(Take(), (std::vector<Said>{{kStopped, u""}, {-kPriorityNormal, u" taso 1   Talous"}}));
 }
 
 }  // namespace

@@ -177,8 +177,14 @@ TEST_F(DialogSpeech, AListSaysItsLabelItsItemAndItsRoleEachOnce) {
   ShowActive(folders);
   QListWidget* list = folders.List();
   list->addItem(QStringLiteral("/home/lukija/lehdet"));
+  list->addItem(QStringLiteral("/home/lukija/arkisto"));
   list->setCurrentRow(0);
   EXPECT_EQ(FocusText(list), u"Hakukansiot  /home/lukija/lehdet  listaruutu");
+  // Moving in the list that has the focus says the item reached, not the label and role again.
+  Key(Qt::Key_Down);
+  const std::vector<Said> said = Take();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text, u"/home/lukija/arkisto");
 }
 
 TEST_F(DialogSpeech, AGroupTitleIsSaidAsTheFocusEntersTheGroup) {

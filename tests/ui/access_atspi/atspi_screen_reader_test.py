@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """One voice beside a desktop screen reader: on a private X server, session bus and AT-SPI bus,
-starts the program on a sample publication with AT-SPI's ScreenReaderEnabled set, moves in the
-table of contents and checks that the move added no line to the program's speech history while
-the tree's selected item carries the item's name for the desktop's reader; then clears the flag
+starts the program on a sample publication with AT-SPI's ScreenReaderEnabled set (the program
+does not speak its first item), moves in the table of contents and checks that the move added no
+line to the program's speech history while the tree's selected item carries the item's name, and
+in its description its level and state, for the desktop's reader; then clears the flag
 (the program follows the change) and checks that the next move is spoken by the program again.
 
     atspi_screen_reader_test.py PROGRAM PUBLICATION
@@ -53,12 +54,22 @@ def key(env, name):
     subprocess.run(["xdotool", "key", name], env=env, timeout=15)
 
 
-def selected_item(app):
+def selected_node(app):
     tree = first_with_role(app, TREE_ROLES)
     if tree is None:
         return None
-    return next((c["name"] for c in tree["children"] if c["role"] in TREE_ITEM_ROLES and "selected" in c["states"]),
-                None)
+    return next((c for c in tree["children"] if c["role"] in TREE_ITEM_ROLES and "selected" in c["states"]), None)
+
+
+def selected_item(app):
+    node = selected_node(app)
+    return node["name"] if node else None
+
+
+def selected_description(program_pid, env):
+    app, _ = read_tree(program_pid, env, "--wait-for", "tree")
+    node = selected_node(app) if app else None
+    return node["description"] if node else None
 
 
 def main():
@@ -95,6 +106,11 @@ def main():
                 failures.append("reading the accessible tree failed: " + error)
             else:
                 before = settle(speech_log)
+                # The flag is read as the program starts: its first item is said once, by the
+                # desktop's reader, not by the program's helper or tree as well.
+                said_first = [line for line in before if TOC_TOP[0] in line]
+                if said_first:
+                    failures.append("the first item was spoken beside the desktop's reader: %r" % said_first)
                 key(env, "Down")
                 time.sleep(1.5)
                 after = settle(speech_log)
@@ -105,6 +121,18 @@ def main():
                 item = selected_item(app) if app else None
                 if item != TOC_TOP[1]:
                     failures.append("the selected item's accessible name is %r, not %r" % (item, TOC_TOP[1]))
+                # Its description carries what the program would have said with it: its level
+                # and its state, which follows the item opening.
+                described = selected_description(program_proc.pid, env)
+                if described != "taso 1 suljettu":
+                    failures.append("the selected item's description is %r, not its level and state" % described)
+                key(env, "Right")
+                time.sleep(1.0)
+                described = selected_description(program_proc.pid, env)
+                if described != "taso 1 avattu":
+                    failures.append("the opened item's description is %r, not 'taso 1 avattu'" % described)
+                key(env, "Left")
+                time.sleep(0.5)
 
                 set_screen_reader(env, False)
                 time.sleep(1.0)

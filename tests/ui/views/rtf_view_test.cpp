@@ -435,6 +435,29 @@ TEST_F(DocumentWindow, TypingIsNamedBeforeItGoesInWithEchoOnAndSilentWithEchoOff
   EXPECT_EQ(view->toPlainText().toStdString(), "axa");
 }
 
+// Quick typing is heard letter by letter: the first letter of a run cuts what was being said,
+// the next ones wait behind it; a caret key ends the run.
+TEST_F(DocumentWindow, TypedLettersInARowDoNotCutEachOther) {
+  PutSetting(&settings.handler(), setting::kKeyboardEcho, 1);
+  CRtfView* view = Open(Write("rivi.txt", ""));
+  ASSERT_NE(view, nullptr);
+  speech.said.clear();
+  int stops = speech.stops;
+  QTest::keyClicks(view, QStringLiteral("Hei"));
+  ASSERT_EQ(speech.said.size(), 3u);
+  EXPECT_EQ(speech.said[0].priority, 190);
+  EXPECT_EQ(speech.said[1].priority, -190);
+  EXPECT_EQ(speech.said[2].priority, -190);
+  EXPECT_EQ(speech.stops, stops + 1);
+  QTest::keyClick(view, Qt::Key_Left);
+  speech.said.clear();
+  stops = speech.stops;
+  QTest::keyClick(view, Qt::Key_X);
+  ASSERT_EQ(speech.said.size(), 1u);
+  EXPECT_EQ(speech.said[0].priority, 190);
+  EXPECT_EQ(speech.stops, stops + 1);
+}
+
 TEST_F(DocumentWindow, ReplaceAllOfThreeSpeaksTheCountAndTheDialogIsMadeOnce) {
   CRtfView* view = Open(Write("kissat.txt", "Kissa istui. Toinen kissa tuli.\nKolmas KISSA nukkui.\n"));
   ASSERT_NE(view, nullptr);
