@@ -211,7 +211,11 @@ void AudioOutput::EndUtterance(std::uint64_t id) {
 void AudioOutput::AddMark(std::uint64_t id, std::uint64_t offset, std::function<void()> reached) {
   std::lock_guard<std::mutex> guard(m_lock);
   Utterance* u = FindLocked(id);
-  if (u) u->marks.emplace_back(offset, std::move(reached));
+  if (!u) return;
+  u->marks.emplace_back(offset, std::move(reached));
+  // A producer that adds a mark may wait for it to be reached before it writes more: the
+  // player must not sleep on audio held back for a file written as fast as it comes.
+  m_wake.notify_all();
 }
 
 void AudioOutput::Flush() {
