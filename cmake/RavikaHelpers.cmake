@@ -23,6 +23,85 @@ function(ravika_check_core_is_toolkit_free)
   endforeach()
 endfunction()
 
+# Each library may include only the headers of its own folder and of the libraries its DEPS
+# name, so a link list always says what the library uses. Headers stay included as `core/x/...`
+# and `ui/x/...` from src/; the check maps such a folder to the libraries declared in it.
+# Besides: src/core never includes src/ui, and no other folder of src/ui includes src/ui/app.
+
+# Records that library LIB is built from src/FOLDER (e.g. "core/speech") and declares DEPS.
+function(ravika_record_library lib folder)
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  get_property(known GLOBAL PROPERTY RAVIKA_LIBRARY_FOLDERS)
+  if(NOT folder IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY RAVIKA_LIBRARY_FOLDERS ${folder})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY RAVIKA_FOLDER_LIBS_${id} ${lib})
+  set_property(GLOBAL APPEND PROPERTY RAVIKA_FOLDER_DEPS_${id} ${ARGN})
+endfunction()
+
+# Sets OUT to one line per include that breaks the rules above, each naming the file and the
+# library it would need, for the sources under SRC_ROOT (the folder holding core/ and ui/).
+function(ravika_layer_include_errors src_root out)
+  set(errors)
+  get_property(folders GLOBAL PROPERTY RAVIKA_LIBRARY_FOLDERS)
+  foreach(folder ${folders})
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    get_property(own GLOBAL PROPERTY RAVIKA_FOLDER_LIBS_${id})
+    get_property(deps GLOBAL PROPERTY RAVIKA_FOLDER_DEPS_${id})
+    string(REPLACE ";" "/" own_text "${own}")
+    file(GLOB_RECURSE files ${src_root}/${folder}/*.h ${src_root}/${folder}/*.cpp)
+    list(SORT files)
+    foreach(f ${files})
+      file(RELATIVE_PATH shown ${src_root}/.. ${f})
+      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](core|ui)/[A-Za-z0-9_]+/")
+      foreach(line ${lines})
+        string(REGEX MATCH "[<\"]((core|ui)/[A-Za-z0-9_]+)/([^>\"]*)" _ "${line}")
+        set(target_folder ${CMAKE_MATCH_1})
+        set(header ${CMAKE_MATCH_1}/${CMAKE_MATCH_3})
+        if(target_folder STREQUAL folder)
+          continue()
+        endif()
+        string(MAKE_C_IDENTIFIER "${target_folder}" target_id)
+        get_property(wanted GLOBAL PROPERTY RAVIKA_FOLDER_LIBS_${target_id})
+        string(REPLACE ";" " or " wanted_text "${wanted}")
+        if(folder MATCHES "^core/" AND target_folder MATCHES "^ui/")
+          list(APPEND errors "${shown} includes ${header} (src/${target_folder}): src/core never includes src/ui")
+          continue()
+        endif()
+        if(target_folder STREQUAL "ui/app")
+          list(APPEND errors "${shown} includes ${header} (${wanted_text}): no other folder of src/ui includes src/ui/app")
+          continue()
+        endif()
+        if(NOT wanted)
+          list(APPEND errors "${shown} includes ${header}, but no library is built from src/${target_folder}")
+          continue()
+        endif()
+        set(declared FALSE)
+        foreach(lib ${wanted})
+          if(lib IN_LIST deps)
+            set(declared TRUE)
+          endif()
+        endforeach()
+        if(NOT declared)
+          list(APPEND errors "${shown} includes ${header}, but ${own_text} does not declare ${wanted_text} in its DEPS")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  set(${out} "${errors}" PARENT_SCOPE)
+endfunction()
+
+# Stops the configure step at an include of a library that is not declared as a dependency.
+function(ravika_check_layer_includes)
+  ravika_layer_include_errors(${CMAKE_SOURCE_DIR}/src errors)
+  if(errors)
+    string(REPLACE ";" "\n  " text "${errors}")
+    message(FATAL_ERROR "Includes of libraries that are not declared dependencies:\n  ${text}\n"
+                        "Add the library to DEPS in the folder's CMakeLists.txt, or include "
+                        "something the library may see.")
+  endif()
+endfunction()
+
 # ravika_core_library(NAME SOURCES ... [DEPS ...]): static library ravika_core_NAME.
 function(ravika_core_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -30,6 +109,8 @@ function(ravika_core_library name)
   target_include_directories(ravika_core_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(ravika_core_${name} PUBLIC ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY RAVIKA_CORE_LIBS ravika_core_${name})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  ravika_record_library(ravika_core_${name} ${folder} ${A_DEPS})
 endfunction()
 
 # ravika_ui_library(NAME SOURCES ... [DEPS ...]): static Qt library ravika_ui_NAME.
@@ -40,6 +121,8 @@ function(ravika_ui_library name)
   target_include_directories(ravika_ui_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(ravika_ui_${name} PUBLIC Qt6::Widgets Qt6::Network ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY RAVIKA_UI_LIBS ravika_ui_${name})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  ravika_record_library(ravika_ui_${name} ${folder} ${A_DEPS})
 endfunction()
 
 # ravika_test(NAME SOURCES ... [DEPS ...] [LABELS ...]): a GoogleTest binary registered with CTest.
