@@ -102,10 +102,76 @@ function(ravika_check_layer_includes)
   endif()
 endfunction()
 
+# Precompiled headers: the toolkit's and GoogleTest's headers are parsed once per build folder
+# instead of once per source file. Each kind is made by a small object library of its own and
+# reused by every target of that kind (GCC only: its check of a reused header is lenient where
+# the targets' flags differ only in macros the header does not use). With ccache, the targets
+# that use one are cached too (ccache needs the two sloppiness settings for that).
+option(RAVIKA_PRECOMPILED_HEADERS "Precompile the toolkit's and GoogleTest's headers" ON)
+set(RAVIKA_PCH_STD <algorithm> <functional> <memory> <optional> <string> <utility> <vector>)
+set(RAVIKA_PCH_QT <QApplication> <QCoreApplication> <QDialog> <QDialogButtonBox> <QKeyEvent>
+    <QLabel> <QLineEdit> <QMenu> <QPointer> <QPushButton> <QString> <QTextEdit> <QTimer>
+    <QTreeWidget> <QVBoxLayout> <QWidget>)
+set(RAVIKA_PCH_TEST <gtest/gtest.h> <chrono> <filesystem> <fstream> <thread>)
+
+# Makes the object library KIND that precompiles the headers of that kind, when first asked.
+function(ravika_precompiled_kind kind)
+  if(TARGET ${kind})
+    return()
+  endif()
+  if(kind STREQUAL "ravika_pch_ui")
+    set(libs Qt6::Widgets Qt6::Network)
+    set(headers ${RAVIKA_PCH_STD} ${RAVIKA_PCH_QT})
+  elseif(kind STREQUAL "ravika_pch_ui_test")
+    # Not Qt Test: its headers read QT_TESTCASE_BUILDDIR, which differs from test to test.
+    set(libs GTest::gtest Qt6::Widgets Qt6::Network)
+    set(headers ${RAVIKA_PCH_STD} ${RAVIKA_PCH_TEST} ${RAVIKA_PCH_QT})
+  else()
+    set(libs GTest::gtest Threads::Threads)
+    set(headers ${RAVIKA_PCH_STD} ${RAVIKA_PCH_TEST})
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only the precompiled header of ${kind} is made here.\n")
+  add_library(${kind} OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(${kind} PRIVATE ${libs})
+  target_precompile_headers(${kind} PRIVATE ${headers})
+  target_compile_definitions(${kind} PRIVATE _REENTRANT)
+  # Tests are programs, compiled as position-independent executables: a header precompiled
+  # for a library (-fPIC) would not fit them.
+  if(kind MATCHES "_test$")
+    set_target_properties(${kind} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${kind} PRIVATE -fPIE)
+  endif()
+  ravika_precompiled_launcher(${kind})
+endfunction()
+
+# ccache caches a source compiled with a precompiled header only with these sloppiness settings.
+function(ravika_precompiled_launcher target)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# TARGET compiles with the precompiled headers of KIND.
+function(ravika_use_precompiled target kind)
+  if(NOT RAVIKA_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  ravika_precompiled_kind(${kind})
+  target_precompile_headers(${target} REUSE_FROM ${kind})
+  ravika_precompiled_launcher(${target})
+  # The threaded libraries (PulseAudio, Speech Dispatcher) pass -D_REENTRANT, which changes
+  # nothing on glibc; with it on every user of a precompiled header and on its maker, their
+  # macros agree whichever libraries they link.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+endfunction()
+
 # ravika_core_library(NAME SOURCES ... [DEPS ...]): static library ravika_core_NAME.
 function(ravika_core_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(ravika_core_${name} STATIC ${A_SOURCES})
+  # Built only when a program, test or fuzzer of this build folder links it.
+  add_library(ravika_core_${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
   target_include_directories(ravika_core_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(ravika_core_${name} PUBLIC ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY RAVIKA_CORE_LIBS ravika_core_${name})
@@ -116,8 +182,9 @@ endfunction()
 # ravika_ui_library(NAME SOURCES ... [DEPS ...]): static Qt library ravika_ui_NAME.
 function(ravika_ui_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(ravika_ui_${name} STATIC ${A_SOURCES})
+  add_library(ravika_ui_${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
   set_target_properties(ravika_ui_${name} PROPERTIES AUTOMOC ON)
+  ravika_use_precompiled(ravika_ui_${name} ravika_pch_ui)
   target_include_directories(ravika_ui_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(ravika_ui_${name} PUBLIC Qt6::Widgets Qt6::Network ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY RAVIKA_UI_LIBS ravika_ui_${name})
@@ -136,6 +203,12 @@ function(ravika_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # Window tests (those that link a Qt library) share one precompiled header, the others another.
+  if(A_DEPS MATCHES "(^|;)(ravika_ui_|Qt6::)")
+    ravika_use_precompiled(${name} ravika_pch_ui_test)
+  else()
+    ravika_use_precompiled(${name} ravika_pch_test)
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${RAVIKA_BIN_DIR})
   # No test reaches a desktop's speech service or starts one: those that need the service start
   # a private one and point SPEECHD_ADDRESS at it themselves.
