@@ -48,6 +48,10 @@ add_custom_command(
 add_custom_target(man_page ALL DEPENDS ${man_page}.gz)
 install(FILES ${man_page}.gz DESTINATION share/man/man1)
 
+# Installing (and so cpack) builds nothing: scripts/package builds only what is installed, where
+# the default would build every target, tests and benchmarks included, first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # scripts/package: build/ravika_VERSION_ARCH.deb. The libraries the binaries link are turned
 # into run-time dependencies by dpkg-shlibdeps; data the libraries do not name are added here.
 set(CPACK_GENERATOR DEB)

@@ -1,7 +1,7 @@
 // Gathers the services of the modules built into the program.
 #pragma once
 
-#include "ui/app/app_services.h"
+#include "ui/framework/app_services.h"
 
 namespace rv {
 

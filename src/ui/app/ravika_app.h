@@ -19,7 +19,7 @@
 #include "core/shell/shell_texts.h"
 #include "core/speech/engine_switch.h"
 #include "core/speech/synte_handler.h"
-#include "ui/app/app_services.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_commands.h"
 #include "ui/framework/doc_view.h"

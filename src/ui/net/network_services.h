@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/net/update_record.h"
-#include "ui/app/app_services.h"
+#include "ui/framework/app_services.h"
 
 namespace rv {
 

@@ -10,7 +10,7 @@
 #include "core/lang/dialog_ids.h"
 #include "core/speech/speech_functions.h"
 #include "core/speech/speech_priority.h"
-#include "ui/app/app_services.h"
+#include "ui/framework/access_helper.h"
 #include "ui/framework/lang_qt.h"
 #include "ui/framework/speak_qt.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/framework/ravika_dialog.h"
-#include "ui/speech/voice_listers.h"
+#include "ui/framework/voice_listers.h"
 
 class QTreeWidget;
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ui/framework/access_helper.h"
-#include "ui/speech/voice_listers.h"
+#include "ui/framework/voice_listers.h"
 
 namespace rv {
 
