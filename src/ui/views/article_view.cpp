@@ -147,7 +147,11 @@ void CArticleView::NarrationFinished() {
 void CArticleView::ChangeNarrationTempo(int direction) {
   const int tempo = narration_->ChangeTempo(direction);
   const std::u16string said = Utf8ToUtf16(LangText(kStrNarrationTempo, {std::to_string(tempo)}));
-  if (std::exchange(resumeNarration_, false)) {
+  // The key comes here through the window's keys or the main window's menu shortcut; either way
+  // the Ctrl before it stopped the narration.
+  const bool byWindowKey = std::exchange(resumeNarration_, false);
+  const bool byMenuKey = std::exchange(narrationBeforeCtrl_, false);
+  if (byWindowKey || byMenuKey) {
     // The narration goes on at the new tempo once the tempo has been said.
     StartArticleReading();
     AddAnnouncement(said);

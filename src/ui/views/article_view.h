@@ -161,8 +161,8 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView, pr
   std::unique_ptr<CNarrationReading> narration_;
   // Reading has started and the narration waits for the announcements before it.
   bool narrationPending_ = false;
-  // The narration played when Ctrl went down (and stopped it); while the key that came with
-  // Ctrl is handled, resumeNarration_ holds it.
+  // The narration played when Ctrl went down (and stopped it) and no other key has come since;
+  // while the window handles the key that came with Ctrl, resumeNarration_ holds it.
   bool narrationBeforeCtrl_ = false;
   bool resumeNarration_ = false;
 };

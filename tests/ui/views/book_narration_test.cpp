@@ -144,6 +144,9 @@ TEST_F(BookNarrationWindow, WithNarrationOffTheBookIsSpoken) {
   CArticleView* view = env.OpenArticle(book, 1);
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->HasNarration());
+  // Ctrl++ is the speech's speed again: the window leaves it to the program.
+  EXPECT_FALSE(view->OnCmdMsg(kCmdSpeechFaster, nullptr));
+  EXPECT_EQ(ReadNarrationTempo(), 100);
   QTest::keyClick(view, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return speech.Said(LangText(kStrTextEnd)); }));
   EXPECT_TRUE(speech.Said("Ensimmäisen osan teksti."));
