@@ -2,7 +2,8 @@
 // aloud sentence by sentence (CRtfViewEx) and adds what belongs to articles: loading the text
 // through the publication's reader, next and previous article in the same window, continuous
 // reading across articles, announcements before the text, find next across articles, the
-// remembered place and the last reading position, bookmarks, and the keys of the window.
+// remembered place and the last reading position, bookmarks, and the keys of the window. A
+// book's section with recorded narration is played instead of spoken (CNarrationReading).
 #pragma once
 
 #include <QBasicTimer>
