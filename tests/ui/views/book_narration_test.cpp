@@ -12,6 +12,7 @@
 #include "core/base/paths.h"
 #include "core/book/narration_settings.h"
 #include "core/book/narration_test_support.h"
+#include "core/bookmarks/recent_files.h"
 #include "core/lang/lang_ids.h"
 #include "core/lang/lang_module.h"
 #include "core/lang/lang_text.h"
@@ -78,6 +79,10 @@ TEST_F(BookNarrationWindow, EnterPlaysTheClipsWithTheHeardFragmentHighlighted) {
   // The second clip is heard after the first, and its text is highlighted then.
   ASSERT_TRUE(WaitFor([&] { return Highlighted(view) == "Ensimmäisen osan teksti."; })) << Highlighted(view);
   EXPECT_GT(DefaultAudioOutput().SamplesPlayed(), before);
+  // The remembered place follows the fragment heard.
+  const RecentFileEntry& place = env.recent.At(env.recent.FindOrInsert(view->GetDocument()->ControlPath()));
+  EXPECT_EQ(place.placePosition, view->textCursor().selectionStart() + 1);
+  EXPECT_GT(place.placePosition, 1);
   // The narrator read it: nothing of the text went to speech.
   EXPECT_TRUE(speech.sentences.empty());
 
