@@ -46,6 +46,9 @@ class CSectionedBook {
   // The section (0-based) holding page `label` and the page's place in the section's text
   // (UTF-16 code units). False when the book has no such page.
   bool FindPage(const std::string& label, int& section, int& offset);
+  // Start and end of a section (0-based) in its article's text (UTF-16 units, end -1 = the end
+  // of the text).
+  bool Bounds(int index, int& start, int& end);
 
   const std::string& LastError() const { return book_.LastError(); }
 
@@ -53,8 +56,6 @@ class CSectionedBook {
   void Build();
   int AddItem(const std::string& title, int section, int parent);
   int AddSection(const std::string& title, int article, const std::string& fragment, int parent);
-  // Start and end (UTF-16 units, end -1 = the end of the text) of a section in its article.
-  bool Bounds(int index, int& start, int& end);
 
   CBook book_;
   std::vector<BookTocItem> toc_;

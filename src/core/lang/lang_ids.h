@@ -203,6 +203,7 @@ inline constexpr int kStrBookmarkDeleted = 60417;  // Kirjanmerkki poistettu.
 // ---- books
 inline constexpr int kStrLibraryBooks = 60433;  // Kirjat (the library's item of the books)
 inline constexpr int kStrPageNotFound = 60434;  // Kirjassa ei ole sivua %s.
+inline constexpr int kStrNarrationTempo = 60441;  // Tempo %s prosenttia
 // ---- the document window
 inline constexpr int kStrOpened = 60132;  // avattu
 inline constexpr int kStrReplacedCount = 60275;  // Korvattiin %d kertaa.

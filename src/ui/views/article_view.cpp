@@ -1,10 +1,13 @@
 #include "ui/views/article_view.h"
 
 #include <algorithm>
+#include <utility>
 #include <QCoreApplication>
 #include <QTimerEvent>
 
+#include "core/book/book_sections.h"
 #include "core/bookmarks/recent_files.h"
+#include "core/speech/audio_output.h"
 #include "core/log/log.h"
 #include "core/base/text_convert.h"
 #include "core/pubfile/val_reader.h"
@@ -106,7 +109,78 @@ bool CArticleView::LoadArticle(int articleNumber) {
   TextControl().SetModify(false);
   const ph::MenuEntry* entry = ArticleEntry(*doc->Reader(), articleNumber);
   doc->SetTitle(entry ? QString::fromStdString(entry->title) : QString());
+  LoadNarration();
   return true;
+}
+
+void CArticleView::LoadNarration() {
+  narrationPending_ = false;
+  CArticleDoc* doc = GetDocument();
+  CSectionedBook* book = doc && doc->Reader() ? doc->Reader()->Book() : nullptr;
+  const ph::MenuEntry* entry = book ? ArticleEntry(*doc->Reader(), doc->ArticleNumber()) : nullptr;
+  if (!entry) {
+    if (narration_) narration_->Stop();
+    return;
+  }
+  if (!narration_) narration_ = std::make_unique<CNarrationReading>(DefaultAudioOutput(), static_cast<INarrationReadingHost&>(*this));
+  narration_->Load(*book, static_cast<int>(entry->filepos));
+}
+
+void CArticleView::ShowNarratedRange(int start, int end) {
+  if (start < 0) return;
+  TextControl().SetSel(start, end);
+  TextControl().HideSelection(false);
+  ensureCursorVisible();
+  RememberPosition();
+}
+
+void CArticleView::SayWithSpeech(const std::u16string& text) { env_.Speech().SpeakPriority(text, kPriorityNormal); }
+
+bool CArticleView::IsSpeechBusy() { return env_.Speech().IsSynthSpeaking() != 0; }
+
+void CArticleView::NarrationFinished() {
+  // As the end of a spoken text: continuous reading goes on into the next article, otherwise
+  // reading stops there.
+  textFinishedPending_ = CRtfViewEx::PostTextFinished(Reader().Session().IsContinuousMode() ? 0 : 1, 0);
+}
+
+void CArticleView::ChangeNarrationTempo(int direction) {
+  const int tempo = narration_->ChangeTempo(direction);
+  const std::u16string said = Utf8ToUtf16(LangText(kStrNarrationTempo, {std::to_string(tempo)}));
+  // The key comes here through the window's keys or the main window's menu shortcut; either way
+  // the Ctrl before it stopped the narration.
+  const bool byWindowKey = std::exchange(resumeNarration_, false);
+  const bool byMenuKey = std::exchange(narrationBeforeCtrl_, false);
+  if (byWindowKey || byMenuKey) {
+    // The narration goes on at the new tempo once the tempo has been said.
+    StartArticleReading();
+    AddAnnouncement(said);
+    return;
+  }
+  env_.Speech().SpeakPriority(said, kPriorityNormal);
+}
+
+void CArticleView::OnNarrationTick() {
+  if (!IsActiveView()) {
+    if (muteWhenNotActive_) StopAll();
+    return;
+  }
+  if (narrationPending_) {
+    if (env_.Speech().IsSynthSpeaking() != 0) return;
+    if (!announcements_.empty()) {
+      const std::u16string text = announcements_.front();
+      announcements_.pop_front();
+      env_.Speech().SpeakPriority(text, kPriorityNormal);
+      return;
+    }
+    narrationPending_ = false;
+    int s = 0;
+    int e = 0;
+    TextControl().GetSel(s, e);
+    if (!narration_->Start(s)) StopAll();
+    return;
+  }
+  narration_->Tick();
 }
 
 void CArticleView::AddLevelAnnouncements(int articleNumber) {
@@ -234,6 +308,22 @@ void CArticleView::OnTextFinished(int wParam, int lParam) {
 }
 
 void CArticleView::StartArticleReading() {
+  if (HasNarration()) {
+    // The narrator reads, from the caret's fragment, once the announcements have been said.
+    narration_->Stop();
+    env_.Speech().StopSpeech();
+    Reader().Session().SetReadingActive(true);
+    narrationPending_ = true;
+    if (!IsReadingTimerRunning()) {
+      const int period = CRavikaReg().GetTimerPeriod();
+      if (!StartReadingTimer(period > 0 ? period : CReadingController::kDefaultTimerPeriodMs)) {
+        narrationPending_ = false;
+        Reader().ShowString(kStrTimerFailed);
+        Reader().Session().SetReadingActive(false);
+      }
+    }
+    return;
+  }
   if (announcements_.empty()) {
     Reader().StartReading();
     return;
@@ -258,6 +348,8 @@ void CArticleView::StartArticleReading() {
 void CArticleView::StopAll() {
   announcements_.clear();
   KillReadingTimer();
+  narrationPending_ = false;
+  if (narration_) narration_->Stop();
   // Speech first: the end of continuous reading, which stopping the reading says, is heard.
   env_.Speech().StopSpeech();
   Reader().StopReading();
@@ -346,6 +438,10 @@ void CArticleView::timerEvent(QTimerEvent* event) {
 
 void CArticleView::OnArticleTick() {
   if (loadingNext_ || textFinishedPending_) return;
+  if (IsNarrating()) {
+    OnNarrationTick();
+    return;
+  }
   if (!isVisible() && !Frame()) {
     LogLine("CArticleView:OnTimer, not a window!");
     StopAll();

@@ -2,7 +2,8 @@
 // aloud sentence by sentence (CRtfViewEx) and adds what belongs to articles: loading the text
 // through the publication's reader, next and previous article in the same window, continuous
 // reading across articles, announcements before the text, find next across articles, the
-// remembered place and the last reading position, bookmarks, and the keys of the window.
+// remembered place and the last reading position, bookmarks, and the keys of the window. A
+// book's section with recorded narration is played instead of spoken (CNarrationReading).
 #pragma once
 
 #include <QBasicTimer>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/book/narration_reading.h"
 #include "core/bookmarks/bookmark.h"
 #include "ui/framework/doc_view.h"
 #include "ui/views/reading_window_view.h"
@@ -23,7 +25,7 @@ class CArticleDoc;
 class TocTree;
 class CPublicationView;
 
-class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
+class CArticleView : public CReadingWindowView, public IBookmarkPositionView, private INarrationReadingHost {
   Q_OBJECT
  public:
   CArticleView(CDocument* document, IViewEnvironment& env);
@@ -54,8 +56,13 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   void AddAnnouncement(const std::u16string& text) { announcements_.push_back(text); }
   bool LoadingNext() const { return loadingNext_; }
 
-  // Starts reading at the caret; announcements go first.
+  // Starts reading at the caret; announcements go first. A book's section with recorded
+  // narration is played instead of spoken.
   void StartArticleReading();
+  // Whether the article is a book's section with recorded narration that plays (the
+  // [Kirjat] Narration setting on), and whether it is playing now.
+  bool HasNarration() const { return narration_ && narration_->HasNarration(); }
+  bool IsNarrating() const { return narrationPending_ || (narration_ && narration_->IsActive()); }
   // Stops reading and speech.
   void StopAll();
 
@@ -84,6 +91,16 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
 
  private:
   void OnArticleTick();
+  // Takes the narration of the article just loaded, if a book's section has one.
+  void LoadNarration();
+  void OnNarrationTick();
+  // Ctrl++ and Ctrl+- in an article with narration: its tempo, said aloud.
+  void ChangeNarrationTempo(int direction);
+  // INarrationReadingHost
+  void ShowNarratedRange(int start, int end) override;
+  void SayWithSpeech(const std::u16string& text) override;
+  bool IsSpeechBusy() override;
+  void NarrationFinished() override;
   // Level announcements for article n when [Article] SpeakHeader is on.
   void AddLevelAnnouncements(int articleNumber);
   // Speaks the opening announcements now instead of before the first sentence read.
@@ -141,6 +158,14 @@ class CArticleView : public CReadingWindowView, public IBookmarkPositionView {
   // The table of contents the level announcements are made from, and the path last announced.
   std::unique_ptr<TocTree> tocTree_;
   std::vector<int> lastPath_;
+  // A book's recorded narration of this article; made for the first book section that has one.
+  std::unique_ptr<CNarrationReading> narration_;
+  // Reading has started and the narration waits for the announcements before it.
+  bool narrationPending_ = false;
+  // The narration played when Ctrl went down (and stopped it) and no other key has come since;
+  // while the window handles the key that came with Ctrl, resumeNarration_ holds it.
+  bool narrationBeforeCtrl_ = false;
+  bool resumeNarration_ = false;
 };
 
 }  // namespace rv

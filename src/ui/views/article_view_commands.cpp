@@ -70,6 +70,12 @@ const CommandEntry<CArticleView> CArticleView::kCommands[] = {
 };
 
 bool CArticleView::OnCmdMsg(int id, CmdUI* ui) {
+  // Ctrl++ and Ctrl+- are the speech's speed everywhere but in a book with recorded
+  // narration, where they are the narration's tempo.
+  if (!ui && (id == kCmdSpeechFaster || id == kCmdSpeechSlower) && HasNarration()) {
+    ChangeNarrationTempo(id == kCmdSpeechFaster ? 1 : -1);
+    return true;
+  }
   return DispatchCommand(this, kCommands, id, ui) || CView::OnCmdMsg(id, ui);
 }
 

@@ -1,5 +1,6 @@
 // The keys of the article window, in both navigation modes.
 #include <QKeyEvent>
+#include <utility>
 
 #include "core/lang/lang_module.h"
 #include "core/reading/reading_keys.h"
@@ -37,6 +38,8 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
   const bool ctrlOrAlt = (mods & (Qt::ControlModifier | Qt::AltModifier)) != 0;
 
   if (IsModifierKey(key)) {
+    // Ctrl stops the narration; Ctrl++ or Ctrl+- that follows plays it on at its new tempo.
+    narrationBeforeCtrl_ = IsNarrating();
     StopAll();
     if (navigationMode_) CRtfViewEx::keyPressEvent(e);
     return;
@@ -45,6 +48,11 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
     Reader().ShowCharCodes();
     return;
   }
+  struct ResumeScope {
+    bool& flag;
+    ~ResumeScope() { flag = false; }
+  } resumeScope{resumeNarration_};
+  resumeNarration_ = std::exchange(narrationBeforeCtrl_, false);
   if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !ctrlOrAlt) {
     MoveToArticle(key == Qt::Key_Backtab || (mods & Qt::ShiftModifier) ? -1 : 1);
     return;
@@ -63,9 +71,18 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
         env_.Speech().StopSpeech();
         Reader().MoveParagraph(key == Qt::Key_PageUp ? kKeyPageUp : kKeyPageDown);
         ensureCursorVisible();
+        RememberPosition();
         return;
       case Qt::Key_Left:
       case Qt::Key_Right:
+        if (IsNarrating()) {
+          // The narrator's fragments are the sentences while the narration plays.
+          narrationPending_ = false;
+          announcements_.clear();
+          env_.Speech().StopSpeech();
+          narration_->Step(key == Qt::Key_Left ? -1 : 1);
+          return;
+        }
         Reader().OnSentenceKey(key == Qt::Key_Left ? kKeyLeft : kKeyRight);
         ensureCursorVisible();
         RememberPosition();
@@ -84,11 +101,16 @@ void CArticleView::keyPressEvent(QKeyEvent* e) {
   if (mods == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
     Reader().GoToTextEnd(key == Qt::Key_Home ? kKeyHome : kKeyEnd);
     ensureCursorVisible();
+    RememberPosition();
     return;
   }
   if (RunAccelerator(e)) return;
   if (ctrlOrAlt) StopAll();
+  const int caret = textCursor().position();
   CRtfViewEx::keyPressEvent(e);
+  // The line keys, Home and End move the reading place as the sentence keys do: the place kept
+  // for the next opening follows the caret, not only the sentences read.
+  if (textCursor().position() != caret) RememberPosition();
 }
 
 bool CArticleView::HandleNavigationKey(QKeyEvent* e) {
@@ -114,11 +136,14 @@ bool CArticleView::HandleNavigationKey(QKeyEvent* e) {
   if (mods == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
     Reader().GoToTextEnd(key == Qt::Key_Home ? kKeyHome : kKeyEnd);
     ensureCursorVisible();
+    RememberPosition();
     return true;
   }
   if (RunAccelerator(e)) return true;
   if (mods & (Qt::ControlModifier | Qt::AltModifier)) StopAll();
+  const int caret = textCursor().position();
   CRtfViewEx::keyPressEvent(e);
+  if (textCursor().position() != caret) RememberPosition();
   return true;
 }
 

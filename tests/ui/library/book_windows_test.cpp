@@ -234,6 +234,30 @@ TEST_F(BookWindows, TheTableOfContentsOpensSectionsGoesToPagesAndReturnsToThePla
       << (Article() ? TextFromCaret(Article()).toStdString() : std::string("no article"));
 }
 
+TEST_F(BookWindows, TheLineKeyKeepsThePlaceInsideTheArticleForTheNextOpening) {
+  Start();
+  ASSERT_TRUE(app_->OpenDocumentFile(epub_));
+  CPublicationView* toc = Toc();
+  ASSERT_NE(toc, nullptr);
+  toc->SelectItem(toc->TopLevel(0));
+  QTest::keyClick(toc, Qt::Key_Return);
+  QTest::keyClick(toc, Qt::Key_Return);
+  CArticleView* article = Article();
+  ASSERT_NE(article, nullptr);
+  // Down moves the caret a line without reading a sentence; the place follows it all the same.
+  QTest::keyClick(article, Qt::Key_Down);
+  const int caret = article->textCursor().position();
+  ASSERT_GT(caret, 0);
+  const QString text = article->toPlainText();
+  Stop();
+
+  Start();
+  ASSERT_TRUE(app_->OpenDocumentFile(epub_));
+  ASSERT_TRUE(test::WaitFor([&] { return Article() != nullptr; })) << "reopened at the item, not in the article";
+  EXPECT_EQ(Article()->toPlainText(), text);
+  EXPECT_EQ(Article()->textCursor().selectionStart(), caret);
+}
+
 TEST_F(BookWindows, TheOpenDialogHasBooksAsItsNinthFilterAndOpensAFolderBook) {
   Start();
   prompts_.chosenFile = QString::fromStdString(books_ + "/aanikirja/ncc.html");

@@ -276,6 +276,33 @@ TEST_F(ArticleWindow, RememberedPlaceReturnsAfterARestart) {
   EXPECT_EQ(view->textCursor().position(), 0);
 }
 
+TEST_F(ArticleWindow, TheCaretKeysMoveTheRememberedPlaceAsTheSentenceKeysDo) {
+  const std::string path = PackSmall();
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{"End", Qt::Key_End, Qt::NoModifier},
+               {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+               {"Page Down", Qt::Key_PageDown, Qt::NoModifier},
+               {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.recent.PublicationOpened(path, "Testilehti");
+    env.recent.ClearRestorePending();
+    CArticleView* view = env.OpenArticle(path, 1);
+    ASSERT_NE(view, nullptr);
+    // The table of contents' place: the article's item, no position inside it.
+    env.recent.UpdatePlace(path, 0, 0);
+    QTest::keyClick(view, c.key, c.modifiers);
+    const int caret = view->textCursor().selectionStart();
+    ASSERT_GT(caret, 0);
+    const RecentFileEntry& entry = env.recent.At(env.recent.FindOrInsert(path));
+    EXPECT_EQ(entry.placePosition, caret + 1);
+    env.CloseAll();
+  }
+}
+
 TEST_F(ArticleWindow, BookmarksOfEachKindAreKeptAndRunAfterReopening) {
   const std::string path = PackSmall();
   CArticleView* view = env.OpenArticle(path, 1);
