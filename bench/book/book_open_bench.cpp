@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/book/book.h"
 #include "core/pubfile/packer.h"
 #include "core/pubfile/val_reader.h"
 
@@ -142,32 +141,15 @@ const Books& TheBooks() {
   return books;
 }
 
-void OpenBook(benchmark::State& state, const std::string& path) {
-  size_t bytes = 0;
-  for (auto _ : state) {
-    rv::CBook book;
-    std::string text;
-    if (!book.Open(path) || book.ArticleCount() != kSections || !book.ReadArticle(1, text)) {
-      state.SkipWithError(book.LastError().c_str());
-      break;
-    }
-    bytes = text.size();
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.counters["first_text_bytes"] = static_cast<double>(bytes);
-}
-
-void BM_OpenEpubToFirstText(benchmark::State& state) { OpenBook(state, TheBooks().epub); }
-void BM_OpenDaisyToFirstText(benchmark::State& state) { OpenBook(state, TheBooks().daisy); }
-
-void BM_OpenPublicationToFirstText(benchmark::State& state) {
+// As the program opens any of them: the publication reader loads the file (a book is cut into its
+// navigation's sections) and the first article's text is read.
+void OpenToFirstText(benchmark::State& state, const std::string& path) {
   size_t bytes = 0;
   for (auto _ : state) {
     ph::CVsaValReader reader;
     std::string text;
-    if (!reader.Load(TheBooks().publication) || reader.ArticleCount() != kSections ||
-        !reader.ReadArticle(*reader.ArticleAt(0), text)) {
-      state.SkipWithError(reader.LastError().c_str());
+    if (!reader.Load(path) || reader.ArticleCount() != kSections || !reader.ReadArticle(*reader.ArticleAt(0), text)) {
+      state.SkipWithError(reader.LastError().empty() ? "wrong article count" : reader.LastError().c_str());
       break;
     }
     bytes = text.size();
@@ -175,6 +157,10 @@ void BM_OpenPublicationToFirstText(benchmark::State& state) {
   }
   state.counters["first_text_bytes"] = static_cast<double>(bytes);
 }
+
+void BM_OpenPublicationToFirstText(benchmark::State& state) { OpenToFirstText(state, TheBooks().publication); }
+void BM_OpenEpubToFirstText(benchmark::State& state) { OpenToFirstText(state, TheBooks().epub); }
+void BM_OpenDaisyToFirstText(benchmark::State& state) { OpenToFirstText(state, TheBooks().daisy); }
 
 BENCHMARK(BM_OpenPublicationToFirstText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEpubToFirstText)->Unit(benchmark::kMillisecond);
