@@ -25,18 +25,6 @@ namespace {
 
 constexpr int kRate = 22050;
 
-// The recording from its first to its last sound, mono at kRate.
-std::vector<std::int16_t> HeardPart(const std::string& path) {
-  WavData wav;
-  std::string error;
-  if (!ReadWavFile(path, wav, error)) return {};
-  const std::vector<std::int16_t> mono = ToMono(wav, kRate);
-  const auto loud = [](std::int16_t v) { return std::abs(static_cast<int>(v)) > 2000; };
-  const auto first = std::find_if(mono.begin(), mono.end(), loud);
-  const auto last = std::find_if(mono.rbegin(), mono.rend(), loud).base();
-  return first < last ? std::vector<std::int16_t>(first, last) : std::vector<std::int16_t>();
-}
-
 TEST(NarrationRealAudioTest, TheClipsOfADaisyBookAreHeardInTurnAtTheirPitch) {
   test::PrivateSoundServers servers;
   std::string error;
@@ -65,7 +53,7 @@ TEST(NarrationRealAudioTest, TheClipsOfADaisyBookAreHeardInTurnAtTheirPitch) {
       EXPECT_EQ(output->KindName(), "pulse");
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    const std::vector<std::int16_t> heard = HeardPart(recorded);
+    const std::vector<std::int16_t> heard = test::HeardPart(recorded, kRate);
     const double seconds = 4.0 * 100 / tempo;
     ASSERT_NEAR(static_cast<double>(heard.size()) / kRate, seconds, 0.15);
     // Each quarter of what was heard is one clip.

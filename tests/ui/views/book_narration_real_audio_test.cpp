@@ -28,17 +28,6 @@ namespace {
 
 constexpr int kRate = 22050;
 
-std::vector<std::int16_t> HeardPart(const std::string& path) {
-  WavData wav;
-  std::string error;
-  if (!ReadWavFile(path, wav, error)) return {};
-  const std::vector<std::int16_t> mono = ToMono(wav, kRate);
-  const auto loud = [](std::int16_t v) { return std::abs(static_cast<int>(v)) > 2000; };
-  const auto first = std::find_if(mono.begin(), mono.end(), loud);
-  const auto last = std::find_if(mono.rbegin(), mono.rend(), loud).base();
-  return first < last ? std::vector<std::int16_t>(first, last) : std::vector<std::int16_t>();
-}
-
 TEST(BookNarrationRealAudio, EnterInTheArticleWindowIsHeardThroughPulseAudio) {
   test::PrivateSoundServers servers;
   std::string error;
@@ -76,7 +65,7 @@ TEST(BookNarrationRealAudio, EnterInTheArticleWindowIsHeardThroughPulseAudio) {
   env.UseSpeech(env.speech);
   SetLangModule(previousLang);
 
-  const std::vector<std::int16_t> heard = HeardPart(recorded);
+  const std::vector<std::int16_t> heard = test::HeardPart(recorded, kRate);
   ASSERT_NEAR(static_cast<double>(heard.size()) / kRate, 2.0, 0.15);
   const size_t half = heard.size() / 2;
   EXPECT_NEAR(test::ToneFrequency({heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(half)}, kRate), 400, 20);
