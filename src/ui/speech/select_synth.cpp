@@ -17,6 +17,7 @@
 #include "ui/framework/speak_qt.h"
 #include "core/speech/speech_priority.h"
 #include "core/lang/lang_ids.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 
@@ -73,17 +74,30 @@ void CSelectSynth::Fill(const std::vector<std::string>& service, const std::vect
     ShowMessageId(prompts_, kStrNoVoices);
     return;
   }
-  // The first voice is where the user starts; the tree says it as it becomes current. The
-  // group opened for it is no news.
-  QTreeWidgetItem* top = tree_->topLevelItem(service.empty() ? 1 : 0);
+  // The user starts on the voice in use, else on the first voice; the tree says it as it
+  // becomes current. The group opened for it is no news.
+  QTreeWidgetItem* start = VoiceInUse();
+  if (!start) start = tree_->topLevelItem(service.empty() ? 1 : 0)->child(0);
   {
     const QSignalBlocker quiet(tree_);
-    top->setExpanded(true);
+    start->parent()->setExpanded(true);
   }
-  tree_->setCurrentItem(top->child(0));
+  tree_->setCurrentItem(start);
   // The helper says the voice it meets in the focused tree; before the tree has the focus, or
   // without the helper, the dialog says it.
-  if (!helperAnnounced_ || !tree_->hasFocus()) SpeakDialogWords(prompts_.Speech(), top->child(0)->text(0));
+  if (!helperAnnounced_ || !tree_->hasFocus()) SpeakDialogWords(prompts_.Speech(), start->text(0));
+}
+
+QTreeWidgetItem* CSelectSynth::VoiceInUse() const {
+  const CRavikaReg reg;
+  const int group = reg.GetSapiSynth() - 1;
+  if (group < 0 || group >= tree_->topLevelItemCount()) return nullptr;
+  const QString name = QString::fromStdString(reg.GetSapiSynthName());
+  QTreeWidgetItem* top = tree_->topLevelItem(group);
+  for (int i = 0; i < top->childCount(); ++i) {
+    if (top->child(i)->data(0, kVoiceNameRole).toString() == name) return top->child(i);
+  }
+  return nullptr;
 }
 
 void CSelectSynth::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 #include "ui/framework/voice_listers.h"
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace rv {
 
@@ -37,6 +38,8 @@ class CSelectSynth : public CRavikaDialog {
 
  private:
   void Fill(const std::vector<std::string>& service, const std::vector<std::string>& espeak);
+  // The stored voice's item in the filled tree, or null when it is not listed.
+  QTreeWidgetItem* VoiceInUse() const;
 
   QTreeWidget* tree_;  // 204
   int kind_ = 0;

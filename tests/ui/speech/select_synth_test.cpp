@@ -6,6 +6,7 @@
 #include "support/spoken_dialog_test.h"
 #include "ui/speech/select_synth.h"
 #include "core/lang/lang_ids.h"
+#include "core/settings/ravika_reg.h"
 
 namespace rv {
 namespace {
@@ -28,6 +29,26 @@ TEST_F(VoiceChooser, RefusesGroupsAndReturnsKindAndName) {
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(dlg.ChosenKind(), 2);
   EXPECT_EQ(dlg.ChosenVoice(), "Finnish");
+}
+
+// The chooser opens on the voice in use, and says it; an unlisted stored voice leaves the first.
+TEST_F(VoiceChooser, StartsOnTheVoiceInUse) {
+  const VoiceListers listers{[] { return std::vector<std::string>{"fi-palvelu"}; },
+                             [] { return std::vector<std::string>{"Finnish", "English"}; }};
+  const struct {
+    int kind;
+    const char* stored;
+    const char* current;
+  } cases[] = {{2, "English", "English"}, {1, "fi-palvelu", "fi-palvelu"}, {2, "Swahili", "fi-palvelu"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(CRavikaReg().SetSynthesizer(c.kind, c.stored));
+    CSelectSynth dlg(prompts_, nullptr, listers);
+    dlg.show();
+    ASSERT_TRUE(test::WaitFor([&dlg] { return !dlg.IsLoading(); }));
+    ASSERT_NE(dlg.Tree()->currentItem(), nullptr);
+    EXPECT_EQ(dlg.Tree()->currentItem()->data(0, Qt::UserRole + 1).toString().toStdString(), c.current);
+  }
 }
 
 }  // namespace
