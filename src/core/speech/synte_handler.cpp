@@ -410,10 +410,11 @@ void CSynteHandler::TakeIncoming() {
     for (auto it = m_incoming.begin(); it != m_incoming.end(); ++it) {
       if (!*it) from = it;
     }
-    // Everything before the last stop was superseded by it.
+    // Everything before the last stop was superseded by it. A take of a stop alone is no speech:
+    // while it flushes, the program is already silent.
+    m_bTransfer = std::any_of(from, m_incoming.end(), [](const auto& request) { return request != nullptr; });
     mine.splice(mine.begin(), m_incoming, from, m_incoming.end());
     m_incoming.clear();
-    m_bTransfer = true;
   }
   if (!mine.front()) {
     mine.pop_front();
