@@ -124,6 +124,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
+    // Runs of ASCII, the bulk of most texts, need no decoding.
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const size_t before = i;
     const char32_t cp = DecodeUtf8(bytes, i);
     // A decoded U+FFFD is only valid when it was spelled out as EF BF BD.

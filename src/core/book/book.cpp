@@ -30,8 +30,11 @@ void CBook::Clear() {
   files_.reset();
   inFolder_ = false;
   articles_.clear();
+  articleDone_.clear();
+  links_.reset();
   nav_.clear();
   pages_.clear();
+  pageDone_.clear();
   cachedHref_.clear();
   cached_ = ExtractedText();
   pagesScanned_ = false;
@@ -58,6 +61,9 @@ bool CBook::Open(const std::string& path) {
   articles_ = std::move(parts.articles);
   nav_ = std::move(parts.nav);
   pages_ = std::move(parts.pages);
+  links_ = std::move(parts.links);
+  articleDone_.assign(articles_.size(), links_ == nullptr);
+  pageDone_.assign(pages_.size(), links_ == nullptr);
   return true;
 }
 
@@ -71,7 +77,13 @@ std::unique_ptr<IBookFiles> CBook::OpenFilesAgain() const {
 }
 
 const BookArticle* CBook::ArticleAt(int index) const {
-  return index >= 0 && index < ArticleCount() ? &articles_[static_cast<size_t>(index)] : nullptr;
+  if (index < 0 || index >= ArticleCount()) return nullptr;
+  const size_t i = static_cast<size_t>(index);
+  if (!articleDone_[i]) {
+    articleDone_[i] = 1;
+    links_->CompleteArticle(articles_, i, *files_);
+  }
+  return &articles_[i];
 }
 
 int CBook::NextLinearArticle(int n) const {
@@ -110,7 +122,7 @@ bool CBook::ReadArticleText(int n, ExtractedText& out) {
     error_ = BookNoArticleText(n);
     return false;
   }
-  const BookArticle& a = articles_[static_cast<size_t>(n - 1)];
+  const BookArticle& a = *ArticleAt(n - 1);
   if (a.href.empty()) {
     // A heading with audio only: its title is its text.
     out = ExtractedText();
@@ -191,6 +203,11 @@ bool CBook::FindPage(const std::string& label, int& article, int& offset) {
     }
   }
   if (found == nullptr) return false;
+  const size_t index = static_cast<size_t>(found - pages_.data());
+  if (index < pageDone_.size() && !pageDone_[index]) {
+    pageDone_[index] = 1;
+    links_->CompletePage(pages_[index], index, *ArticleAt(found->article - 1), *files_);
+  }
   article = found->article;
   if (found->offset >= 0) {
     offset = found->offset;

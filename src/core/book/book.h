@@ -37,7 +37,12 @@ class CBook {
   const std::vector<BookPage>& Pages() const { return pages_; }
 
   int ArticleCount() const { return static_cast<int>(articles_.size()); }
-  const BookArticle* ArticleAt(int index) const;  // 0-based; nullptr when out of range
+  // 0-based; nullptr when out of range. The first call for an article reads what it links to
+  // (a DAISY heading's SMIL); a SMIL that cannot be read leaves it a heading without text.
+  const BookArticle* ArticleAt(int index) const;
+  // The title and linearity of article n (1-based, valid), known without reading its links.
+  const std::string& ArticleTitle(int n) const { return articles_[static_cast<size_t>(n - 1)].title; }
+  bool IsLinearArticle(int n) const { return articles_[static_cast<size_t>(n - 1)].linear; }
   bool IsValidArticle(int n) const { return n >= 1 && n <= ArticleCount(); }
   // The next linear article after n (0 gives the first), 0 when none: continuous reading.
   int NextLinearArticle(int n) const;
@@ -69,9 +74,13 @@ class CBook {
   std::string sourcePath_;
   std::unique_ptr<IBookFiles> files_;
   bool inFolder_ = false;
-  std::vector<BookArticle> articles_;
+  // Articles and pages are completed through links_ when first needed (ArticleAt stays const).
+  mutable std::vector<BookArticle> articles_;
+  mutable std::vector<char> articleDone_;
+  std::unique_ptr<IArticleLinks> links_;
   std::vector<BookNavNode> nav_;
   std::vector<BookPage> pages_;
+  std::vector<char> pageDone_;
   // The last content document read: reading a book in order reads each document once.
   std::string cachedHref_;
   ExtractedText cached_;

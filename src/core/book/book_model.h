@@ -42,7 +42,8 @@ struct BookNavNode {
   std::string title;     // UTF-8
   int level = 1;         // 1 at the top level
   int article = 0;       // 1-based article number; 0 for a heading that leads nowhere
-  std::string fragment;  // the place inside the article's document; empty = its start
+  std::string fragment;  // the place inside the article's document; empty = its start (as for
+                         // a DAISY heading, whose article starts at it)
   int parent = -1;       // index of the parent node, -1 at the top level
   std::vector<int> children;
 };
@@ -55,6 +56,17 @@ struct BookPage {
   int offset = -1;       // the place in the article's text when already known (UTF-16 units)
 };
 
+// What a format reader leaves to be read when an article or a page is first needed, so that a
+// long book opens without reading every file it links to (a DAISY heading's SMIL).
+class IArticleLinks {
+ public:
+  virtual ~IArticleLinks() = default;
+  // Fills in article `index` (0-based): its document, place, end and clips. Called once.
+  virtual void CompleteArticle(std::vector<BookArticle>& articles, size_t index, IBookFiles& files) = 0;
+  // Fills in page `index`'s fragment once its article (already completed) is known. Called once.
+  virtual void CompletePage(BookPage& page, size_t index, const BookArticle& article, IBookFiles& files) = 0;
+};
+
 // What a format reader gives to rv::CBook.
 struct BookParts {
   BookKind kind = BookKind::None;
@@ -63,6 +75,7 @@ struct BookParts {
   std::vector<BookArticle> articles;
   std::vector<BookNavNode> nav;
   std::vector<BookPage> pages;
+  std::unique_ptr<IArticleLinks> links;  // nullptr when every article and page is complete
 };
 
 }  // namespace rv

@@ -28,8 +28,7 @@ int CSectionedBook::AddItem(const std::string& title, int section, int parent) {
 }
 
 int CSectionedBook::AddSection(const std::string& title, int article, const std::string& fragment, int parent) {
-  const BookArticle* a = book_.ArticleAt(article - 1);
-  sections_.push_back({title, article, fragment, a == nullptr || a->linear});
+  sections_.push_back({title, article, fragment, !book_.IsValidArticle(article) || book_.IsLinearArticle(article)});
   return AddItem(title, SectionCount() - 1, parent);
 }
 
@@ -44,8 +43,9 @@ void CSectionedBook::Build() {
   int nextUnnamed = 1;
   auto addUnnamedBefore = [&](int article, int parent) {
     for (; nextUnnamed < article; ++nextUnnamed) {
-      const BookArticle* a = book_.ArticleAt(nextUnnamed - 1);
-      if (!named[static_cast<size_t>(nextUnnamed)] && a->linear) AddSection(a->title, nextUnnamed, "", parent);
+      if (!named[static_cast<size_t>(nextUnnamed)] && book_.IsLinearArticle(nextUnnamed)) {
+        AddSection(book_.ArticleTitle(nextUnnamed), nextUnnamed, "", parent);
+      }
     }
   };
   std::vector<int> itemOfNode(nav.size(), -1);

@@ -63,9 +63,11 @@ int SizeOf(std::string_view bytes) {
 
 XmlDoc ParseXml(std::string_view bytes) {
   Setup();
+  // The trees are only read: short texts are kept inside their nodes (fewer allocations).
   if (bytes.empty()) return nullptr;
   return XmlDoc(xmlReadMemory(bytes.data(), SizeOf(bytes), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                                  XML_PARSE_COMPACT));
 }
 
 XmlDoc ParseMarkup(std::string_view bytes, bool& recovered) {
@@ -76,7 +78,7 @@ XmlDoc ParseMarkup(std::string_view bytes, bool& recovered) {
   recovered = true;
   doc.reset(htmlReadMemory(bytes.data(), SizeOf(bytes), nullptr, nullptr,
                            HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER |
-                               HTML_PARSE_NOIMPLIED));
+                               HTML_PARSE_NOIMPLIED | HTML_PARSE_COMPACT));
   if (doc && xmlDocGetRootElement(doc.get()) == nullptr) doc.reset();
   return doc;
 }

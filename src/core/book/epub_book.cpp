@@ -1,5 +1,6 @@
 // Reading an EPUB: container, package, encryption check, spine, navigation and page list.
 #include <unordered_map>
+#include <utility>
 
 #include "core/book/book_readers.h"
 #include "core/book/book_texts.h"
@@ -31,26 +32,39 @@ bool ReadNavigation(IBookFiles& files, const PackageDocument& package, Navigatio
   return false;
 }
 
-// The narration of a spine item from its media overlay: the clips of every par that shows text
-// of this document, in playing order. A SMIL that cannot be read leaves the item without one.
-std::vector<AudioClip> OverlayClips(IBookFiles& files, const PackageDocument& package, const ManifestItem& item) {
-  std::vector<AudioClip> clips;
-  if (item.mediaOverlay.empty()) return clips;
-  const ManifestItem* overlay = package.ItemById(item.mediaOverlay);
-  std::string bytes;
-  std::string error;
-  SmilDocument smil;
-  if (overlay == nullptr || !files.Read(overlay->path, bytes, error) || !ParseSmil(bytes, overlay->path, smil)) {
-    LogLine("CBK:Epub, media overlay %s of %s cannot be read; the text is read with speech", item.mediaOverlay.c_str(),
-            item.path.c_str());
-    return clips;
+// The narration of a spine document from its media overlay (the clips of every par that shows
+// text of the document, in playing order), read when its article is first needed. A SMIL that
+// cannot be read leaves the article without narration.
+class OverlayLinks final : public IArticleLinks {
+ public:
+  struct Overlay {
+    std::string id;    // the overlay's manifest id, as the spine document names it
+    std::string path;  // its SMIL; empty when the manifest has no such item
+  };
+  explicit OverlayLinks(std::vector<Overlay> overlays) : overlays_(std::move(overlays)) {}
+
+  void CompleteArticle(std::vector<BookArticle>& articles, size_t index, IBookFiles& files) override {
+    const Overlay& overlay = overlays_[index];
+    if (overlay.id.empty()) return;
+    BookArticle& a = articles[index];
+    std::string bytes;
+    std::string error;
+    SmilDocument smil;
+    if (overlay.path.empty() || !files.Read(overlay.path, bytes, error) || !ParseSmil(bytes, overlay.path, smil)) {
+      LogLine("CBK:Epub, media overlay %s of %s cannot be read; the text is read with speech", overlay.id.c_str(),
+              a.href.c_str());
+      return;
+    }
+    for (const SmilPar& par : smil.pars) {
+      if (!par.textPath.empty() && par.textPath != a.href) continue;
+      a.clips.insert(a.clips.end(), par.clips.begin(), par.clips.end());
+    }
   }
-  for (const SmilPar& par : smil.pars) {
-    if (!par.textPath.empty() && par.textPath != item.path) continue;
-    clips.insert(clips.end(), par.clips.begin(), par.clips.end());
-  }
-  return clips;
-}
+  void CompletePage(BookPage&, size_t, const BookArticle&, IBookFiles&) override {}
+
+ private:
+  std::vector<Overlay> overlays_;  // one per article
+};
 
 }  // namespace
 
@@ -100,6 +114,8 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
   out.kind = BookKind::Epub;
   out.metadata = package.metadata;
   std::unordered_map<std::string, int> articleOfPath;
+  std::vector<OverlayLinks::Overlay> overlays;
+  bool anyOverlay = false;
   for (const SpineItem& ref : package.spine) {
     const ManifestItem* item = package.ItemById(ref.idref);
     if (item == nullptr) {
@@ -114,8 +130,10 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
     BookArticle article;
     article.href = item->path;
     article.linear = ref.linear;
-    article.clips = OverlayClips(*files, package, *item);
     out.articles.push_back(std::move(article));
+    const ManifestItem* smil = item->mediaOverlay.empty() ? nullptr : package.ItemById(item->mediaOverlay);
+    overlays.push_back({item->mediaOverlay, smil != nullptr ? smil->path : std::string()});
+    anyOverlay = anyOverlay || !item->mediaOverlay.empty();
     articleOfPath[item->path] = static_cast<int>(out.articles.size());
   }
   if (out.articles.empty()) {
@@ -159,6 +177,7 @@ bool ReadEpub(std::unique_ptr<IBookFiles> files, const std::string& name, BookPa
     }
   }
   out.nav = BuildNavTree(entries);
+  if (anyOverlay) out.links = std::make_unique<OverlayLinks>(std::move(overlays));
   out.files = std::move(files);
   return true;
 }

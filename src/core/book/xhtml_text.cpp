@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
+#include "core/base/text_convert.h"
 #include "core/book/book_xml.h"
 
 namespace rv {
@@ -189,7 +191,15 @@ void WalkChildren(const xmlNode* node, TextBuilder& b, bool pre, int depth) {
   bool firstCell = true;
   for (const xmlNode* c = node->children; c != nullptr; c = c->next) {
     if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-      if (c->content) b.Text(book::ValidUtf8(reinterpret_cast<const char*>(c->content)), pre);
+      if (c->content) {
+        // Checked in place: a long document's text is not copied once more on its way.
+        const std::string_view raw(reinterpret_cast<const char*>(c->content));
+        if (IsValidUtf8(raw)) {
+          b.Text(raw, pre);
+        } else {
+          b.Text(book::ValidUtf8(std::string(raw)), pre);
+        }
+      }
     } else if (c->type == XML_ENTITY_REF_NODE) {
       b.Text(book::HtmlEntityText(reinterpret_cast<const char*>(c->name)), pre);
     } else if (c->type == XML_ELEMENT_NODE) {

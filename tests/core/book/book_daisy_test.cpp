@@ -87,6 +87,36 @@ TEST_F(DaisyTest, HeadingsAreArticlesWithTheTextBetweenThemAndTheirClips) {
   }
 }
 
+TEST_F(DaisyTest, ASmilIsReadWhenItsArticleIsFirstNeededAndAMissingOneLeavesTheHeading) {
+  test::BookFiles files = DaisyTextFiles();
+  test::RemoveFile(files, "osa2.smil");
+  const std::string folder = test::WriteFolder(dir_, "kirja", files);
+  CBook book;
+  ASSERT_TRUE(book.Open(folder)) << book.LastError();
+  ASSERT_EQ(book.ArticleCount(), 3);
+  EXPECT_EQ(book.Navigation()[2].article, 3);
+  EXPECT_EQ(Log().find("osa2.smil"), std::string::npos);  // a long book opens without its SMIL files
+
+  std::string text;
+  ASSERT_TRUE(book.ReadArticle(2, text)) << book.LastError();
+  EXPECT_EQ(text, "Toinen");
+  EXPECT_TRUE(book.ArticleAt(2)->clips.empty());
+  int article = 0;
+  int offset = -1;
+  ASSERT_TRUE(book.FindPage("ii", article, offset));
+  EXPECT_EQ(article, 2);
+  EXPECT_EQ(offset, 0);
+  ASSERT_TRUE(book.ReadArticle(1, text)) << book.LastError();
+  const std::string start = "Ensimmäinen\nEnsimmäisen osan teksti.";  // to the end: no next place is known
+  EXPECT_EQ(text.substr(0, start.size()), start);
+  ExpectClips(*book.ArticleAt(0), {{"aani1.mp3", 0, 1.5, "c1"}, {"aani1.mp3", 1.5, 4.25, "c2"}});
+  // The missing SMIL is logged once, when it is first met.
+  const std::string log = Log();
+  const size_t first = log.find("SMIL osa2.smil cannot be read");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("SMIL osa2.smil cannot be read", first + 1), std::string::npos);
+}
+
 TEST_F(DaisyTest, TheKeyOfAFolderBookIsItsCanonicalNcc) {
   const std::string folder = test::WriteFolder(dir_, "kirja", DaisyTextFiles());
   CBook book;

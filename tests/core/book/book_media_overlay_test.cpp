@@ -73,5 +73,19 @@ TEST_F(MediaOverlayTest, AnOverlayThatCannotBeReadLeavesTheText) {
   }
 }
 
+TEST_F(MediaOverlayTest, AnOverlayIsReadWhenItsArticleIsFirstNeeded) {
+  test::WriteZip(dir_.File("kirja.epub"),
+                 OverlaidEpub("<item id=\"mo1\" href=\"smil/puuttuu.smil\" media-type=\"application/smil+xml\"/>"));
+  CBook book;
+  ASSERT_TRUE(book.Open(dir_.File("kirja.epub"))) << book.LastError();
+  EXPECT_EQ(Log().find("media overlay"), std::string::npos) << "opening reads no overlay";
+  EXPECT_TRUE(book.ArticleAt(0)->clips.empty());
+  EXPECT_TRUE(book.ArticleAt(0)->clips.empty());
+  const std::string log = Log();
+  const size_t first = log.find("media overlay mo1 of OEBPS/text/luku1.xhtml cannot be read");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("media overlay", first + 1), std::string::npos) << "logged once";
+}
+
 }  // namespace
 }  // namespace rv
