@@ -65,9 +65,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ravika-kehittäjät <ravika@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl and libcrypto are opened at run time (on first use of the network or of the stored
-# password), so the library scan does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data, libcurl4, libssl3")
+# libcurl, libcrypto, libspeechd and libopusenc are opened at run time (on first use of the
+# network, of the stored password, of the speech service and of an Ogg Opus export), so the
+# library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data, libcurl4, libssl3, libspeechd2, libopusenc0")
 # Recommended: what the program opens at run time and is heard or seen by the user: the desktop's
 # speech service with its Finnish voice, the sound server, Qt's Finnish texts, and libvoikko with
 # its Finnish dictionary for ordinals ("3. sijalle" said "kolmannelle sijalle").

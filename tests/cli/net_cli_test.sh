@@ -10,9 +10,11 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"' E
 fail() { echo "FAIL: $*"; exit 1; }
 
 cd "$tmp" || exit 1
-# libcurl and libcrypto are opened on first use: a command off the network does not load them.
+# libcurl, libcrypto, libspeechd and libopusenc are opened on first use: a command that does not
+# go on the network, ask the speech service or write Ogg Opus does not load them.
 if command -v readelf >/dev/null; then
-  readelf -d "$cli" | grep -Eq 'NEEDED.*(libcurl|libcrypto)' && fail "ravika-cli is linked to libcurl or libcrypto"
+  linked=$(readelf -d "$cli" | grep -Eo 'NEEDED.*(libcurl|libcrypto|libspeechd|libopusenc)[^]]*')
+  [ -z "$linked" ] || fail "ravika-cli is linked to a library it opens on first use: $linked"
 fi
 ec="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
 openssl req -x509 $ec -keyout ca.key -out ca.pem -days 2 -subj "/CN=Ravika Test CA" 2>/dev/null &&

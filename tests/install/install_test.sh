@@ -23,7 +23,7 @@ case "$kind" in
     [ -f "$deb" ] || fail "no package $deb: $(ls "$work/pkg")"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libqt6widgets6 libespeak-ng1 libpulse0 libspeechd2 libcurl4 libssl3 espeak-ng-data; do
+    for lib in libqt6widgets6 libespeak-ng1 libpulse0 libspeechd2 libopusenc0 libcurl4 libssl3 espeak-ng-data; do
       [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
     done
     # What is opened at run time and heard or seen, without a link the package tools could follow.

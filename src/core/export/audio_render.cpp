@@ -1,7 +1,6 @@
 #include "core/export/audio_render.h"
 
 #include <fcntl.h>
-#include <opusenc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "core/base/format.h"
 #include "core/base/text_case.h"
 #include "core/base/text_convert.h"
+#include "core/export/opusenc_library.h"
 #include "core/speech/espeak_runner.h"
 #include "core/speech/sapi5_synte.h"
 #include "core/speech/spoken_text.h"
@@ -105,43 +105,46 @@ class WavSpeechFile : public SpeechFile {
 class OpusSpeechFile : public SpeechFile {
  public:
   ~OpusSpeechFile() override {
-    if (m_enc) ope_encoder_destroy(m_enc);
-    if (m_comments) ope_comments_destroy(m_comments);
+    if (m_enc) m_ope->encoder_destroy(m_enc);
+    if (m_comments) m_ope->comments_destroy(m_comments);
   }
   bool Open(const std::string& path, int rate, std::string& error) {
-    m_comments = ope_comments_create();
+    m_ope = LoadOpusenc(&error);
+    if (!m_ope) return false;
+    m_comments = m_ope->comments_create();
     int err = OPE_OK;
     if (m_comments) {
-      ope_comments_add(m_comments, "ENCODER", "Ravika");
-      m_enc = ope_encoder_create_file(path.c_str(), m_comments, rate, 1, 0, &err);
+      m_ope->comments_add(m_comments, "ENCODER", "Ravika");
+      m_enc = m_ope->encoder_create_file(path.c_str(), m_comments, rate, 1, 0, &err);
       if (!m_enc) m_sysError = errno;
     }
     if (!m_enc) {
-      error = std::string("Opus: ") + ope_strerror(err);
+      error = std::string("Opus: ") + m_ope->strerror(err);
       return false;
     }
     // Speech: the encoder's voice mode at a rate that keeps it clear.
-    ope_encoder_ctl(m_enc, OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
-    ope_encoder_ctl(m_enc, OPUS_SET_BITRATE(32000));
+    m_ope->encoder_ctl(m_enc, OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
+    m_ope->encoder_ctl(m_enc, OPUS_SET_BITRATE(32000));
     // Half the encoder's effort: a third less time for a book, and speech at this rate sounds
     // the same.
-    ope_encoder_ctl(m_enc, OPUS_SET_COMPLEXITY(5));
+    m_ope->encoder_ctl(m_enc, OPUS_SET_COMPLEXITY(5));
     return true;
   }
   bool Write(const std::int16_t* samples, std::size_t count) override {
-    m_ok = m_ok && ope_encoder_write(m_enc, samples, static_cast<int>(count)) == OPE_OK;
+    m_ok = m_ok && m_ope->encoder_write(m_enc, samples, static_cast<int>(count)) == OPE_OK;
     if (!m_ok && m_sysError == 0) m_sysError = errno;
     return m_ok;
   }
   bool Finish(std::string& error) override {
-    const int rc = ope_encoder_drain(m_enc);
+    const int rc = m_ope->encoder_drain(m_enc);
     if (m_ok && rc == OPE_OK) return true;
     if (m_sysError == 0) m_sysError = errno;
-    error = std::string("Opus: ") + ope_strerror(rc);
+    error = std::string("Opus: ") + m_ope->strerror(rc);
     return false;
   }
 
  private:
+  const OpusencLibrary* m_ope = nullptr;
   OggOpusComments* m_comments = nullptr;
   OggOpusEnc* m_enc = nullptr;
   bool m_ok = true;

@@ -15,6 +15,7 @@
 
 #include "core/base/text_convert.h"
 #include "core/log/log.h"
+#include "core/speech/speechd_library.h"
 
 namespace rv {
 
@@ -29,6 +30,9 @@ constexpr int kPitchDefault = 90;
 constexpr int kStep = 10;
 constexpr int kServiceMax = 100;
 constexpr const char* kServiceLanguage = "fi";
+
+// Only reached once a connection is open, so the library is loaded.
+const SpeechdLibrary& Spd() { return *LoadSpeechd(); }
 
 std::atomic<bool> g_mikropuheModeActive{false};
 
@@ -80,8 +84,10 @@ int ServicePitchFromPitch(int pitch) {
 }
 
 bool ServiceAnswersOrIsAbsent(int limitMs, std::string& error) {
+  const SpeechdLibrary* spd = LoadSpeechd(&error);
+  if (!spd) return false;
   char* reason = nullptr;
-  SPDConnectionAddress* address = spd_get_default_address(&reason);
+  SPDConnectionAddress* address = spd->get_default_address(&reason);
   if (!address) {
     error = reason ? reason : "no address";
     std::free(reason);
@@ -112,7 +118,7 @@ bool ServiceAnswersOrIsAbsent(int limitMs, std::string& error) {
       freeaddrinfo(found);
     }
   }
-  SPDConnectionAddress__free(address);
+  spd->address_free(address);
   // Nothing listening: libspeechd starts the service, or reports that it cannot.
   if (fd < 0) return true;
   // QUIT is answered by every state of a session, with one line.
@@ -138,7 +144,7 @@ SPDConnection* OpenServiceConnection(const char* connectionName, bool threaded, 
   // A service named by the environment is the one to use: starting another would be wrong.
   const bool autospawn = std::getenv("SPEECHD_ADDRESS") == nullptr;
   char* reason = nullptr;
-  SPDConnection* conn = spd_open2("ravika", connectionName, nullptr,
+  SPDConnection* conn = Spd().open2("ravika", connectionName, nullptr,
                                   threaded ? SPD_MODE_THREADED : SPD_MODE_SINGLE, nullptr,
                                   autospawn ? 1 : 0, &reason);
   if (!conn) error = reason ? reason : "no answer";
@@ -174,29 +180,29 @@ HRESULT CSapiSynte::Init2(const std::string& name) {
     // The name is not looked up in the voice list first: with espeak-ng's thousands of voices
     // that takes seconds, and the service itself falls back to its default voice for a name
     // it does not know.
-    if (!defaultVoice) voiceTaken = spd_set_synthesis_voice(conn, name.c_str()) == 0;
+    if (!defaultVoice) voiceTaken = Spd().set_synthesis_voice(conn, name.c_str()) == 0;
     // The service's own default language may be any; without a voice of its own the program
     // speaks Finnish.
-    if (defaultVoice && spd_set_language(conn, kServiceLanguage) != 0) {
+    if (defaultVoice && Spd().set_language(conn, kServiceLanguage) != 0) {
       LogLine("CSapiSynte:Init, the speech service refused the language %s", kServiceLanguage);
     }
     if (voiceTaken) {
-      clientId = spd_get_client_id(conn);
+      clientId = Spd().get_client_id(conn);
       conn->callback_begin = OnPlain;
       conn->callback_end = OnPlain;
       conn->callback_cancel = OnPlain;
       conn->callback_im = OnMark;
       sinkRegistered =
           clientId >= 0 &&
-          spd_set_notification_on(conn, static_cast<SPDNotification>(SPD_BEGIN | SPD_END | SPD_CANCEL |
+          Spd().set_notification_on(conn, static_cast<SPDNotification>(SPD_BEGIN | SPD_END | SPD_CANCEL |
                                                                      SPD_INDEX_MARKS)) == 0 &&
-          spd_set_data_mode(conn, SPD_DATA_SSML) == 0;
+          Spd().set_data_mode(conn, SPD_DATA_SSML) == 0;
       if (!sinkRegistered) LogLine("\nCSapiSynte:Init register sink failed!");
     }
   }
   if (!sinkRegistered || m_watch->Cut()) {
     m_watch.reset();
-    spd_close(conn);
+    Spd().close(conn);
     return E_FAIL;
   }
   m_conn = conn;
@@ -209,7 +215,7 @@ HRESULT CSapiSynte::Init2(const std::string& name) {
   }
   m_nSpeed = ReadSpeed();
   const ServiceWatch::Request request(m_watch.get());
-  const int pitch = spd_get_voice_pitch(conn);
+  const int pitch = Spd().get_voice_pitch(conn);
   if (pitch >= -kServiceMax && pitch <= kServiceMax) {
     m_nPitch = PiecewiseBack(pitch, kPitchMin, kPitchDefault, kPitchMax);
   }
@@ -224,7 +230,7 @@ HRESULT CSapiSynte::GetName(std::string& name) {
   }
   // The default voice has no name the service would tell; its output module is the nearest.
   const ServiceWatch::Request request(m_watch.get());
-  char* module = spd_get_output_module(m_conn);
+  char* module = Spd().get_output_module(m_conn);
   if (!module) {
     name = "Tuntematon";
     return E_FAIL;
@@ -237,7 +243,7 @@ HRESULT CSapiSynte::GetName(std::string& name) {
 void CSapiSynte::Stop(int) {
   if (!m_conn) return;
   const ServiceWatch::Request request(m_watch.get());
-  spd_cancel(m_conn);
+  Spd().cancel(m_conn);
 }
 
 HRESULT CSapiSynte::IsSpeaking(int& speaking) {
@@ -247,7 +253,7 @@ HRESULT CSapiSynte::IsSpeaking(int& speaking) {
 
 int CSapiSynte::ReadSpeed() {
   const ServiceWatch::Request request(m_watch.get());
-  const int rate = spd_get_voice_rate(m_conn);
+  const int rate = Spd().get_voice_rate(m_conn);
   if (rate < -kServiceMax || rate > kServiceMax) return m_nSpeed;
   return SpeedFromServiceRate(rate);
 }
@@ -256,7 +262,7 @@ HRESULT CSapiSynte::SpeedSet(int speed) {
   speed = m_speedScale.Clamp(speed);
   if (!m_conn) return E_FAIL;
   const ServiceWatch::Request request(m_watch.get());
-  if (spd_set_voice_rate(m_conn, ServiceRateFromSpeed(speed)) != 0) {
+  if (Spd().set_voice_rate(m_conn, ServiceRateFromSpeed(speed)) != 0) {
     LogLine("CSapiSynte:SpeedSet, exception speed %d", speed);
     return E_FAIL;
   }
@@ -274,7 +280,7 @@ HRESULT CSapiSynte::PitchSet(int pitch) {
   m_nPitch = pitch;
   if (!m_conn) return S_OK;
   const ServiceWatch::Request request(m_watch.get());
-  spd_set_voice_pitch(m_conn, ServicePitchFromPitch(pitch));
+  Spd().set_voice_pitch(m_conn, ServicePitchFromPitch(pitch));
   return S_OK;
 }
 
@@ -287,7 +293,7 @@ HRESULT CSapiSynte::Release() {
   }
   // The watch goes before the socket it would cut.
   m_watch.reset();
-  spd_close(m_conn);
+  Spd().close(m_conn);
   m_conn = nullptr;
   m_speaking = 0;
   return S_OK;
@@ -325,7 +331,7 @@ HRESULT CSapiSynte::SpeakText(const std::u16string& text, bool raw) {
     m_marks = std::move(spoken.marks);
   }
   const ServiceWatch::Request request(m_watch.get());
-  if (spd_say(m_conn, SPD_TEXT, spoken.ssml.c_str()) < 0) return E_FAIL;
+  if (Spd().say(m_conn, SPD_TEXT, spoken.ssml.c_str()) < 0) return E_FAIL;
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "core/log/log.h"
 #include "core/speech/espeak_runner.h"
 #include "core/speech/sapi_synte.h"
+#include "core/speech/speechd_library.h"
 
 namespace rv {
 
@@ -25,13 +26,15 @@ std::vector<std::string> Sapi4VoiceNames() {
     LogLine("Sapi4VoiceNames: speech service not reachable: %s", error.c_str());
     return names;
   }
-  if (SPDVoice** voices = spd_list_synthesis_voices(conn)) {
+  // The open connection means the library is loaded.
+  const SpeechdLibrary& spd = *LoadSpeechd();
+  if (SPDVoice** voices = spd.list_synthesis_voices(conn)) {
     for (SPDVoice** v = voices; *v; ++v) {
       if ((*v)->name) names.emplace_back((*v)->name);
     }
-    free_spd_voices(voices);
+    spd.free_voices(voices);
   }
-  spd_close(conn);
+  spd.close(conn);
   std::sort(names.begin(), names.end());
   return names;
 }
