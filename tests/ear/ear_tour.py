@@ -389,6 +389,9 @@ def start_fetch_server(config, program, folder, home, log, env):
     it (from the shipped defaults, as a first start makes them)."""
     ca = make_ca(folder, log)
     config_path, port_path = os.path.join(home, "server.json"), os.path.join(home, "server.port")
+    if "update" in config:
+        # The update record lies beside the tours.
+        config = dict(config, update=os.path.join(HERE, config["update"]))
     with open(config_path, "w") as f:
         json.dump(config, f)
     server = start([sys.executable, os.path.join(HERE, "..", "net", "fetch_server.py"), "--config", config_path,

@@ -350,4 +350,12 @@ def tours(program):
             Step("ctrl+shift+space", [r"^Palvelimelle kirjautuminen epäonnistui.*syöttöruutu"],
                  note="the focus is on the results"),
         ], server={"user": "lukija", "password": "salasana"}),
+        Tour("update-offer", [], [
+            Step("", [r"^Tervetuloa Ravikaan\.$", r"^Ohjelmapäivitys$", r"Uusin versio"], deadline=20, quiet=2.0,
+                 note="the offer at start: the welcome whole, the offer's name, then its text",
+                 known="the offer cuts the welcome and its name is never said"),
+            Step("Tab", [r"^Päivitä painike"], quiet=0.5),
+            Step("Tab", [r"^Ohita painike"], quiet=0.5),
+            Step("Escape", [LIBRARY_ITEM], deadline=10),
+        ], server={"update": "paivitys.json"}),
     ]
