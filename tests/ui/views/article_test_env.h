@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <gtest/gtest.h>
+#include <QTest>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -15,11 +18,16 @@
 #include <vector>
 
 #include "core/bookmarks/recent_files.h"
+#include "core/settings/setting_keys.h"
+#include "core/settings/setting_access.h"
+#include "core/lang/lang_module.h"
+#include "core/base/paths.h"
 #include "core/base/text_convert.h"
 #include "core/bookmarks/bookmarks.h"
 #include "core/pubfile/val_reader.h"
 #include "core/reading/reading_fakes.h"
 #include "ui/framework/app_events.h"
+#include "support/temp_settings.h"
 #include "support/ui_test_support.h"
 #include "ui/framework/prompts.h"
 #include "core/reading/dispatcher_reading_speech.h"
@@ -222,6 +230,40 @@ class HighlightSpeech : public FakeSpeech {
 
  private:
   Environment& env_;
+};
+
+// An article window's test: the shipped Finnish module, the test environment speaking through a
+// speech that records the highlight of each sentence, and dialogs answered from `dialogs`.
+class ArticleWindowTest : public ::testing::Test {
+ protected:
+  ArticleWindowTest() : env(prompts, settings.userFolder()), speech(env) {
+    AnswerWith(prompts, dialogs);
+    auto module = std::make_shared<LangModule>();
+    EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
+    previousLang = SetLangModule(module);
+    PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
+    env.UseSpeech(speech);
+  }
+  ~ArticleWindowTest() override {
+    env.CloseAll();
+    env.UseSpeech(env.speech);
+    SetLangModule(previousLang);
+  }
+
+  template <class Pred>
+  bool WaitFor(Pred done, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QTest::qWait(5);
+    return done();
+  }
+
+  TempSettings settings;
+  FakePrompts prompts;
+  DialogAnswers dialogs;
+  Environment env;
+  HighlightSpeech speech;
+  std::shared_ptr<const LangModule> previousLang;
 };
 
 }  // namespace rv::test

@@ -30,30 +30,8 @@ using ph::test::Article;
 
 std::string Lang(int id) { return LangText(id); }
 
-class ArticleWindow : public ::testing::Test {
+class ArticleWindow : public test::ArticleWindowTest {
  protected:
-  ArticleWindow() : env(prompts, settings.userFolder()), speech(env) {
-    test::AnswerWith(prompts, dialogs);
-    auto module = std::make_shared<LangModule>();
-    EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
-    previousLang = SetLangModule(module);
-    PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
-    env.UseSpeech(speech);
-  }
-  ~ArticleWindow() override {
-    env.CloseAll();
-    env.UseSpeech(env.speech);
-    SetLangModule(previousLang);
-  }
-
-  template <class Pred>
-  bool WaitFor(Pred done, int ms = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QTest::qWait(5);
-    return done();
-  }
-
   // Every sentence spoken was the one highlighted when it was spoken.
   void ExpectHighlightMatchesSpeech() {
     std::set<std::string> messages;
@@ -78,13 +56,7 @@ class ArticleWindow : public ::testing::Test {
     return path;
   }
 
-  test::TempSettings settings;
-  test::FakePrompts prompts;
-  test::DialogAnswers dialogs;
-  test::Environment env;
-  test::HighlightSpeech speech;
   ph::test::TempFolder dir;
-  std::shared_ptr<const LangModule> previousLang;
   const std::string sample = ProgramFolder() + "samples/RavikanSanomat.rvf";
 };
 

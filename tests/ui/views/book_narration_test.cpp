@@ -26,40 +26,13 @@
 namespace rv {
 namespace {
 
-class BookNarrationWindow : public ::testing::Test {
+class BookNarrationWindow : public test::ArticleWindowTest {
  protected:
-  BookNarrationWindow() : env(prompts, settings.userFolder()), speech(env) {
-    test::AnswerWith(prompts, dialogs);
-    auto module = std::make_shared<LangModule>();
-    EXPECT_TRUE(module->Load(ProgramFolder() + "RVLang.Fin"));
-    previousLang = SetLangModule(module);
-    PutSetting(&settings.handler(), setting::kMuteWhenNotActive, 0);
-    env.UseSpeech(speech);
-  }
-  ~BookNarrationWindow() override {
-    env.CloseAll();
-    env.UseSpeech(env.speech);
-    SetLangModule(previousLang);
-  }
-
-  template <class Pred>
-  bool WaitFor(Pred done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QTest::qWait(5);
-    return done();
-  }
   // The highlighted text without its line end.
   static std::string Highlighted(CArticleView* view) {
     return view->textCursor().selectedText().trimmed().toStdString();
   }
 
-  test::TempSettings settings;
-  test::FakePrompts prompts;
-  test::DialogAnswers dialogs;
-  test::Environment env;
-  test::HighlightSpeech speech;
-  std::shared_ptr<const LangModule> previousLang;
   // Sections: "Ensimmäinen osa" (WAV: 400 Hz, then 800 Hz), "Toinen osa" (MP3), "Kolmas osa"
   // (Ogg, which the program does not play).
   const std::string book = test::BookFixture("daisy-aani/ncc.html");
